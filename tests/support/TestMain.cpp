@@ -1,0 +1,26 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "Platform/dispatch/RunLoop.h"
+
+namespace {
+
+// Every test starts on a fresh virtual clock bound to the test thread, so time only
+// moves when the test says so.
+class VirtualClockListener : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override {
+        dispatch::RunLoop::main().useVirtualClock(0.0);
+    }
+    void OnTestEnd(const testing::TestInfo&) override { dispatch::RunLoop::main().reset(); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Mesa keeps a shader cache in $HOME unless told not to; tests stay hermetic.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new VirtualClockListener);
+    return RUN_ALL_TESTS();
+}
