@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Platform/dispatch/RunLoop.h"
+#include "Platform/gfx/ImageContext.h"
 
 const double kQVL_LUDRIN_EARTH_RADIUS = 6372797.6;
 
@@ -13,6 +14,46 @@ double QVLLudrinDegreesToRadians(double degrees) {
 }
 double QVLLudrinRadiansToDegrees(double radians) {
     return radians * 180.0 / M_PI;
+}
+
+namespace {
+
+// Icons are redrawn at this scale whatever the screen's.
+constexpr double kScaledImageScale = 2.0;
+
+// The size whose bigger side is `side` with the other in proportion, both truncated to
+// whole points; a side that would truncate to nothing keeps one point, so a thin image
+// stays visible instead of vanishing.
+cg::Size sizeWithBiggerSide(cg::Size size, double side) {
+    double width = side;
+    double height = side;
+    if (size.width > size.height) {
+        height = side * size.height / size.width;
+    } else {
+        width = side * size.width / size.height;
+    }
+    return {std::max(1.0, std::trunc(width)), std::max(1.0, std::trunc(height))};
+}
+
+}  // namespace
+
+gfx::ImagePtr QVLLudrinHelpers::imageWithImage(const gfx::ImagePtr& image,
+                                               std::int64_t scaledToBiggerSide) {
+    if (image == nullptr || scaledToBiggerSide <= 0) {
+        return nullptr;
+    }
+    cg::Size size = image->size();
+    if (!(size.width > 0) || !(size.height > 0)) {
+        return nullptr;
+    }
+    // Every image is redrawn, portrait ones included: an icon narrower than the target
+    // but taller than it must shrink too, or it overflows the space meant for it.
+    cg::Size target = sizeWithBiggerSide(size, static_cast<double>(scaledToBiggerSide));
+    gfx::ImageContext context(target, false, kScaledImageScale);
+    // The pixels themselves are scaled; a template image is not painted as a mask here.
+    context.drawImage(*image->withRenderingMode(gfx::RenderingMode::Automatic),
+                      cg::Rect({0, 0}, target));
+    return context.makeImage();
 }
 
 double QVLLudrinHelpers::bearingToLocation(const cl::Location& target,
