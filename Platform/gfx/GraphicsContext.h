@@ -25,8 +25,8 @@ namespace gfx {
 // saveState()/restoreState() keep on a stack, fills, strokes, images, clips (rectangle,
 // path, image mask) and text.
 //
-// Images are drawn upright in unflipped user space: there is no need to flip the
-// context before drawing an image, as one would for a bottom-up drawing interface.
+// Images (drawn, or used as clip masks) come out upright in unflipped user space: there
+// is no need to flip the context first, as one would for a bottom-up drawing interface.
 //
 // Outside numbers are harmless: a rectangle, path or point that is not finite is ignored
 // (a clip to one clips everything out), and after a transform that cannot be inverted

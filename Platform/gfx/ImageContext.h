@@ -19,6 +19,8 @@ class ImageContext : public GraphicsContext {
     // Parameters in the platform's order. A scale that is not a positive number (0, the
     // platform's "screen scale") means defaultScale().
     ImageContext(cg::Size pointSize, bool opaque, double scale = 0.0);
+    // Catches a scale passed where the opaque flag belongs.
+    ImageContext(cg::Size pointSize, double) = delete;
 
     // The scale of contexts made without one: the main screen's scale. The view toolkit
     // sets it from its screen; 1 until then.
