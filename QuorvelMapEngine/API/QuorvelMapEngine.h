@@ -28,7 +28,7 @@ class QuorvelMapEngine {
 
     // Background of map and scene; none for no colour.
     virtual std::optional<cg::Color> backgroundColor() const = 0;
-    virtual void setBackgroundColor(std::optional<cg::Color> color) = 0;
+    virtual void setBackgroundColor(const std::optional<cg::Color>& color) = 0;
 
     // Held weakly.
     virtual std::shared_ptr<QuorvelMapEngineDelegate> delegate() const = 0;
