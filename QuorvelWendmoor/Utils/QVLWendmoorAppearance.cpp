@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
 #include "Platform/gfx/ImageContext.h"
-#include "QuorvelWendmoor/core/QVLWendmoorResourceBundle.h"
-
 #include "QuorvelWendmoor/Utils/QVLLudrinHelpers.h"
 #include "QuorvelWendmoor/Utils/UIColor+QVLWendmoorHex.h"
+#include "QuorvelWendmoor/core/QVLWendmoorResourceBundle.h"
 
 const char kQVLWendmoorAppearanceColorNone[] = "none";
 const char kQVLColorBlack[] = "000000";
