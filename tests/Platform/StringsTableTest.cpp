@@ -81,6 +81,11 @@ struct MalformedCase {
     std::string messagePart;
 };
 
+// Names the case by its expected fault, so test names stay readable and stable.
+void PrintTo(const MalformedCase& c, std::ostream* os) {
+    *os << "line " << c.line << ": " << c.messagePart;
+}
+
 class StringsTableMalformed : public testing::TestWithParam<MalformedCase> {};
 
 TEST_P(StringsTableMalformed, IsRejectedWithTheLineAndTheFault) {
