@@ -170,6 +170,10 @@ void Layer::removeFromSuperlayer() {
     detachFromSuperlayer();
 }
 
-void Layer::drawInContext(RenderContext&) {}
+void Layer::drawInContext(gfx::GraphicsContext& context) {
+    if (auto view = owningView()) {
+        view->draw(context, bounds_);
+    }
+}
 
 }  // namespace ui

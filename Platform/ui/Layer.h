@@ -7,12 +7,12 @@
 #include "Platform/cg/AffineTransform.h"
 #include "Platform/cg/Color.h"
 #include "Platform/cg/Geometry.h"
+#include "Platform/gfx/GraphicsContext.h"
 #include "Platform/gfx/Image.h"
 
 namespace ui {
 
 class View;
-class RenderContext;
 
 // How a layer's contents image is placed in its bounds.
 enum class ContentsGravity {
@@ -135,7 +135,7 @@ class Layer : public std::enable_shared_from_this<Layer> {
     // Draws what this kind of layer draws itself, between contents and sublayers, in
     // bounds coordinates. The plain layer draws nothing; shape and text layers draw
     // their shape and text; a view's layer lets its view draw.
-    virtual void drawInContext(RenderContext& context);
+    virtual void drawInContext(gfx::GraphicsContext& context);
 
   protected:
     static double nonNegative(double v);

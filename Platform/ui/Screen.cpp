@@ -2,16 +2,29 @@
 
 #include <cmath>
 
+#include "Platform/gfx/ImageContext.h"
+
 namespace ui {
 
 Screen& Screen::main() {
-    static Screen screen;
-    return screen;
+    static Screen* screen = [] {
+        auto* s = new Screen();
+        // Image contexts made without a scale draw at the screen's scale.
+        gfx::ImageContext::setDefaultScale(s->scale_);
+        return s;
+    }();
+    return *screen;
 }
+
+namespace {
+// Set the image contexts' default scale as soon as the library is loaded.
+[[maybe_unused]] const bool kScreenReady = (Screen::main(), true);
+}  // namespace
 
 void Screen::setScale(double scale) {
     if (std::isfinite(scale) && scale > 0) {
         scale_ = scale;
+        gfx::ImageContext::setDefaultScale(scale);
     }
 }
 
@@ -24,7 +37,7 @@ void Screen::setSize(cg::Size size) {
 }
 
 void Screen::reset() {
-    scale_ = kDefaultScale;
+    setScale(kDefaultScale);
     width_ = kDefaultWidth;
     height_ = kDefaultHeight;
 }

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Platform/gfx/ImageContext.h"
 #include "Platform/ui/Animator.h"
 #include "Platform/ui/GestureRecognizer.h"
+#include "Platform/ui/LayerRenderer.h"
 #include "Platform/ui/LayoutConstraint.h"
 #include "Platform/ui/LayoutSolver.h"
+#include "Platform/ui/Screen.h"
 #include "Platform/ui/Window.h"
 
 namespace ui {

@@ -10,6 +10,7 @@
 #include "Platform/cg/AffineTransform.h"
 #include "Platform/cg/Color.h"
 #include "Platform/cg/Geometry.h"
+#include "Platform/gfx/GraphicsContext.h"
 #include "Platform/gfx/Image.h"
 #include "Platform/ui/AnimationOptions.h"
 #include "Platform/ui/Layer.h"
@@ -19,7 +20,6 @@ namespace ui {
 class Event;
 class GestureRecognizer;
 class LayoutConstraint;
-class RenderContext;
 class Touch;
 class Window;
 
@@ -144,13 +144,18 @@ class View : public std::enable_shared_from_this<View> {
     void setNeedsDisplay();
     // Custom drawing in bounds coordinates, between the layer's contents and the
     // sublayers. The base view draws nothing.
-    virtual void draw(RenderContext& context, const cg::Rect& rect) {}
+    virtual void draw(gfx::GraphicsContext& context, const cg::Rect& rect) {}
     // Runs before the view's layer is rendered: a view that shows an image made
     // elsewhere (a GL frame) puts it into its layer's contents here.
     virtual void displayLayer(Layer& layer) {}
-    // Renders this view and everything inside it into a new image of the bounds size,
-    // at `scale` pixels per point (0: the main screen's scale). Lays the tree out first.
-    gfx::ImagePtr snapshotImage(double scale = 0) const;
+    // Renders this view and everything inside it, as shown at this moment (animations
+    // included), into a new image of the bounds size at `scale` pixels per point (0: the
+    // main screen's scale). Lays the tree out first. A hidden view gives a transparent
+    // image; a view without size gives none.
+    gfx::ImagePtr snapshotImage(double scale = 0);
+    // Draws this view and everything inside it into `context`, with the view's bounds
+    // mapped onto `rect` of the context's user space.
+    void drawViewHierarchyInRect(gfx::GraphicsContext& context, const cg::Rect& rect);
 
     // --- Layout ---------------------------------------------------------------------
     void setNeedsLayout();
