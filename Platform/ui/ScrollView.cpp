@@ -276,7 +276,6 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
                 d->scrollViewDidEndDragging(*this, springsBack);
             }
             if (springsBack) {
-                decelerating_ = true;
                 runAnimation(
                     kAnimationDuration,
                     [this, from, to](double t) {
@@ -284,6 +283,7 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
                         setBounds({from + (to - from) * easeOut(t), b.size});
                     },
                     AnimationEnd::Deceleration);
+                decelerating_ = true;
             }
             break;
         }

@@ -398,6 +398,32 @@ void View::setNeedsDisplay() {
     layer()->setNeedsDisplay();
 }
 
+gfx::ImagePtr View::snapshotImage(double scale) {
+    layoutIfNeeded();
+    cg::Rect b = bounds();
+    if (!(b.size.width > 0) || !(b.size.height > 0)) {
+        return nullptr;
+    }
+    gfx::ImageContext context(b.size, false, scale > 0 ? scale : Screen::main().scale());
+    context.translateBy(-b.origin.x, -b.origin.y);
+    LayerRenderer::renderAsRoot(*layer(), context);
+    return context.makeImage();
+}
+
+void View::drawViewHierarchyInRect(gfx::GraphicsContext& context, const cg::Rect& rect) {
+    layoutIfNeeded();
+    cg::Rect b = bounds();
+    if (!(b.size.width > 0) || !(b.size.height > 0) || rect.isNull()) {
+        return;
+    }
+    context.saveState();
+    context.translateBy(rect.origin.x, rect.origin.y);
+    context.scaleBy(rect.size.width / b.size.width, rect.size.height / b.size.height);
+    context.translateBy(-b.origin.x, -b.origin.y);
+    LayerRenderer::renderAsRoot(*layer(), context);
+    context.restoreState();
+}
+
 // --- Layout ---------------------------------------------------------------------------
 
 void View::setNeedsLayout() {
