@@ -84,7 +84,10 @@ bool GlContext::initialise(std::string& error) {
         const auto* s = reinterpret_cast<const char*>(glGetString(name));
         return std::string(s ? s : "");
     };
-    extensions_ = " " + text(GL_EXTENSIONS) + " ";
+    // Padded with blanks so that a search for " name " matches whole names only.
+    extensions_ = ' ';
+    extensions_ += text(GL_EXTENSIONS);
+    extensions_ += ' ';
     renderer_ = text(GL_RENDERER);
     return true;
 }
@@ -97,7 +100,10 @@ bool GlContext::makeCurrent() {
 }
 
 bool GlContext::hasExtension(const std::string& name) const {
-    return extensions_.find(" " + name + " ") != std::string::npos;
+    std::string padded(1, ' ');
+    padded += name;
+    padded += ' ';
+    return extensions_.find(padded) != std::string::npos;
 }
 
 }  // namespace scn

@@ -614,7 +614,9 @@ bool SceneRenderer::Impl::drawWithProgram(const DrawItem& item, Mesh& mesh,
         Eigen::Matrix4f f = narrowed(value);
         glUniformMatrix4fv(location, 1, GL_FALSE, f.data());
     }
-    for (const auto& [symbol, handler] : material.bindingHandlers()) {
+    // A copy: a handler may change the material's handlers while they are called.
+    const auto handlers = material.bindingHandlers();
+    for (const auto& [symbol, handler] : handlers) {
         auto found = program->uniforms.find(symbol);
         if (found == program->uniforms.end()) {
             found =
@@ -727,30 +729,34 @@ void SceneRenderer::Impl::render(const Scene& scene,
 }
 
 gfx::ImagePtr SceneRenderer::Impl::readPixels(double scale) const {
+    static_assert(sizeof(gfx::Rgba8) == 4, "pixels are read straight into the image");
     std::vector<gfx::Rgba8> pixels(static_cast<std::size_t>(width) *
                                    static_cast<std::size_t>(height));
-    if (framebufferComplete && gl->makeCurrent()) {
-        std::vector<std::uint8_t> raw(pixels.size() * 4);
+    if (framebufferComplete && gl->makeCurrent() && !pixels.empty()) {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-        // OpenGL rows run bottom-up; images top-down. The framebuffer is premultiplied.
-        for (int y = 0; y < height; ++y) {
-            const std::uint8_t* row = &raw[static_cast<std::size_t>(height - 1 - y) * width * 4];
-            for (int x = 0; x < width; ++x) {
-                const std::uint8_t* p = row + x * 4;
-                gfx::Rgba8& out = pixels[static_cast<std::size_t>(y) * width + x];
-                const unsigned a = p[3];
-                if (a == 0) {
-                    out = {};
-                    continue;
-                }
-                auto straight = [a](unsigned c) {
-                    return static_cast<std::uint8_t>(std::min(255u, (c * 255 + a / 2) / a));
-                };
-                out = {straight(p[0]), straight(p[1]), straight(p[2]),
-                       static_cast<std::uint8_t>(a)};
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        // OpenGL rows run bottom-up, images top-down.
+        const auto w = static_cast<std::size_t>(width);
+        for (int y = 0; y < height / 2; ++y) {
+            std::swap_ranges(pixels.begin() + static_cast<std::ptrdiff_t>(y * w),
+                             pixels.begin() + static_cast<std::ptrdiff_t>((y + 1) * w),
+                             pixels.begin() + static_cast<std::ptrdiff_t>((height - 1 - y) * w));
+        }
+        // The framebuffer holds premultiplied colour; images straight alpha.
+        for (gfx::Rgba8& p : pixels) {
+            const unsigned a = p.a;
+            if (a == 255) {
+                continue;
             }
+            if (a == 0) {
+                p = {};
+                continue;
+            }
+            auto straight = [a](unsigned c) {
+                return static_cast<std::uint8_t>(std::min(255u, (c * 255 + a / 2) / a));
+            };
+            p = {straight(p.r), straight(p.g), straight(p.b), p.a};
         }
     }
     return gfx::Image::create(width, height, std::move(pixels), scale);

@@ -29,7 +29,7 @@ SceneViewHost::SceneViewHost(cg::Size size, double contentScale)
       contentScale_(std::isfinite(contentScale) && contentScale > 0 ? contentScale : 1.0) {
     // The link calls back through a raw pointer: it is owned by this host and stopped
     // (its timer cancelled) when the host goes, so it never outlives it.
-    displayLink_ = DisplayLink::create([this](double time) { renderFrame(time); });
+    displayLink_ = std::make_unique<DisplayLink>([this](double time) { renderFrame(time); });
     displayLink_->start();
 }
 

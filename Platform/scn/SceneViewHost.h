@@ -54,7 +54,10 @@ class SceneViewHost {
     // --- Frames.
     bool isPlaying() const { return displayLink_->isRunning(); }
     void setPlaying(bool playing);
-    const DisplayLinkPtr& displayLink() const { return displayLink_; }
+    double preferredFramesPerSecond() const { return displayLink_->preferredFramesPerSecond(); }
+    void setPreferredFramesPerSecond(double framesPerSecond) {
+        displayLink_->setPreferredFramesPerSecond(framesPerSecond);
+    }
     // One frame at `time` (what the display link calls).
     void renderFrame(double time);
     std::uint64_t frameCount() const { return frameCount_; }
@@ -86,7 +89,7 @@ class SceneViewHost {
     double contentScale_ = 1.0;
     cg::Color background_ = cg::Color::white();
     UpdateCallback update_;
-    DisplayLinkPtr displayLink_;
+    std::unique_ptr<DisplayLink> displayLink_;
     SceneRendererPtr renderer_;
     std::uint64_t frameCount_ = 0;
     std::uint64_t drawnFrameCount_ = 0;
