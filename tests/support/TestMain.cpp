@@ -26,6 +26,16 @@ class VirtualClockListener : public testing::EmptyTestEventListener {
 
 }  // namespace
 
+// Mesa reaches its thread-local data through TLS descriptors; this toolchain's address
+// sanitizer misreads those __tls_get_addr calls, records a bogus dynamic TLS range and
+// then crashes in the leak check at exit (at random, depending on layout and load).
+// Dynamic TLS blocks are heap blocks reachable from the thread control block anyway,
+// so the leak check loses nothing by not intercepting the call. Options given in
+// ASAN_OPTIONS still win over these defaults.
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+
 int main(int argc, char** argv) {
     // Mesa keeps a shader cache in $HOME unless told not to; tests stay hermetic.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
