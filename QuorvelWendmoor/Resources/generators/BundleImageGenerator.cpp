@@ -24,7 +24,7 @@ struct Rgba {
 constexpr Rgba kBlack{0, 0, 0, 1};
 constexpr Rgba kWhite{1, 1, 1, 1};
 
-struct ImageSpec {
+struct ImageRecipe {
     std::string name;
     double width;   // points
     double height;  // points
@@ -360,7 +360,7 @@ void positionBackground(cairo_t* cr) {
     fill(cr, kWhite);
 }
 
-std::vector<ImageSpec> bundleImages() {
+std::vector<ImageRecipe> bundleImages() {
     return {
         {"compass_active", 32, 32, [](cairo_t* cr) { compass(cr, true); }},
         {"compass_inactive", 32, 32, [](cairo_t* cr) { compass(cr, false); }},
@@ -416,16 +416,16 @@ std::vector<ImageSpec> bundleImages() {
     };
 }
 
-bool writeImage(const ImageSpec& spec, const std::string& folder) {
-    int pixelWidth = static_cast<int>(std::lround(spec.width * kScale));
-    int pixelHeight = static_cast<int>(std::lround(spec.height * kScale));
+bool writeImage(const ImageRecipe& recipe, const std::string& folder) {
+    int pixelWidth = static_cast<int>(std::lround(recipe.width * kScale));
+    int pixelHeight = static_cast<int>(std::lround(recipe.height * kScale));
     cairo_surface_t* surface =
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight);
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, kScale, kScale);
-    spec.draw(cr);
+    recipe.draw(cr);
     cairo_destroy(cr);
-    std::string path = folder + "/" + spec.name + "@2x.png";
+    std::string path = folder + "/" + recipe.name + "@2x.png";
     cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS) {
@@ -443,8 +443,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     bool ok = true;
-    for (const ImageSpec& spec : bundleImages()) {
-        ok = writeImage(spec, argv[1]) && ok;
+    for (const ImageRecipe& recipe : bundleImages()) {
+        ok = writeImage(recipe, argv[1]) && ok;
     }
     cairo_debug_reset_static_data();
     return ok ? 0 : 1;
