@@ -89,9 +89,27 @@ void Window::scheduleLayoutPass() {
     layoutTimer_ = loop.scheduleTimer(0, 0, [this, weak] {
         if (auto self = weak.lock()) {
             layoutTimer_ = 0;
-            self->layoutIfNeeded();
+            updateNow();
         }
     });
+}
+
+namespace {
+
+void displayTree(View& view) {
+    view.displayIfNeeded();
+    auto children = view.subviews();
+    for (const auto& sub : children) {
+        displayTree(*sub);
+    }
+}
+
+}  // namespace
+
+void Window::updateNow() {
+    auto keep = shared_from_this();
+    layoutIfNeeded();
+    displayTree(*this);
 }
 
 }  // namespace ui
