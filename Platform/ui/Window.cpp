@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "Platform/ui/Screen.h"
+#include "Platform/ui/ViewController.h"
 
 namespace ui {
 
@@ -49,6 +50,19 @@ std::vector<std::shared_ptr<Window>> Window::windows() {
         }
     }
     return out;
+}
+
+void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
+    if (rootViewController_ && rootViewController_->isViewLoaded() &&
+        rootViewController_ != controller) {
+        rootViewController_->view()->removeFromSuperview();
+    }
+    rootViewController_ = std::move(controller);
+    if (rootViewController_) {
+        auto view = rootViewController_->view();
+        view->setFrame(bounds());
+        insertSubview(view, 0);
+    }
 }
 
 void Window::sendTouches(const std::vector<TouchChange>& changes) {

@@ -9,6 +9,8 @@
 
 namespace ui {
 
+class ViewController;
+
 // The root of a view tree that is shown. Views inside a window know it (`window()`),
 // hear didMoveToWindow when they enter or leave it, and are updated automatically: a
 // layout or display request anywhere in the tree schedules one update pass of the
@@ -49,7 +51,14 @@ class Window : public View {
     // The windows that exist, oldest first (the platform application's window list).
     static std::vector<std::shared_ptr<Window>> windows();
 
+    // The controller whose view fills the window (held strongly).
+    const std::shared_ptr<ViewController>& rootViewController() const {
+        return rootViewController_;
+    }
+    void setRootViewController(std::shared_ptr<ViewController> controller);
+
   private:
+    std::shared_ptr<ViewController> rootViewController_;
     std::unique_ptr<TouchRouter> router_;
     dispatch::RunLoop::TimerId layoutTimer_ = 0;
 };
