@@ -7,6 +7,10 @@
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
 
 namespace tarnwick {
 namespace {
@@ -28,24 +32,50 @@ std::uint32_t bigEndian32(const unsigned char* p) {
 
 // Reads the size from the PNG signature and header chunk, so that oversized or foreign
 // files are refused before the decoder allocates anything.
-bool hasAcceptablePngHeader(const std::filesystem::path& file) {
+bool hasAcceptablePngHeader(const std::vector<unsigned char>& bytes) {
     static constexpr std::array<unsigned char, 8> kSignature = {0x89, 'P',  'N',  'G',
                                                                 0x0D, 0x0A, 0x1A, 0x0A};
-    std::array<unsigned char, 24> header{};
-    std::ifstream in(file, std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(header.data()), header.size())) {
+    if (bytes.size() < 24 || !std::equal(kSignature.begin(), kSignature.end(), bytes.begin()) ||
+        std::string(bytes.begin() + 12, bytes.begin() + 16) != "IHDR") {
         return false;
     }
-    if (!std::equal(kSignature.begin(), kSignature.end(), header.begin()) ||
-        std::string(header.begin() + 12, header.begin() + 16) != "IHDR") {
-        return false;
-    }
-    std::uint32_t width = bigEndian32(&header[16]);
-    std::uint32_t height = bigEndian32(&header[20]);
+    std::uint32_t width = bigEndian32(&bytes[16]);
+    std::uint32_t height = bigEndian32(&bytes[20]);
     return width > 0 && height > 0 && width <= PngImageLoader::kMaximumSide &&
            height <= PngImageLoader::kMaximumSide &&
            std::uint64_t{width} * height <= PngImageLoader::kMaximumPixels;
 }
+
+// The file's bytes, read once: the header check and the decoder see the same data.
+std::optional<std::vector<unsigned char>> readFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(file, ec);
+    if (ec || size > PngImageLoader::kMaximumFileSize) {
+        return std::nullopt;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+struct ByteReader {
+    const std::vector<unsigned char>& bytes;
+    std::size_t offset = 0;
+
+    static cairo_status_t read(void* closure, unsigned char* data, unsigned int length) {
+        auto* reader = static_cast<ByteReader*>(closure);
+        if (reader->bytes.size() - reader->offset < length) {
+            return CAIRO_STATUS_READ_ERROR;
+        }
+        std::copy_n(reader->bytes.begin() + static_cast<std::ptrdiff_t>(reader->offset), length,
+                    data);
+        reader->offset += length;
+        return CAIRO_STATUS_SUCCESS;
+    }
+};
 
 std::uint8_t unpremultiply(std::uint32_t component, std::uint32_t alpha) {
     return static_cast<std::uint8_t>(
@@ -112,10 +142,12 @@ Surface surfaceFromImage(const gfx::Image& image) {
 }  // namespace
 
 gfx::ImagePtr PngImageLoader::loadFile(const std::filesystem::path& file) {
-    if (!hasAcceptablePngHeader(file)) {
+    auto bytes = readFile(file);
+    if (!bytes || !hasAcceptablePngHeader(*bytes)) {
         return nullptr;
     }
-    Surface surface(cairo_image_surface_create_from_png(file.c_str()));
+    ByteReader reader{*bytes};
+    Surface surface(cairo_image_surface_create_from_png_stream(&ByteReader::read, &reader));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
         return nullptr;
     }

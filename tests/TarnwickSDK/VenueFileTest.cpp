@@ -192,6 +192,18 @@ TEST_F(VenueFileTest, ControllerAnswersLoadErrorsAndKeepsTheVenueItHad) {
     EXPECT_EQ(controller()->currentRootScopeId(), 7);
 }
 
+TEST_F(VenueFileTest, VenuesLoadFromTextAndUnload) {
+    auto result = controller()->loadVenueJson(SmallVenue::json().dump(), folder_.path());
+    ASSERT_TRUE(result) << result.error;
+    EXPECT_EQ(controller()->currentRootScopeId(), 7);
+    EXPECT_EQ(controller()->venue()->folder().path(), std::filesystem::canonical(folder_.path()));
+    EXPECT_FALSE(controller()->loadVenueJson("[]", folder_.path()));
+    EXPECT_EQ(controller()->currentRootScopeId(), 7);
+    controller()->unloadVenue();
+    EXPECT_EQ(controller()->currentRootScopeId(), 0);
+    EXPECT_EQ(controller()->venue(), nullptr);
+}
+
 TEST_F(VenueFileTest, RefusesOversizedFilesBeforeReadingThem) {
     auto file = folder_.path() / "huge.json";
     {
