@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "Outside/TarnwickSDK/NavigationTask.h"
-#include "Outside/TarnwickSDK/PngImageLoader.h"
+#include "Outside/TarnwickSDK/PictureLoader.h"
 #include "Outside/TarnwickSDK/RouteCalculator.h"
 #include "Outside/TarnwickSDK/Venue.h"
 #include "Outside/TarnwickSDK/VenueFileParser.h"
@@ -129,7 +129,7 @@ gfx::ImagePtr Controller::loadImage(const Venue& venue, std::string_view relativ
     if (!file) {
         return nullptr;
     }
-    return PngImageLoader::fitToMaximumDimension(images_.load(*file), maximumDimension);
+    return PictureLoader::fitToMaximumDimension(images_.load(*file), maximumDimension);
 }
 
 void Controller::setActiveTask(const std::shared_ptr<NavigationTask>& task) {
@@ -194,7 +194,7 @@ gfx::ImagePtr Controller::synchronouslyRequestImageAtRelativeServerRestPath(
     if (!file) {
         return nullptr;
     }
-    return PngImageLoader::fitToMaximumDimension(images_.cached(*file), maximumDimensionInPixel);
+    return PictureLoader::fitToMaximumDimension(images_.cached(*file), maximumDimensionInPixel);
 }
 
 void Controller::calculateNavigationRouteStepsFromStartLevel(

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Outside/TarnwickSDK/PngImageLoader.h"
+#include "Outside/TarnwickSDK/PictureLoader.h"
 
 namespace tarnwick {
 
@@ -19,7 +19,7 @@ gfx::ImagePtr ImageCache::load(const std::filesystem::path& file) {
     }
     // Decoded outside the lock: two threads may decode one file at once, which costs
     // time but never blocks other requests behind a slow decode.
-    gfx::ImagePtr image = PngImageLoader::loadFile(file);
+    gfx::ImagePtr image = PictureLoader::loadFile(file);
     if (!image) {
         return nullptr;
     }

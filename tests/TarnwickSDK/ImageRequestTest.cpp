@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "Outside/TarnwickSDK/PngImageLoader.h"
+#include "Outside/TarnwickSDK/PictureLoader.h"
 #include "Outside/TarnwickSDK/ResourceFolder.h"
 #include "Platform/dispatch/RunLoop.h"
 #include "TarnwickTestSupport.h"

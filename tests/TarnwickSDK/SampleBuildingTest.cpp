@@ -5,7 +5,7 @@
 #include <cmath>
 #include <set>
 
-#include "Outside/TarnwickSDK/PngImageLoader.h"
+#include "Outside/TarnwickSDK/PictureLoader.h"
 #include "Outside/TarnwickSDK/RouteCalculator.h"
 #include "Outside/TarnwickSDK/Venue.h"
 #include "QuorvelWendmoor/core/outside/TWSDKModelStore.h"
@@ -181,7 +181,7 @@ TEST_F(SampleBuildingTest, TilesAreStoredWithRowsCountedFromTheSouth) {
     replace("%zoom%", zoom);
     replace("%x%", x);
     replace("%y%", row);
-    auto tile = PngImageLoader::loadFile(url.substr(std::string("file://").size()));
+    auto tile = PictureLoader::loadFile(url.substr(std::string("file://").size()));
     ASSERT_NE(tile, nullptr);
     EXPECT_EQ(tile->pixelWidth(), 256);
     EXPECT_EQ(tile->pixelAt(128, 128).a, 255);  // inside the building
