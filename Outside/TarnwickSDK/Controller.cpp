@@ -1,6 +1,7 @@
 #include "Outside/TarnwickSDK/Controller.h"
 
 #include <exception>
+#include <functional>
 
 #include "Outside/TarnwickSDK/NavigationTask.h"
 #include "Outside/TarnwickSDK/PictureLoader.h"
@@ -40,32 +41,24 @@ std::shared_ptr<Controller> Controller::shared() {
 Controller::Controller() : behaviour_(std::make_shared<Behaviour>()) {}
 
 VenueLoadResult Controller::loadVenueFile(const std::filesystem::path& file) {
-    try {
-        VenueData data = VenueFileParser::parseFile(file);
-        auto venue = std::make_shared<const Venue>(std::move(data), file.parent_path(), behaviour_,
-                                                   weak_from_this());
-        std::lock_guard lock(mutex_);
-        venue_ = std::move(venue);
-    } catch (const rt::Exception& e) {
-        return {false, e.reason()};
-    } catch (const std::exception& e) {
-        return {false, std::string("the venue file cannot be loaded: ") + e.what()};
-    }
-    images_.clear();
-    return {true, {}};
+    return install([&] { return VenueFileParser::parseFile(file); }, file.parent_path());
 }
 
 VenueLoadResult Controller::loadVenueJson(const std::string& text,
                                           const std::filesystem::path& folder) {
+    return install([&] { return VenueFileParser::parse(text); }, folder);
+}
+
+VenueLoadResult Controller::install(const std::function<VenueData()>& read,
+                                    const std::filesystem::path& folder) {
     try {
-        VenueData data = VenueFileParser::parse(text);
-        auto venue =
-            std::make_shared<const Venue>(std::move(data), folder, behaviour_, weak_from_this());
+        auto venue = std::make_shared<const Venue>(read(), folder, behaviour_, weak_from_this());
         std::lock_guard lock(mutex_);
         venue_ = std::move(venue);
     } catch (const rt::Exception& e) {
         return {false, e.reason()};
     } catch (const std::exception& e) {
+        // Whatever else goes wrong (memory, file system) is a refusal too, never a crash.
         return {false, std::string("the venue file cannot be loaded: ") + e.what()};
     }
     images_.clear();

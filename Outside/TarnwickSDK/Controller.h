@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "Outside/TarnwickSDK/Behaviour.h"
 #include "Outside/TarnwickSDK/ImageCache.h"
+#include "Outside/TarnwickSDK/VenueData.h"
 #include "QuorvelWendmoor/core/outside/TarnwickSDKController.h"
 
 namespace tarnwick {
@@ -93,6 +95,9 @@ class Controller final : public TarnwickSDKController,
                                                      RouteStepsCallback completion) override;
 
   private:
+    VenueLoadResult install(const std::function<VenueData()>& read,
+                            const std::filesystem::path& folder);
+
     std::shared_ptr<Behaviour> behaviour_;
     ImageCache images_;
     mutable std::mutex mutex_;

@@ -34,6 +34,14 @@ void Venue::add(const std::string& type, TWGenericModelSQLitePtr model) {
 
 void Venue::buildModels(const std::shared_ptr<const Behaviour>& behaviour,
                         const std::weak_ptr<Controller>& controller) {
+    buildLevels(behaviour, controller);
+    auto categories = buildCategories(behaviour);
+    buildVenues(categories, behaviour);
+    buildNavigationPoints(behaviour);
+}
+
+void Venue::buildLevels(const std::shared_ptr<const Behaviour>& behaviour,
+                        const std::weak_ptr<Controller>& controller) {
     for (const auto& level : data_.levels) {
         const auto& plan = level.plan;
         auto planModel = std::make_shared<GenericModel>(
@@ -58,8 +66,10 @@ void Venue::buildModels(const std::shared_ptr<const Behaviour>& behaviour,
             plan.rotationInDegrees, plan.imagePath, plan.tilesPath};
         levelPlans_.push_back(std::make_shared<LevelPlanModel>(std::move(values), controller));
     }
+}
 
-    std::vector<std::pair<std::string, TWGenericModelSQLitePtr>> categories;
+Venue::CategoryModels Venue::buildCategories(const std::shared_ptr<const Behaviour>& behaviour) {
+    CategoryModels categories;
     for (const auto& category : data_.categories) {
         auto model = std::make_shared<GenericModel>(
             GenericModel::kTypeVenueCategory, category.uid,
@@ -69,33 +79,41 @@ void Venue::buildModels(const std::shared_ptr<const Behaviour>& behaviour,
         categories.emplace_back(category.uid, model);
         add(GenericModel::kTypeVenueCategory, model);
     }
+    return categories;
+}
 
+TWGenericModelSQLitePtr Venue::buildLocation(const VenueRecord& venue,
+                                             const VenueLocationData& location,
+                                             const std::shared_ptr<const Behaviour>& behaviour) {
+    json points = json::array();
+    for (const auto& point : location.points) {
+        points.push_back(json{{"geoPoint", coordinateDictionary(point.coordinate)},
+                              {"pointCategory", point.category}});
+    }
+    json properties{{"venueName", venue.name},
+                    {"venueType", venue.type},
+                    {"venueLocationLevelNumber", location.level},
+                    {"venueLocationCenter", coordinateDictionary(location.center)},
+                    {"venueLocationTypedGeoPoints", points}};
+    if (location.polygonArea) {
+        json polygon = json::array();
+        for (const auto& corner : location.polygon) {
+            polygon.push_back(coordinateDictionary(corner));
+        }
+        properties["venueLocationPolygon"] = polygon;
+        properties["venueLocationPolygonArea"] = *location.polygonArea;
+    }
+    return std::make_shared<GenericModel>(GenericModel::kTypeVenueLocation, location.uid,
+                                          std::move(properties), GenericModel::Links{}, behaviour);
+}
+
+void Venue::buildVenues(const CategoryModels& categories,
+                        const std::shared_ptr<const Behaviour>& behaviour) {
     for (const auto& venue : data_.venues) {
         std::vector<TWGenericModelSQLitePtr> locations;
         for (const auto& location : venue.locations) {
-            json points = json::array();
-            for (const auto& point : location.points) {
-                points.push_back(json{{"geoPoint", coordinateDictionary(point.coordinate)},
-                                      {"pointCategory", point.category}});
-            }
-            json properties{{"venueName", venue.name},
-                            {"venueType", venue.type},
-                            {"venueLocationLevelNumber", location.level},
-                            {"venueLocationCenter", coordinateDictionary(location.center)},
-                            {"venueLocationTypedGeoPoints", points}};
-            if (location.polygonArea) {
-                json polygon = json::array();
-                for (const auto& corner : location.polygon) {
-                    polygon.push_back(coordinateDictionary(corner));
-                }
-                properties["venueLocationPolygon"] = polygon;
-                properties["venueLocationPolygonArea"] = *location.polygonArea;
-            }
-            auto model = std::make_shared<GenericModel>(GenericModel::kTypeVenueLocation,
-                                                        location.uid, std::move(properties),
-                                                        GenericModel::Links{}, behaviour);
-            locations.push_back(model);
-            add(GenericModel::kTypeVenueLocation, model);
+            locations.push_back(buildLocation(venue, location, behaviour));
+            add(GenericModel::kTypeVenueLocation, locations.back());
         }
         std::vector<TWGenericModelSQLitePtr> venueCategories;
         for (const auto& uid : venue.categoryUids) {
@@ -115,7 +133,9 @@ void Venue::buildModels(const std::shared_ptr<const Behaviour>& behaviour,
                 GenericModel::Links{nullptr, std::move(locations), std::move(venueCategories)},
                 behaviour));
     }
+}
 
+void Venue::buildNavigationPoints(const std::shared_ptr<const Behaviour>& behaviour) {
     for (const auto& node : data_.nodes) {
         add(GenericModel::kTypeNavigationPoint,
             std::make_shared<GenericModel>(GenericModel::kTypeNavigationPoint, node.id,

@@ -47,8 +47,19 @@ class Venue {
                                                std::string_view relativeImageUrl) const;
 
   private:
+    using CategoryModels = std::vector<std::pair<std::string, TWGenericModelSQLitePtr>>;
+
     void buildModels(const std::shared_ptr<const Behaviour>& behaviour,
                      const std::weak_ptr<Controller>& controller);
+    void buildLevels(const std::shared_ptr<const Behaviour>& behaviour,
+                     const std::weak_ptr<Controller>& controller);
+    CategoryModels buildCategories(const std::shared_ptr<const Behaviour>& behaviour);
+    static TWGenericModelSQLitePtr buildLocation(const VenueRecord& venue,
+                                                 const VenueLocationData& location,
+                                                 const std::shared_ptr<const Behaviour>& behaviour);
+    void buildVenues(const CategoryModels& categories,
+                     const std::shared_ptr<const Behaviour>& behaviour);
+    void buildNavigationPoints(const std::shared_ptr<const Behaviour>& behaviour);
     void add(const std::string& type, TWGenericModelSQLitePtr model);
 
     VenueData data_;
