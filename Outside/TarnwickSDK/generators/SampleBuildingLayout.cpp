@@ -12,7 +12,7 @@ namespace {
 constexpr double kMainCorridorY = 30;
 constexpr double kCrossCorridorX = 48;
 
-struct UnitSpec {
+struct UnitEntry {
     const char* key;
     Rect area;
     std::vector<Point> doors;
@@ -20,7 +20,7 @@ struct UnitSpec {
 };
 
 // The shop units every retail level shares.
-std::vector<UnitSpec> retailUnits() {
+std::vector<UnitEntry> retailUnits() {
     return {
         {"N1", {12, 34, 24, 56}, {{18, 34}}},
         {"N2", {24, 34, 34, 56}, {{29, 34}}},
@@ -37,7 +37,7 @@ std::vector<UnitSpec> retailUnits() {
     };
 }
 
-struct VenueSpec {
+struct VenueEntry {
     const char* uid;
     const char* name;
     const char* type;
@@ -69,7 +69,7 @@ std::vector<Category> categories() {
     };
 }
 
-std::vector<VenueSpec> venues() {
+std::vector<VenueEntry> venues() {
     return {
         // Ground floor.
         {"venue-juniper-books", "Juniper Books", "shop", {"cat-books"}, {{0, "N1"}}},
@@ -149,8 +149,8 @@ const Point kEastStairsNode{88, 22};
 const Point kEscalatorBottom{48, 42};
 const Point kEscalatorTop{48, 52};
 
-std::vector<UnitSpec> unitsOfLevel(int level) {
-    std::vector<UnitSpec> units;
+std::vector<UnitEntry> unitsOfLevel(int level) {
+    std::vector<UnitEntry> units;
     if (level >= 0) {
         for (auto& unit : retailUnits()) {
             bool mergedIntoCinema =
@@ -316,14 +316,14 @@ const Venue* Layout::venue(const std::string& uid) const {
 Layout buildSampleBuilding() {
     Layout layout;
     layout.categories = categories();
-    const std::vector<std::tuple<int, const char*, const char*>> levelSpecs = {
+    const std::vector<std::tuple<int, const char*, const char*>> levelEntries = {
         {0, "level-0", "Ground floor"},
         {1, "level-1", "First floor"},
         {2, "level-2", "Second floor"},
         {-1, "level-b1", "Parking level"},
     };
-    auto venueSpecs = venues();
-    for (const auto& [number, uid, name] : levelSpecs) {
+    auto venueEntries = venues();
+    for (const auto& [number, uid, name] : levelEntries) {
         Level level;
         level.number = number;
         level.uid = uid;
@@ -341,11 +341,11 @@ Layout buildSampleBuilding() {
                       unit.kind,
                       unit.doors,
                       {}};
-            for (const auto& spec : venueSpecs) {
-                for (const auto& [l, key] : spec.units) {
+            for (const auto& entry : venueEntries) {
+                for (const auto& [l, key] : entry.units) {
                     if (l == number && std::string(key) == unit.key) {
-                        room.venueUid = spec.uid;
-                        room.label = spec.name;
+                        room.venueUid = entry.uid;
+                        room.label = entry.name;
                     }
                 }
             }
@@ -354,16 +354,16 @@ Layout buildSampleBuilding() {
         layout.levels.push_back(std::move(level));
     }
 
-    for (const auto& spec : venueSpecs) {
-        Venue venue{spec.uid, spec.name, spec.type, spec.categories, {}};
-        for (const auto& [levelNumber, key] : spec.units) {
+    for (const auto& entry : venueEntries) {
+        Venue venue{entry.uid, entry.name, entry.type, entry.categories, {}};
+        for (const auto& [levelNumber, key] : entry.units) {
             const Level* level = layout.level(levelNumber);
             for (const auto& room : level->rooms) {
-                if (room.venueUid != spec.uid) {
+                if (room.venueUid != entry.uid) {
                     continue;
                 }
                 VenueLocation location;
-                location.uid = std::string("loc-") + spec.uid + "-" + level->uid.substr(6);
+                location.uid = std::string("loc-") + entry.uid + "-" + level->uid.substr(6);
                 location.level = levelNumber;
                 location.area = room.area;
                 location.entrances = room.doors;
