@@ -1,0 +1,46 @@
+#include "Platform/gfx/TextMeasurer.h"
+
+#include <mutex>
+
+#include "Platform/gfx/PangoTextMeasurer.h"
+
+namespace gfx {
+
+namespace {
+
+std::mutex& currentMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::shared_ptr<const TextMeasurer>& currentSlot() {
+    static std::shared_ptr<const TextMeasurer> slot;
+    return slot;
+}
+
+}  // namespace
+
+std::shared_ptr<const TextMeasurer> TextMeasurer::current() {
+    std::lock_guard lock(currentMutex());
+    auto& slot = currentSlot();
+    if (!slot) {
+        slot = std::make_shared<PangoTextMeasurer>();
+    }
+    return slot;
+}
+
+void TextMeasurer::setCurrent(std::shared_ptr<const TextMeasurer> measurer) {
+    std::lock_guard lock(currentMutex());
+    currentSlot() = std::move(measurer);
+}
+
+TextMeasurer::ScopedCurrent::ScopedCurrent(std::shared_ptr<const TextMeasurer> measurer)
+    : previous_(current()) {
+    setCurrent(std::move(measurer));
+}
+
+TextMeasurer::ScopedCurrent::~ScopedCurrent() {
+    setCurrent(std::move(previous_));
+}
+
+}  // namespace gfx

@@ -1,0 +1,47 @@
+#include "QuorvelMapEngine/API/QuorvelMapEngineFactory.h"
+
+#include <memory>
+
+namespace {
+
+// The engine's factory as published in the class registry. Element kinds that this
+// build of the engine does not offer yet answer null.
+class QuorvelMapEngineFactoryClass final : public rt::Class, public QuorvelMapEngineFactory {
+  public:
+    std::string className() const override { return kRuntimeName; }
+
+    std::shared_ptr<QuorvelMapEngine> createMap() const override { return nullptr; }
+
+    std::shared_ptr<QuorvelLevelPlanNode> createLevelPlanNodeWith(
+        gfx::ImagePtr image, cl::LocationCoordinate2D southWest,
+        cl::LocationCoordinate2D northEast) const override {
+        return nullptr;
+    }
+
+    std::shared_ptr<QuorvelMapTileLayer> createMapTilesNode() const override { return nullptr; }
+
+    std::shared_ptr<QuorvelMapMarker> createMapMarkerWith(
+        gfx::ImagePtr image, cl::LocationCoordinate2D coordinate) const override {
+        return nullptr;
+    }
+
+    std::shared_ptr<QuorvelMapCircle> createMapCircleWithCoordinate(
+        cl::LocationCoordinate2D coordinate, double radius) const override {
+        return nullptr;
+    }
+
+    std::shared_ptr<QuorvelMapPolygon> createMapPolygonWithCorners(
+        std::vector<cl::LocationPtr> corners) const override {
+        return nullptr;
+    }
+
+    std::shared_ptr<QuorvelMapPolyline> createMapPolylineWithVertices(
+        std::vector<cl::LocationPtr> vertices) const override {
+        return nullptr;
+    }
+};
+
+const rt::ClassRegistrar registrar{QuorvelMapEngineFactory::kRuntimeName,
+                                   std::make_shared<QuorvelMapEngineFactoryClass>()};
+
+}  // namespace

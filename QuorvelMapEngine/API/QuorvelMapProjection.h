@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Platform/cg/Geometry.h"
+#include "Platform/cl/LocationCoordinate2D.h"
+
+// The engine's current projection between view points and geographic coordinates.
+// Implemented by the engine's camera projection; a map view answers none for its
+// projection until it has a camera.
+class QuorvelMapProjection {
+  public:
+    static constexpr const char* kRuntimeName = "QuorvelMapEngine.QuorvelMapProjection";
+
+    virtual ~QuorvelMapProjection() = default;
+
+    // Coordinates shown at the view's corners (0, 0), (0, height), (width, 0) and
+    // (width, height). With a tilted camera they form a trapezoid.
+    virtual cl::LocationCoordinate2D topLeftCoordinate() const = 0;
+    virtual cl::LocationCoordinate2D bottomLeftCoordinate() const = 0;
+    virtual cl::LocationCoordinate2D topRightCoordinate() const = 0;
+    virtual cl::LocationCoordinate2D bottomRightCoordinate() const = 0;
+
+    // View point (origin top left, y down) at which a coordinate is shown.
+    virtual cg::Point screenCoordinateFor(cl::LocationCoordinate2D coordinate) const = 0;
+    // Coordinate shown at a view point.
+    virtual cl::LocationCoordinate2D worldCoordinateFor(cg::Point point) const = 0;
+};

@@ -1,0 +1,253 @@
+#include "QuorvelMapEngine/Utils/CameraProjection.h"
+
+#include <Eigen/Dense>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "Platform/rt/ClassRegistry.h"
+#include "QuorvelMapEngine/API/QuorvelMapEngineConstants.h"
+#include "QuorvelMapEngine/Utils/GeoConstants.h"
+#include "QuorvelMapEngine/Utils/GeoUtils.h"
+#include "QuorvelMapEngine/Utils/ZoomLimits.h"
+
+namespace {
+
+using std::numbers::pi;
+using namespace geo_constants;
+using quorvel_engine_internal::kZOOM_USER_MAX;
+using quorvel_engine_internal::kZOOM_USER_MIN;
+
+constexpr double k = pi / 180.0;
+constexpr float kSupportedMinZoom = 15.0f;
+constexpr float kSupportedMaxZoom = 23.0f;
+// Internal zoom of the reference set-up that measures map points per view point.
+constexpr float kReferenceZoom = 22.0f;
+
+// The projection's class as clients find it by name.
+class CameraProjectionClassObject final : public rt::Class {
+  public:
+    std::string className() const override { return CameraProjection::kRuntimeName; }
+};
+
+const rt::ClassRegistrar registrar{CameraProjection::kRuntimeName,
+                                   std::make_shared<CameraProjectionClassObject>()};
+
+Eigen::Matrix3d toEigen(const Matrix& m) {
+    return Eigen::Map<const Eigen::Matrix<double, 3, 3, Eigen::RowMajor>>(m.values.data());
+}
+
+Matrix fromEigen(const Eigen::Matrix3d& m) {
+    Eigen::Matrix<double, 3, 3, Eigen::RowMajor> rowMajor = m;
+    return {std::vector<double>(rowMajor.data(), rowMajor.data() + 9), 3, 3};
+}
+
+double mapPointsPerMeterAtLatitude(double latitude) {
+    return 1.0 / (std::cos(latitude * k) * 2.0 * pi * kEarthRadius * std::exp2(-30.0));
+}
+
+}  // namespace
+
+std::shared_ptr<CameraProjection> CameraProjection::create(Coordinate target,
+                                                           ScreenPoint dimensions) {
+    return std::make_shared<CameraProjection>(target, dimensions);
+}
+
+CameraProjection::CameraProjection(Coordinate target, ScreenPoint dimensions)
+    : initialMapPoint_(GeoUtils::convertCoordinateToMaxZoomMap(target)),
+      cameraTargetMapPoint_(initialMapPoint_),
+      cameraTarget_(target),
+      mapDimensions_(dimensions),
+      mapPointsPerMeterMax_(mapPointsPerMeterAtLatitude(target.lat)) {
+    double ratio = ratioAtReferenceSetup(cameraTargetMapPoint_, cameraTarget_.lat);
+    if (std::isfinite(ratio) && ratio > 0) {
+        mapPointScreenPointRatio_ = ratio;
+    }
+}
+
+// --- corners and conversions ---------------------------------------------------------
+
+cl::LocationCoordinate2D CameraProjection::topLeftCoordinate() const {
+    return coordinateAt({0, 0});
+}
+
+cl::LocationCoordinate2D CameraProjection::bottomLeftCoordinate() const {
+    return coordinateAt({0, mapDimensions_.y});
+}
+
+cl::LocationCoordinate2D CameraProjection::topRightCoordinate() const {
+    return coordinateAt({mapDimensions_.x, 0});
+}
+
+cl::LocationCoordinate2D CameraProjection::bottomRightCoordinate() const {
+    return coordinateAt({mapDimensions_.x, mapDimensions_.y});
+}
+
+cg::Point CameraProjection::screenCoordinateFor(cl::LocationCoordinate2D coordinate) const {
+    return screenCoordinate(Coordinate::from(coordinate), cameraTargetMapPoint_, cameraTarget_.lat,
+                            mapZoom_, mapRotation_, mapViewingAngle_)
+        .point();
+}
+
+cl::LocationCoordinate2D CameraProjection::worldCoordinateFor(cg::Point point) const {
+    return coordinateAt(ScreenPoint::from(point));
+}
+
+cl::LocationCoordinate2D CameraProjection::coordinateAt(ScreenPoint point) const {
+    WorldMapPoint hit = worldMapPoint(point, cameraTargetMapPoint_, cameraTarget_.lat, mapZoom_,
+                                      mapRotation_, mapViewingAngle_);
+    return {GeoUtils::convertMapYToLat(hit.y, ZOOMLEVEL_MAX),
+            GeoUtils::convertMapXToLong(hit.x, ZOOMLEVEL_MAX)};
+}
+
+// --- the model -----------------------------------------------------------------------
+
+CameraProjection::CameraGeometry CameraProjection::cameraGeometry(WorldMapPoint target,
+                                                                  double cameraLatitude, float zoom,
+                                                                  double rotation,
+                                                                  double viewingAngle) const {
+    double distance =
+        std::cos(cameraLatitude * k) * kEarthCircumference / std::exp2(static_cast<double>(zoom));
+    double height = distance * std::cos(viewingAngle);
+    double groundMetres = std::sqrt(std::max(0.0, distance * distance - height * height));
+    double ground = groundMetres * mapPointsPerMeterMax_;
+    // The camera stands on the side away from where it looks: with no rotation south of
+    // the target, looking north.
+    return {target.x + std::sin(rotation) * ground, target.y + std::cos(rotation) * ground, height};
+}
+
+std::pair<Matrix, Matrix> CameraProjection::invertedProjectionMatrix(double sinx, double cosx,
+                                                                     double sinz, double cosz) {
+    Eigen::Matrix3d rx;
+    rx << 1, 0, 0, 0, cosx, sinx, 0, -sinx, cosx;
+    Eigen::Matrix3d rz;
+    rz << cosz, sinz, 0, -sinz, cosz, 0, 0, 0, 1;
+    Matrix rotation = fromEigen(rx * rz);
+    // A rotation always has an inverse; the identity only guards the impossible case.
+    Matrix inverted = rotation.inverted(false).value_or(fromEigen(Eigen::Matrix3d::Identity()));
+    return {rotation, inverted};
+}
+
+double CameraProjection::focalLength() const {
+    // cot 30 degrees: the 60 degree vertical field of view of the renderer's camera.
+    return (mapDimensions_.y / 2.0) * 0.8660254037844387 / 0.49999999999999994;
+}
+
+WorldMapPoint CameraProjection::xyz(ScreenPoint point, WorldMapPoint target, double cameraLatitude,
+                                    float zoom, double rotation, double viewingAngle,
+                                    double AZ) const {
+    CameraGeometry camera = cameraGeometry(target, cameraLatitude, zoom, rotation, viewingAngle);
+    auto [rotationMatrix, invertedRotation] = invertedProjectionMatrix(
+        std::sin(viewingAngle), std::cos(viewingAngle), std::sin(rotation), std::cos(rotation));
+    Eigen::Vector3d direction(-(point.x - mapDimensions_.x / 2.0), point.y - mapDimensions_.y / 2.0,
+                              focalLength());
+    Eigen::Vector3d u = toEigen(invertedRotation) * direction;
+    double lambda = (AZ - camera.cameraZ) / u.z();
+    return {camera.cameraX + lambda * u.x() * mapPointsPerMeterMax_,
+            camera.cameraY - lambda * u.y() * mapPointsPerMeterMax_};
+}
+
+WorldMapPoint CameraProjection::worldMapPoint(ScreenPoint point, WorldMapPoint target,
+                                              double cameraLatitude, float zoom, double rotation,
+                                              double viewingAngle) const {
+    return xyz(point, target, cameraLatitude, zoom, rotation, viewingAngle, 0.0);
+}
+
+ScreenPoint CameraProjection::screenCoordinate(Coordinate coordinate, WorldMapPoint target,
+                                               double cameraLatitude, float zoom, double rotation,
+                                               double viewingAngle) const {
+    CameraGeometry camera = cameraGeometry(target, cameraLatitude, zoom, rotation, viewingAngle);
+    auto [rotationMatrix, invertedRotation] = invertedProjectionMatrix(
+        std::sin(viewingAngle), std::cos(viewingAngle), std::sin(rotation), std::cos(rotation));
+    WorldMapPoint p = GeoUtils::convertCoordinateToMaxZoomMap(coordinate);
+    Eigen::Vector3d offset((p.x - camera.cameraX) / mapPointsPerMeterMax_,
+                           -(p.y - camera.cameraY) / mapPointsPerMeterMax_, -camera.cameraZ);
+    Eigen::Vector3d e = toEigen(rotationMatrix) * offset;
+    double f = focalLength();
+    return {mapDimensions_.x / 2.0 - f * e.x() / e.z(), mapDimensions_.y / 2.0 + f * e.y() / e.z()};
+}
+
+Eigen::Vector3f CameraProjection::cameraPositionVector() const {
+    CameraGeometry camera = cameraGeometry(cameraTargetMapPoint_, cameraTarget_.lat, mapZoom_,
+                                           mapRotation_, mapViewingAngle_);
+    return {static_cast<float>(camera.cameraX - initialMapPoint_.x),
+            static_cast<float>(-(camera.cameraY - initialMapPoint_.y)),
+            static_cast<float>(camera.cameraZ * mapPointsPerMeterMax_)};
+}
+
+// --- view size and the pan ratio ---------------------------------------------------------
+
+double CameraProjection::ratioAtReferenceSetup(WorldMapPoint target, double latitude) const {
+    double width = mapDimensions_.x;
+    double left = worldMapPoint({0, 0}, target, latitude, kReferenceZoom, 0, 0).x;
+    double right = worldMapPoint({width, 0}, target, latitude, kReferenceZoom, 0, 0).x;
+    return (right - left) / width;
+}
+
+void CameraProjection::setMapDimensions(ScreenPoint dimensions) {
+    bool changed = !(dimensions == mapDimensions_);
+    mapDimensions_ = dimensions;
+    if (!changed) {
+        return;
+    }
+    double ratio = ratioAtReferenceSetup(cameraTargetMapPoint_, cameraTarget_.lat);
+    // A view without height or width has no ratio; the pan arithmetic keeps the last one
+    // rather than scaling by infinity.
+    if (std::isfinite(ratio) && ratio > 0) {
+        mapPointScreenPointRatio_ = ratio;
+    }
+}
+
+// --- zoom ------------------------------------------------------------------------------
+
+float CameraProjection::zoomLevelSanitised(float mapZoom) const {
+    if (std::isnan(mapZoom)) {
+        return mapZoom;
+    }
+    // fmax/fmin treat a NaN limit as absent.
+    float lo = std::fmax(kZOOM_USER_MIN.load(), kSupportedMinZoom);
+    float hi = std::fmin(kZOOM_USER_MAX.load(), kSupportedMaxZoom);
+    return std::max(lo, std::min(mapZoom, hi));
+}
+
+float CameraProjection::zoomLevelToFit(Coordinate bounds1, Coordinate bounds2) const {
+    double minLat = std::min(bounds1.lat, bounds2.lat);
+    double maxLat = std::max(bounds1.lat, bounds2.lat);
+    double minLon = std::min(bounds1.lon, bounds2.lon);
+    double maxLon = std::max(bounds1.lon, bounds2.lon);
+
+    double lonDifference = maxLon - minLon;
+    if (lonDifference < 0) {
+        lonDifference += 360.0;
+    }
+    double lonFraction = lonDifference / 360.0;
+
+    auto rho = [](double latitude) {
+        double s = std::sin(latitude * k);
+        return std::clamp(std::log((1.0 + s) / (1.0 - s)) / 2.0, -pi, pi) / 2.0;
+    };
+    double latFraction = (rho(maxLat) - rho(minLat)) / pi;
+
+    auto zoomX = static_cast<float>(std::log2(mapDimensions_.x / 256.0 / lonFraction));
+    auto zoomY = static_cast<float>(std::log2(mapDimensions_.y / 256.0 / latFraction));
+    float zoom = std::min(zoomX, zoomY);
+    if (std::isnan(zoomX) || std::isnan(zoomY)) {
+        // No usable view size or corners: the widest view rather than a NaN camera.
+        return 14.0f;
+    }
+    if (zoom > 22.0f) {
+        return 22.0f;
+    }
+    return std::max(zoom, 14.0f);
+}
+
+Eigen::Vector4f CameraProjection::fromEuler(float yYaw, float xPitch, float zRoll) {
+    float sr = std::sin(zRoll / 2.0f);
+    float cr = std::cos(zRoll / 2.0f);
+    float sp = std::sin(xPitch / 2.0f);
+    float cp = std::cos(xPitch / 2.0f);
+    float sy = std::sin(yYaw / 2.0f);
+    float cy = std::cos(yYaw / 2.0f);
+    return {sr * cp * sy + cr * sp * cy, cp * sy * cr - sp * cy * sr, cp * cy * sr - sp * sy * cr,
+            sr * sp * sy + cr * cp * cy};
+}
