@@ -5,65 +5,21 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <numbers>
 #include <string>
 #include <system_error>
 
 #include "Platform/rt/Exception.h"
+#include "QuorvelMapEngine/API/QuorvelMapEngineConstants.h"
+#include "QuorvelMapEngine/Utils/GeoUtils.h"
 
 namespace {
 
 constexpr const char* kInvalidDescription = "InvalidSideviewDescriptionException";
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegToRad = kPi / 180.0;
-constexpr double kEarthRadius = 6372797.6;
-constexpr double kZoomLevelMax = 22.0;
+constexpr double kPi = std::numbers::pi;
 
 [[noreturn]] void reject(const std::string& reason) {
     throw rt::Exception(kInvalidDescription, reason);
-}
-
-// ---- geometry on the engine's Web-Mercator plane and sphere ----
-
-struct MapPoint {
-    double x = 0;
-    double y = 0;
-};
-
-MapPoint convertCoordinateToMap(cl::LocationCoordinate2D c, double zoom) {
-    const double s = std::pow(2.0, zoom) * 256.0 / (2.0 * kPi);
-    return {(c.longitude * kDegToRad + kPi) * s,
-            (kPi - std::log(std::tan(c.latitude * kDegToRad / 2.0 + kPi / 4.0))) * s};
-}
-
-double bearing(cl::LocationCoordinate2D from, cl::LocationCoordinate2D to) {
-    const double phi1 = from.latitude * kDegToRad;
-    const double phi2 = to.latitude * kDegToRad;
-    const double dLambda = (to.longitude - from.longitude) * kDegToRad;
-    const double theta = std::atan2(
-        std::sin(dLambda) * std::cos(phi2),
-        std::cos(phi1) * std::sin(phi2) - std::sin(phi1) * std::cos(phi2) * std::cos(dLambda));
-    return std::fmod(theta + 2.0 * kPi, 2.0 * kPi);
-}
-
-double distanceBetween(cl::LocationCoordinate2D a, cl::LocationCoordinate2D b) {
-    const double dLat = std::sin((b.latitude - a.latitude) * kDegToRad / 2.0);
-    const double dLon = std::sin((b.longitude - a.longitude) * kDegToRad / 2.0);
-    const double h = dLat * dLat + std::cos(a.latitude * kDegToRad) *
-                                       std::cos(b.latitude * kDegToRad) * dLon * dLon;
-    return 2.0 * std::atan2(std::sqrt(h), std::sqrt(1.0 - h)) * kEarthRadius;
-}
-
-cl::LocationCoordinate2D coordinateFrom(cl::LocationCoordinate2D origin, double bearingRad,
-                                        double distance) {
-    const double delta = distance / kEarthRadius;
-    const double phi1 = origin.latitude * kDegToRad;
-    const double lambda1 = origin.longitude * kDegToRad;
-    const double phi2 = std::asin(std::sin(phi1) * std::cos(delta) +
-                                  std::cos(phi1) * std::sin(delta) * std::cos(bearingRad));
-    const double lambda2 =
-        lambda1 + std::atan2(std::sin(bearingRad) * std::sin(delta) * std::cos(phi1),
-                             std::cos(delta) - std::sin(phi1) * std::sin(phi2));
-    return {phi2 / kDegToRad, lambda2 / kDegToRad};
 }
 
 // ---- reading the description ----
@@ -223,8 +179,8 @@ SideviewProjection::SideviewProjection(const std::filesystem::path& jsonURL, dou
     sideviewBearing_ = requiredNumber(root, kItemBearing, "the description");
     sideviewDimensionX_ = dimensionX;
     sideviewDimensionY_ = dimensionY;
-    cosine_ = std::abs(std::cos(sideviewBearing_ * kDegToRad));
-    sine_ = std::abs(std::sin(sideviewBearing_ * kDegToRad));
+    cosine_ = std::abs(std::cos(sideviewBearing_ * DEG_TO_RAD_CONST));
+    sine_ = std::abs(std::sin(sideviewBearing_ * DEG_TO_RAD_CONST));
     // Anything but exactly "left" (a non-string too) keeps the picture's default, right.
     auto bow = root.find(kItemBowPosition);
     if (bow != root.end() && bow->is_string()) {
@@ -270,8 +226,8 @@ void SideviewProjection::readBoundingBox() {
     double upper = -DBL_MAX;
     for (double latitude : {south, north}) {
         for (double longitude : {west, east}) {
-            const cl::LocationCoordinate2D corner{latitude, longitude};
-            const MapPoint mapPoint = convertCoordinateToMap(corner, kZoomLevelMax);
+            const Coordinate corner{latitude, longitude};
+            const WorldMapPoint mapPoint = GeoUtils::convertCoordinateToMap(corner, ZOOMLEVEL_MAX);
             const double value = mapPoint.x * sine_ + mapPoint.y * cosine_;
             // A corner beyond a pole has no place on the axis.
             if (!std::isfinite(value)) {
@@ -294,9 +250,9 @@ void SideviewProjection::readBoundingBox() {
     if (!std::isfinite(dimension) || dimension <= 0) {
         reject("the building's box has no extent on the side-view axis");
     }
-    bearingToTarget_ = bearing(*minimumCoordinate_, *maximumCoordinate_);
+    bearingToTarget_ = GeoUtils::bearing(*minimumCoordinate_, *maximumCoordinate_);
     projectedPointDimension_ = dimension;
-    boundsDistance_ = distanceBetween(*minimumCoordinate_, *maximumCoordinate_);
+    boundsDistance_ = GeoUtils::distanceBetween(*minimumCoordinate_, *maximumCoordinate_);
 }
 
 void SideviewProjection::readLevelHeights() {
@@ -357,7 +313,8 @@ SideviewProjection::LevelY SideviewProjection::screenPointY(cl::LocationCoordina
 
 cg::Point SideviewProjection::point(cl::LocationCoordinate2D coordinate,
                                     std::int64_t levelNumber) const {
-    const MapPoint mapPoint = convertCoordinateToMap(coordinate, kZoomLevelMax);
+    const WorldMapPoint mapPoint =
+        GeoUtils::convertCoordinateToMap(Coordinate::from(coordinate), ZOOMLEVEL_MAX);
     const double fraction =
         (mapPoint.x * sine_ + mapPoint.y * cosine_ - *lowerProjectionBoundsPoint_) /
         *projectedPointDimension_;
@@ -367,7 +324,7 @@ cg::Point SideviewProjection::point(cl::LocationCoordinate2D coordinate,
     // Which way the box runs on the picture follows from the bearing and the direction
     // from the minimum to the maximum corner; existing pictures are drawn for this rule.
     const double r = std::remainder(sideviewBearing_, 360.0);
-    const double d = std::abs(std::remainder(bearingToTarget_ / kDegToRad, 360.0) - r);
+    const double d = std::abs(std::remainder(bearingToTarget_ / DEG_TO_RAD_CONST, 360.0) - r);
     const bool flipped = (r < 180.0 && d > 90.0) || (!(r < 180.0) && d < 90.0);
     if (flipped) {
         // Mirrored within the width between the margins, so the point stays inside them.
@@ -379,12 +336,61 @@ cg::Point SideviewProjection::point(cl::LocationCoordinate2D coordinate,
     return {x, screenPointY(coordinate, levelNumber).levelCenter};
 }
 
+cg::Rect SideviewProjection::cameraBoundingRectangle(const QuorvelMapProjection& projection,
+                                                     std::int64_t level) const {
+    const cl::LocationCoordinate2D bottomLeft = projection.bottomLeftCoordinate();
+    const double xs[] = {point(bottomLeft, level).x,
+                         point(projection.bottomRightCoordinate(), level).x,
+                         point(projection.topLeftCoordinate(), level).x,
+                         point(projection.topRightCoordinate(), level).x};
+    double y = 0;
+    double height = 0;
+    if (level != kInvalidLevel) {
+        const LevelY levelY = screenPointY(bottomLeft, level);
+        height = levelHeight({xs[0], levelY.levelCenter}) * pointsPerMeter();
+        y = levelY.levelFloor - height;
+    }
+    double minX = xs[0];
+    double maxX = xs[0];
+    for (double x : xs) {
+        if (!std::isfinite(x)) {
+            // A camera looking past the horizon: mark the whole width.
+            return {0, y, sideviewDimensionX_, height};
+        }
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+    }
+    return {minX, y, maxX - minX, height};
+}
+
+QuorvelMapEngineCameraPtr SideviewProjection::cameraForSideviewPoint(
+    cg::Point point, const QuorvelMapEngineCamera& currentCamera) const {
+    cl::LocationCoordinate2D target = currentCamera.target();
+    const double c = point.x;
+    if (std::isfinite(c)) {
+        const std::int64_t level = levelNumber(point);
+        const double p = this->point(target, level).x;
+        double bearing = sideviewBearing_ * DEG_TO_RAD_CONST;
+        const bool right = bowPosition_ == SideviewBowPosition::right;
+        if ((right && p > c) || (!right && p < c)) {
+            bearing += kPi;
+        }
+        const double distance = std::abs(c - p) / pointsPerMeter();
+        target =
+            GeoUtils::coordinate(Coordinate::from(target), bearing, distance).locationCoordinate();
+    }
+    return QuorvelMapEngineCamera::create(target, currentCamera.rotation(),
+                                          currentCamera.viewingAngle(), currentCamera.zoom());
+}
+
 cl::LocationCoordinate2D SideviewProjection::coordinate(cg::Point point) const {
     const double distance = point.x / sideviewDimensionX_ * *boundsDistance_;
     if (bowPosition_ == SideviewBowPosition::left) {
-        return coordinateFrom(*maximumCoordinate_, bearingToTarget_ - kPi, distance);
+        return GeoUtils::coordinate(*maximumCoordinate_, bearingToTarget_ - kPi, distance)
+            .locationCoordinate();
     }
-    return coordinateFrom(*minimumCoordinate_, bearingToTarget_, distance);
+    return GeoUtils::coordinate(*minimumCoordinate_, bearingToTarget_, distance)
+        .locationCoordinate();
 }
 
 std::vector<SideviewJson> SideviewProjection::levelBounds(cg::Point point) const {

@@ -11,6 +11,9 @@
 
 #include "Platform/cg/Geometry.h"
 #include "Platform/cl/LocationCoordinate2D.h"
+#include "QuorvelMapEngine/API/QuorvelMapEngineCamera.h"
+#include "QuorvelMapEngine/API/QuorvelMapProjection.h"
+#include "QuorvelMapEngine/Utils/Coordinate.h"
 #include "QuorvelMapEngine/Utils/SideviewBowPosition.h"
 #include "QuorvelMapEngine/Utils/SideviewDescriptionKeys.h"
 
@@ -40,6 +43,18 @@ class SideviewProjection {
     // Picture point of a coordinate on a level: x along the building's axis inside the
     // margins, y the centre of the level's first band (0 when no level has that number).
     cg::Point point(cl::LocationCoordinate2D coordinate, std::int64_t levelNumber) const;
+    // What the map camera sees, as a rectangle of the picture: the horizontal extent of
+    // the view's four corner coordinates (the whole width when that extent is no finite
+    // number) over the height of the level's first band. For kInvalidLevel the rectangle
+    // has no height and lies at y 0.
+    cg::Rect cameraBoundingRectangle(const QuorvelMapProjection& projection,
+                                     std::int64_t level) const;
+    // A new camera whose target lies where the picture point is: the current target moved
+    // along the side-view bearing by the horizontal picture distance (at
+    // `pointsPerMeter()`), on the level found at the point's height; rotation, viewing
+    // angle and zoom are copied. A point whose x is no finite number leaves the target.
+    QuorvelMapEngineCameraPtr cameraForSideviewPoint(
+        cg::Point point, const QuorvelMapEngineCamera& currentCamera) const;
     // Coordinate at the picture's x, measured from the box corner at the bow's far end;
     // margins and mirroring are not taken into account.
     cl::LocationCoordinate2D coordinate(cg::Point point) const;
@@ -60,9 +75,9 @@ class SideviewProjection {
     double sideviewDimensionX() const { return sideviewDimensionX_; }
     double sideviewDimensionY() const { return sideviewDimensionY_; }
     std::optional<double> lowerProjectionBoundsPoint() const { return lowerProjectionBoundsPoint_; }
-    std::optional<cl::LocationCoordinate2D> minimumCoordinate() const { return minimumCoordinate_; }
+    std::optional<Coordinate> minimumCoordinate() const { return minimumCoordinate_; }
     std::optional<double> upperProjectionBoundsPoint() const { return upperProjectionBoundsPoint_; }
-    std::optional<cl::LocationCoordinate2D> maximumCoordinate() const { return maximumCoordinate_; }
+    std::optional<Coordinate> maximumCoordinate() const { return maximumCoordinate_; }
     // Radians in [0, 2pi): bearing from the minimum to the maximum corner.
     double bearingToTarget() const { return bearingToTarget_; }
     std::optional<double> projectedPointDimension() const { return projectedPointDimension_; }
@@ -97,9 +112,9 @@ class SideviewProjection {
     double sideviewDimensionX_ = 0;
     double sideviewDimensionY_ = 0;
     std::optional<double> lowerProjectionBoundsPoint_;
-    std::optional<cl::LocationCoordinate2D> minimumCoordinate_;
+    std::optional<Coordinate> minimumCoordinate_;
     std::optional<double> upperProjectionBoundsPoint_;
-    std::optional<cl::LocationCoordinate2D> maximumCoordinate_;
+    std::optional<Coordinate> maximumCoordinate_;
     double bearingToTarget_ = 0;
     std::optional<double> projectedPointDimension_;
     std::optional<double> boundsDistance_;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Platform/rt/Exception.h"
+#include "QuorvelMapEngine/API/QuorvelMapEngineConstants.h"
+#include "QuorvelMapEngine/Utils/GeoUtils.h"
 #include "QuorvelMapEngine/Utils/SideviewProjection.h"
 #include "SideviewFixture.h"
 
@@ -83,8 +85,8 @@ TEST(SideviewProjection, BearingEastRunsTheAxisAlongMapXFromTheNorthWestCorner) 
     EXPECT_DOUBLE_EQ(projection->sine(), 1.0);
     EXPECT_NEAR(projection->cosine(), 6.123e-17, 1e-19);
     ASSERT_TRUE(projection->minimumCoordinate());
-    EXPECT_EQ(*projection->minimumCoordinate(), (cl::LocationCoordinate2D{kNorth, kWest}));
-    EXPECT_EQ(projection->maximumCoordinate()->longitude, kEast);
+    EXPECT_EQ(*projection->minimumCoordinate(), (Coordinate{kNorth, kWest}));
+    EXPECT_EQ(projection->maximumCoordinate()->lon, kEast);
     EXPECT_GT(*projection->projectedPointDimension(), 0);
     // Two corners 0.002 deg of longitude apart at 48 deg north: about 149 m.
     EXPECT_NEAR(*projection->boundsDistance(), 149.0, 1.0);
@@ -236,10 +238,97 @@ TEST(SideviewProjection, CoordinateOfAPictureXRunsFromTheBowsFarCorner) {
         EXPECT_NEAR(a.latitude, b.latitude, 1e-7);
         EXPECT_NEAR(a.longitude, b.longitude, 1e-7);
     };
-    expectNear(right->coordinate({0, 0}), *right->minimumCoordinate());
-    expectNear(right->coordinate({kPictureWidth, 0}), *right->maximumCoordinate());
-    expectNear(left->coordinate({0, 0}), *left->maximumCoordinate());
-    expectNear(left->coordinate({kPictureWidth, 0}), *left->minimumCoordinate());
+    expectNear(right->coordinate({0, 0}), right->minimumCoordinate()->locationCoordinate());
+    expectNear(right->coordinate({kPictureWidth, 0}),
+               right->maximumCoordinate()->locationCoordinate());
+    expectNear(left->coordinate({0, 0}), left->maximumCoordinate()->locationCoordinate());
+    expectNear(left->coordinate({kPictureWidth, 0}),
+               left->minimumCoordinate()->locationCoordinate());
+}
+
+// A map view whose corners show the given coordinates.
+class FixedCorners : public QuorvelMapProjection {
+  public:
+    FixedCorners(cl::LocationCoordinate2D topLeft, cl::LocationCoordinate2D topRight,
+                 cl::LocationCoordinate2D bottomLeft, cl::LocationCoordinate2D bottomRight)
+        : topLeft_(topLeft),
+          topRight_(topRight),
+          bottomLeft_(bottomLeft),
+          bottomRight_(bottomRight) {}
+    cl::LocationCoordinate2D topLeftCoordinate() const override { return topLeft_; }
+    cl::LocationCoordinate2D bottomLeftCoordinate() const override { return bottomLeft_; }
+    cl::LocationCoordinate2D topRightCoordinate() const override { return topRight_; }
+    cl::LocationCoordinate2D bottomRightCoordinate() const override { return bottomRight_; }
+    cg::Point screenCoordinateFor(cl::LocationCoordinate2D) const override { return {}; }
+    cl::LocationCoordinate2D worldCoordinateFor(cg::Point) const override { return {}; }
+
+  private:
+    cl::LocationCoordinate2D topLeft_, topRight_, bottomLeft_, bottomRight_;
+};
+
+TEST(SideviewProjection, MarksWhatTheCameraSeesOnALevel) {
+    auto projection = projectionOf(smallBuilding());
+    // A camera turned a little: its corners span 11.0005 (x 290) to 11.001 (x 540).
+    const FixedCorners view({kNorth, 11.0006}, {kNorth, 11.001}, {kSouth, 11.0005},
+                            {kSouth, 11.0009});
+    // Level 1's band runs from y 700 up to y 500.
+    const cg::Rect onLevel1 = projection->cameraBoundingRectangle(view, 1);
+    EXPECT_NEAR(onLevel1.origin.x, 290, 1e-6);
+    EXPECT_NEAR(onLevel1.size.width, 250, 1e-6);
+    EXPECT_DOUBLE_EQ(onLevel1.origin.y, 500);
+    EXPECT_DOUBLE_EQ(onLevel1.size.height, 200);
+    const cg::Rect onLevel2 = projection->cameraBoundingRectangle(view, 2);
+    EXPECT_DOUBLE_EQ(onLevel2.origin.y, 100);
+    EXPECT_DOUBLE_EQ(onLevel2.size.height, 400);
+
+    const cg::Rect noLevel = projection->cameraBoundingRectangle(view, kInvalidLevel);
+    EXPECT_NEAR(noLevel.origin.x, 290, 1e-6);
+    EXPECT_NEAR(noLevel.size.width, 250, 1e-6);
+    EXPECT_EQ(noLevel.origin.y, 0);
+    EXPECT_EQ(noLevel.size.height, 0);
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const FixedCorners pastTheHorizon({nan, nan}, {nan, nan}, {kSouth, 11.0005}, {kSouth, 11.0009});
+    EXPECT_EQ(projection->cameraBoundingRectangle(pastTheHorizon, 1),
+              (cg::Rect{0, 500, kPictureWidth, 200}));
+}
+
+TEST(SideviewProjection, MovesTheCameraTargetToAPicturePoint) {
+    struct Case {
+        double bearing;
+        const char* bow;
+        double tapX;
+        double expectedMoveBearing;  // degrees
+    };
+    // The current target (48.0005, 11.0005) is at x 290 (bow right), 790 (bow left or
+    // looking west); a tap 200 points away is 10 m away at 20 points per metre. (Side
+    // pictures are drawn to scale, so the vertical scale serves horizontally too.)
+    const std::vector<Case> cases = {
+        {90, "right", 490, 90}, {90, "right", 90, 270},  {90, "left", 590, 90},
+        {90, "left", 990, 270}, {270, "right", 590, 90}, {270, "right", 990, 270},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("bearing " + std::to_string(c.bearing) + " " + c.bow + " tap at " +
+                     std::to_string(c.tapX));
+        Json description = withKey(smallBuilding(), "bearing", c.bearing);
+        description["bowPosition"] = c.bow;
+        auto projection = projectionOf(description);
+        const cl::LocationCoordinate2D target{kMidLatitude, 11.0005};
+        const QuorvelMapEngineCamera current(target, 30, 20, 19.5f);
+        auto moved = projection->cameraForSideviewPoint({c.tapX, 600}, current);
+        ASSERT_TRUE(moved);
+        EXPECT_NEAR(GeoUtils::getDistanceBetween(target, moved->target()), 10, 1e-6);
+        EXPECT_NEAR(GeoUtils::getBearing(target, moved->target()) / DEG_TO_RAD_CONST,
+                    c.expectedMoveBearing, 0.01);
+        EXPECT_EQ(moved->rotation(), 30);
+        EXPECT_EQ(moved->viewingAngle(), 20);
+        EXPECT_EQ(moved->zoom(), 19.5f);
+    }
+    auto projection = projectionOf(smallBuilding());
+    const QuorvelMapEngineCamera current({kMidLatitude, 11.0005}, 0, 0, 18);
+    auto unmoved = projection->cameraForSideviewPoint(
+        {std::numeric_limits<double>::quiet_NaN(), 600}, current);
+    EXPECT_EQ(unmoved->target(), current.target());
 }
 
 TEST(SideviewProjection, LooksUpLevelObjectsByNumber) {
