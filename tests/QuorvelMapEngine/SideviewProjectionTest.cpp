@@ -10,6 +10,7 @@
 #include "QuorvelMapEngine/API/QuorvelMapEngineConstants.h"
 #include "QuorvelMapEngine/Utils/GeoUtils.h"
 #include "QuorvelMapEngine/Utils/SideviewProjection.h"
+#include "SideviewFakeEngine.h"
 #include "SideviewFixture.h"
 
 using namespace sideview_test;
@@ -245,26 +246,6 @@ TEST(SideviewProjection, CoordinateOfAPictureXRunsFromTheBowsFarCorner) {
     expectNear(left->coordinate({kPictureWidth, 0}),
                left->minimumCoordinate()->locationCoordinate());
 }
-
-// A map view whose corners show the given coordinates.
-class FixedCorners : public QuorvelMapProjection {
-  public:
-    FixedCorners(cl::LocationCoordinate2D topLeft, cl::LocationCoordinate2D topRight,
-                 cl::LocationCoordinate2D bottomLeft, cl::LocationCoordinate2D bottomRight)
-        : topLeft_(topLeft),
-          topRight_(topRight),
-          bottomLeft_(bottomLeft),
-          bottomRight_(bottomRight) {}
-    cl::LocationCoordinate2D topLeftCoordinate() const override { return topLeft_; }
-    cl::LocationCoordinate2D bottomLeftCoordinate() const override { return bottomLeft_; }
-    cl::LocationCoordinate2D topRightCoordinate() const override { return topRight_; }
-    cl::LocationCoordinate2D bottomRightCoordinate() const override { return bottomRight_; }
-    cg::Point screenCoordinateFor(cl::LocationCoordinate2D) const override { return {}; }
-    cl::LocationCoordinate2D worldCoordinateFor(cg::Point) const override { return {}; }
-
-  private:
-    cl::LocationCoordinate2D topLeft_, topRight_, bottomLeft_, bottomRight_;
-};
 
 TEST(SideviewProjection, MarksWhatTheCameraSeesOnALevel) {
     auto projection = projectionOf(smallBuilding());
