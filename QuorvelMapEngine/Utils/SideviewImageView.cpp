@@ -14,6 +14,11 @@ std::shared_ptr<SideviewImageView> SideviewImageView::create(gfx::ImagePtr image
 }
 
 gfx::ImagePtr SideviewImageView::createImage() const {
+    // A picture view made without a picture (through the generic view factory) has
+    // nothing to render.
+    if (!originalImage_) {
+        return nullptr;
+    }
     gfx::ImageContext context(originalImage_->size(), false, originalImage_->scale());
     context.drawImage(*originalImage_, cg::Rect{{0, 0}, originalImage_->size()});
     drawNavigationPath(context);

@@ -428,6 +428,10 @@ TEST_F(SideviewScrollViewTest, ThePictureDrawsNoPathWithoutItsWidget) {
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size(), (cg::Size{20, 10}));
     EXPECT_EQ(image->pixelAt(5, 5), (gfx::Rgba8{230, 230, 230, 255}));
+    auto withoutPicture = ui::View::make<SideviewImageView>(cg::Rect{0, 0, 10, 10});
+    EXPECT_FALSE(withoutPicture->createImage());
+    withoutPicture->updateImage();
+    EXPECT_FALSE(withoutPicture->image());
 }
 
 }  // namespace
