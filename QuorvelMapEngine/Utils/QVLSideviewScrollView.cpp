@@ -39,8 +39,32 @@ std::shared_ptr<QVLSideviewScrollView> QVLSideviewScrollView::self() {
 // ---- Set-up ----
 
 bool QVLSideviewScrollView::setupSideviewWith(const gfx::ImagePtr& image,
+                                              const ns::URL& fileUrlToJson, std::string* error) {
+    return setupSideviewWith(
+        image,
+        [&] {
+            return SideviewProjection::create(fileUrlToJson, image->size().width,
+                                              image->size().height);
+        },
+        error);
+}
+
+bool QVLSideviewScrollView::setupSideviewWith(const gfx::ImagePtr& image,
                                               const std::filesystem::path& fileUrlToJson,
                                               std::string* error) {
+    return setupSideviewWith(
+        image,
+        [&] {
+            return SideviewProjection::create(fileUrlToJson, image->size().width,
+                                              image->size().height);
+        },
+        error);
+}
+
+bool QVLSideviewScrollView::setupSideviewWith(
+    const gfx::ImagePtr& image,
+    const std::function<std::shared_ptr<SideviewProjection>()>& makeProjection,
+    std::string* error) {
     if (!image) {
         if (error) {
             *error = "no side-view picture";
@@ -49,8 +73,7 @@ bool QVLSideviewScrollView::setupSideviewWith(const gfx::ImagePtr& image,
     }
     std::shared_ptr<SideviewProjection> projection;
     try {
-        projection =
-            SideviewProjection::create(fileUrlToJson, image->size().width, image->size().height);
+        projection = makeProjection();
     } catch (const rt::Exception& e) {
         if (error) {
             *error = e.reason();

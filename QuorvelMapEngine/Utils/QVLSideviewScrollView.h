@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "Platform/cl/Location.h"
 #include "Platform/cl/LocationCoordinate2D.h"
 #include "Platform/gfx/Image.h"
+#include "Platform/ns/URL.h"
 #include "Platform/ui/GestureRecognizerDelegate.h"
 #include "Platform/ui/ImageView.h"
 #include "Platform/ui/ScrollView.h"
@@ -59,6 +61,8 @@ class QVLSideviewScrollView : public ui::View,
     // missing or the description cannot be used (`error` then tells why). A second
     // set-up replaces the first one: the old picture goes with its markers, position
     // view and path.
+    bool setupSideviewWith(const gfx::ImagePtr& image, const ns::URL& fileUrlToJson,
+                           std::string* error = nullptr);
     bool setupSideviewWith(const gfx::ImagePtr& image, const std::filesystem::path& fileUrlToJson,
                            std::string* error = nullptr);
 
@@ -146,6 +150,9 @@ class QVLSideviewScrollView : public ui::View,
 
   private:
     std::shared_ptr<QVLSideviewScrollView> self();
+    bool setupSideviewWith(const gfx::ImagePtr& image,
+                           const std::function<std::shared_ptr<SideviewProjection>()>& projection,
+                           std::string* error);
     void tearDownSideview();
     void setupScrollView();
     void setupImageView(const gfx::ImagePtr& image);

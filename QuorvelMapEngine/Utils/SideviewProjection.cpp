@@ -165,6 +165,20 @@ std::shared_ptr<SideviewProjection> SideviewProjection::create(const std::filesy
     return std::make_shared<SideviewProjection>(jsonURL, dimensionX, dimensionY);
 }
 
+std::shared_ptr<SideviewProjection> SideviewProjection::create(const ns::URL& jsonURL,
+                                                               double dimensionX,
+                                                               double dimensionY) {
+    return create(localPath(jsonURL), dimensionX, dimensionY);
+}
+
+std::filesystem::path SideviewProjection::localPath(const ns::URL& jsonURL) {
+    if (!jsonURL.isFileURL() || !(jsonURL.host().empty() || jsonURL.host() == "localhost")) {
+        reject("the description is read from local files only, not from " +
+               jsonURL.absoluteString());
+    }
+    return jsonURL.path();
+}
+
 SideviewProjection::SideviewProjection(const std::filesystem::path& jsonURL, double dimensionX,
                                        double dimensionY)
     : levelPlans_(levelsFromJSON(jsonURL)) {
@@ -476,4 +490,9 @@ std::optional<SideviewJson> SideviewProjection::levelInfo(std::int64_t levelNumb
         return std::nullopt;
     }
     return findLevel(*levels, levelNumber);
+}
+
+std::optional<SideviewJson> SideviewProjection::levelInfo(std::int64_t levelNumber,
+                                                          const ns::URL& jsonURL) {
+    return levelInfo(levelNumber, localPath(jsonURL));
 }

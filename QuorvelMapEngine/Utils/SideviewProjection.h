@@ -11,6 +11,7 @@
 
 #include "Platform/cg/Geometry.h"
 #include "Platform/cl/LocationCoordinate2D.h"
+#include "Platform/ns/URL.h"
 #include "QuorvelMapEngine/API/QuorvelMapEngineCamera.h"
 #include "QuorvelMapEngine/API/QuorvelMapProjection.h"
 #include "QuorvelMapEngine/Utils/Coordinate.h"
@@ -38,6 +39,10 @@ class SideviewProjection {
   public:
     static std::shared_ptr<SideviewProjection> create(const std::filesystem::path& jsonURL,
                                                       double dimensionX, double dimensionY);
+    // The description must be a local file: any other URL is refused like an unreadable
+    // file (descriptions are never fetched from elsewhere).
+    static std::shared_ptr<SideviewProjection> create(const ns::URL& jsonURL, double dimensionX,
+                                                      double dimensionY);
     SideviewProjection(const std::filesystem::path& jsonURL, double dimensionX, double dimensionY);
 
     // Picture point of a coordinate on a level: x along the building's axis inside the
@@ -70,6 +75,9 @@ class SideviewProjection {
     // file cannot be read or its levels are malformed.
     static std::optional<SideviewJson> levelInfo(std::int64_t levelNumber,
                                                  const std::filesystem::path& jsonURL);
+    static std::optional<SideviewJson> levelInfo(std::int64_t levelNumber, const ns::URL& jsonURL);
+    // The local path of a file URL; throws like the constructor for any other URL.
+    static std::filesystem::path localPath(const ns::URL& jsonURL);
 
     double sideviewBearing() const { return sideviewBearing_; }
     double sideviewDimensionX() const { return sideviewDimensionX_; }

@@ -325,8 +325,27 @@ TEST(SideviewProjection, LooksUpLevelObjectsByNumber) {
     EXPECT_FALSE(SideviewProjection::levelInfo(9, path));
     EXPECT_FALSE(SideviewProjection::levelInfo(1, writeDescription(Json::object())));
     EXPECT_THROW(SideviewProjection::levelInfo(1, writeDescriptionText("[1]")), rt::Exception);
+    ASSERT_TRUE(SideviewProjection::levelInfo(1, ns::URL::fileURLWithPath(path.string())));
     EXPECT_THROW(SideviewProjection::levelInfo(1, writeDescriptionText(R"({"levels": [{}]})")),
                  rt::Exception);
+}
+
+TEST(SideviewProjection, ReadsDescriptionsFromLocalFileURLsOnly) {
+    const auto path = writeDescription(smallBuilding());
+    auto projection = SideviewProjection::create(ns::URL::fileURLWithPath(path.string()),
+                                                 kPictureWidth, kPictureHeight);
+    EXPECT_DOUBLE_EQ(projection->pointsPerMeter(), 20);
+    for (const char* text :
+         {"https://example.com/sideview.json", "file://server/share/sideview.json"}) {
+        SCOPED_TRACE(text);
+        try {
+            SideviewProjection::create(*ns::URL::withString(text), kPictureWidth, kPictureHeight);
+            ADD_FAILURE() << "accepted";
+        } catch (const rt::Exception& e) {
+            EXPECT_EQ(e.name(), "InvalidSideviewDescriptionException");
+            EXPECT_NE(e.reason().find("local files only"), std::string::npos);
+        }
+    }
 }
 
 TEST(SideviewProjection, ReadsTheBowPositionTextExactly) {

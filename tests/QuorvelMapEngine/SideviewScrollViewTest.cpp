@@ -69,8 +69,8 @@ class SideviewScrollViewTest : public testing::Test {
 
     void setUpSideview(const Json& description = smallBuilding()) {
         std::string error;
-        ASSERT_TRUE(sideview->setupSideviewWith(picture(), writeDescription(description), &error))
-            << error;
+        const auto url = ns::URL::fileURLWithPath(writeDescription(description).string());
+        ASSERT_TRUE(sideview->setupSideviewWith(picture(), url, &error)) << error;
         window->layoutIfNeeded();
     }
 
@@ -381,6 +381,9 @@ TEST_F(SideviewScrollViewTest, WithZoomingADragScrollsUnlessALongPressHoldsThePi
 
 TEST_F(SideviewScrollViewTest, AnUnusableDescriptionLeavesTheWidgetAsItWas) {
     std::string error;
+    EXPECT_FALSE(sideview->setupSideviewWith(
+        picture(), *ns::URL::withString("https://example.com/sideview.json"), &error));
+    EXPECT_NE(error.find("local files only"), std::string::npos);
     EXPECT_FALSE(sideview->setupSideviewWith(picture(), writeDescriptionText("{"), &error));
     EXPECT_NE(error.find("not JSON"), std::string::npos);
     EXPECT_FALSE(sideview->setupSideviewWith(nullptr, writeDescription(smallBuilding()), &error));
