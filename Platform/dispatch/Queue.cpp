@@ -83,6 +83,13 @@ void Queue::sync(const std::function<void()>& task) {
         task();
         return;
     }
+    if (kind_ == Kind::Concurrent) {
+        // Nothing orders the tasks of a concurrent queue, so the caller's thread may run
+        // it. Waiting for a pool thread instead dead-locks once every pool thread waits
+        // in such a sync.
+        task();
+        return;
+    }
     std::mutex doneMutex;
     std::condition_variable doneSignal;
     bool done = false;

@@ -26,7 +26,7 @@ class Queue : public std::enable_shared_from_this<Queue> {
     void async(std::function<void()> task);
     // Runs `task` on the queue and waits for it. On the main queue from the main
     // thread, and on a serial queue from inside one of its own tasks, it runs at once
-    // (waiting would never end).
+    // (waiting would never end). On the concurrent queue it runs on the calling thread.
     void sync(const std::function<void()>& task);
     // Runs `task` on the queue after `seconds` of run-loop time.
     void after(double seconds, std::function<void()> task);

@@ -71,6 +71,9 @@ RunLoop::TimerId RunLoop::scheduleTimer(double delay, double interval, std::func
     }
     if (!std::isfinite(interval) || interval < 0) {
         interval = 0;
+    } else if (interval > 0 && interval < kMinimumRepeatInterval) {
+        // A shorter period would fire so often that runFor() never reaches its end.
+        interval = kMinimumRepeatInterval;
     }
     TimerEntry entry;
     entry.due = (virtual_ ? virtualNow_ : realNow()) + delay;
@@ -80,6 +83,7 @@ RunLoop::TimerId RunLoop::scheduleTimer(double delay, double interval, std::func
     TimerId id = nextTimerId_++;
     timerQueue_.emplace(DueKey{entry.due, entry.order}, id);
     timers_.emplace(id, std::move(entry));
+    ++timerGeneration_;  // a wait computed for a later timer must end early
     wake_.notify_all();
     return id;
 }
@@ -156,7 +160,12 @@ bool RunLoop::fireNextTimerDueBy(double limit) {
         }
         if (entry.interval > 0) {
             double current = virtual_ ? virtualNow_ : realNow();
+            double previous = entry.due;
             entry.due += entry.interval;
+            // Far from time zero the interval may vanish in rounding; time must move on.
+            if (entry.due <= previous) {
+                entry.due = std::nextafter(previous, INFINITY);
+            }
             // A real clock that fell far behind skips the missed firings.
             if (!virtual_ && entry.due < current) {
                 entry.due = current + entry.interval;
@@ -181,7 +190,9 @@ void RunLoop::waitForWork(double realSeconds) {
         return;
     }
     auto duration = std::chrono::duration<double>(std::max(0.0, std::min(realSeconds, 3600.0)));
-    wake_.wait_for(lock, duration, [&] { return !tasks_.empty(); });
+    std::uint64_t generation = timerGeneration_;
+    wake_.wait_for(lock, duration,
+                   [&] { return !tasks_.empty() || timerGeneration_ != generation; });
 }
 
 void RunLoop::runFor(double seconds) {

@@ -39,8 +39,12 @@ class RunLoop {
     void bindToCurrentThread();
     bool isMainThread() const;
 
+    // Repeating timers fire at most this often.
+    static constexpr double kMinimumRepeatInterval = 1e-4;
+
     // Schedules `fire` after `delay` seconds; repeats every `interval` seconds when
-    // interval > 0. Any thread may schedule; firing happens on the main thread.
+    // interval > 0 (at least kMinimumRepeatInterval). Any thread may schedule; firing
+    // happens on the main thread.
     TimerId scheduleTimer(double delay, double interval, std::function<void()> fire);
     void cancelTimer(TimerId id);
     bool isTimerScheduled(TimerId id) const;
@@ -84,6 +88,7 @@ class RunLoop {
     std::map<DueKey, TimerId> timerQueue_;
     TimerId nextTimerId_ = 1;
     std::uint64_t nextOrder_ = 1;
+    std::uint64_t timerGeneration_ = 0;
 
     bool virtual_ = false;
     double virtualNow_ = 0;

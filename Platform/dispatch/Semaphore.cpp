@@ -16,7 +16,9 @@ void Semaphore::signal() {
 bool Semaphore::wait(double timeoutSeconds) {
     std::unique_lock lock(mutex_);
     auto ready = [&] { return count_ > 0; };
-    if (timeoutSeconds < 0 || !std::isfinite(timeoutSeconds)) {
+    // Longer than any process lives, and beyond what the clock's duration type holds.
+    constexpr double kForever = 1e9;
+    if (timeoutSeconds < 0 || !std::isfinite(timeoutSeconds) || timeoutSeconds > kForever) {
         available_.wait(lock, ready);
     } else if (!available_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), ready)) {
         return false;

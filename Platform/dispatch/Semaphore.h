@@ -11,7 +11,8 @@ class Semaphore {
     explicit Semaphore(long initial = 0) : count_(initial) {}
 
     void signal();
-    // Waits until the count is positive and takes one; a negative timeout waits forever.
+    // Waits until the count is positive and takes one; a negative, non-finite or
+    // enormous (over 10^9 s) timeout waits forever.
     // Answers false when the time ran out.
     bool wait(double timeoutSeconds = -1);
 

@@ -25,8 +25,10 @@ ThreadPool::~ThreadPool() {
 }
 
 ThreadPool& ThreadPool::shared() {
-    static ThreadPool pool(std::max(4u, std::thread::hardware_concurrency()));
-    return pool;
+    // Never destroyed: joining at exit would hang on a task that waits for the main
+    // thread, and threads that outlive main() may still submit work.
+    static auto* pool = new ThreadPool(std::max(4u, std::thread::hardware_concurrency()));
+    return *pool;
 }
 
 void ThreadPool::submit(std::function<void()> task) {

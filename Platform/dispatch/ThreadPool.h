@@ -10,7 +10,8 @@
 namespace dispatch {
 
 // A fixed set of worker threads serving a shared task list. Background queues run on
-// the process-wide pool; tasks still queued when the pool is destroyed are dropped.
+// the process-wide pool, which lives until the process ends; tasks still queued when
+// another pool is destroyed are dropped.
 class ThreadPool {
   public:
     explicit ThreadPool(unsigned workers);

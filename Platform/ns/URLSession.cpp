@@ -1,0 +1,44 @@
+#include "Platform/ns/URLSession.h"
+
+#include "Platform/dispatch/ThreadPool.h"
+
+namespace ns {
+namespace {
+
+constexpr unsigned kLoadingThreads = 6;
+
+dispatch::ThreadPool& loadingThreads() {
+    // Never destroyed: a transfer still running at exit must not hold the exit up.
+    static auto* pool = new dispatch::ThreadPool(kLoadingThreads);
+    return *pool;
+}
+
+}  // namespace
+
+URLSession::URLSession(Configuration configuration) : configuration_(std::move(configuration)) {}
+
+std::shared_ptr<URLSession> URLSession::shared() {
+    static auto session = std::make_shared<URLSession>(Configuration{});
+    return session;
+}
+
+std::shared_ptr<URLSession> URLSession::create(Configuration configuration) {
+    return std::make_shared<URLSession>(std::move(configuration));
+}
+
+std::shared_ptr<URLCache> URLSession::urlCache() const {
+    return configuration_.urlCache ? configuration_.urlCache : URLCache::shared();
+}
+
+std::shared_ptr<URLSessionDataTask> URLSession::dataTask(
+    const URLRequest& request, URLSessionDataTask::Completion completion) {
+    return std::make_shared<URLSessionDataTask>(request, std::move(completion), urlCache(),
+                                                loadingThreads());
+}
+
+std::shared_ptr<URLSessionDataTask> URLSession::dataTask(
+    const URL& url, URLSessionDataTask::Completion completion) {
+    return dataTask(URLRequest(url), std::move(completion));
+}
+
+}  // namespace ns

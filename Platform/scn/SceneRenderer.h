@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "Platform/cg/Color.h"
+#include "Platform/gfx/Image.h"
+
+namespace scn {
+
+class Node;
+class Scene;
+
+// Draws a scene with OpenGL ES 2.0 into an off-screen framebuffer of its own (RGBA 8
+// bits and a depth buffer) and reads frames back as images. Runs headless on Mesa's
+// surfaceless platform (see GlContext). Use from one thread (the main thread).
+//
+// Drawing: nodes with geometry in ascending rendering order, ties in tree order; no
+// lighting (contents are shown as they are); colours and images are blended as
+// premultiplied alpha, scaled by the node's inherited opacity; a material decides
+// depth reading and writing and face culling; a custom program replaces the built-in
+// one and gets its transforms and vertex sources by semantic and its other uniforms
+// from the material's binding handlers. Faulty content (a program that does not
+// compile, indices past the vertices) is skipped, reported, and never crashes.
+class SceneRenderer {
+  public:
+    struct FrameStatistics {
+        std::size_t drawCalls = 0;
+        std::size_t triangles = 0;
+        std::size_t skippedElements = 0;  // faulty content or failed programs
+    };
+
+    // A renderer with a framebuffer of the given size in pixels; null when OpenGL ES
+    // cannot be set up, with the reason in `error`.
+    static std::shared_ptr<SceneRenderer> create(int pixelWidth, int pixelHeight,
+                                                 std::string* error = nullptr);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    int pixelWidth() const;
+    int pixelHeight() const;
+    // Resizes the framebuffer (its content is lost); sizes are clamped to [0, the
+    // largest the driver allows]. A 0 x 0 renderer draws nothing.
+    void setPixelSize(int pixelWidth, int pixelHeight);
+
+    // Shown where the scene has no background of its own. White at first.
+    const cg::Color& backgroundColor() const;
+    void setBackgroundColor(const cg::Color& colour);
+
+    // Draws one frame of `scene` as the camera of `pointOfView` sees it. Without a
+    // point of view carrying a camera only the background is drawn.
+    void render(const Scene& scene, const std::shared_ptr<const Node>& pointOfView);
+    // The framebuffer as an image (top row first, straight alpha) of `scale` pixels
+    // per point.
+    gfx::ImagePtr readPixels(double scale = 1.0) const;
+    // render() then readPixels().
+    gfx::ImagePtr snapshot(const Scene& scene, const std::shared_ptr<const Node>& pointOfView,
+                           double scale = 1.0);
+
+    const FrameStatistics& lastFrameStatistics() const;
+    // The latest problem met while drawing (empty when none); kept until the next one.
+    const std::string& lastError() const;
+    // The OpenGL renderer string, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)".
+    static std::string rendererName();
+
+    struct Impl;
+
+  private:
+    explicit SceneRenderer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+using SceneRendererPtr = std::shared_ptr<SceneRenderer>;
+
+}  // namespace scn

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Platform/scn/Node.h"
+#include "Platform/scn/Plane.h"
+
+using scn::Node;
+using scn::Vector3;
+
+namespace {
+
+Eigen::Vector3d apply(const Eigen::Matrix4d& m, const Eigen::Vector3d& p) {
+    return (m * p.homogeneous()).head<3>();
+}
+
+}  // namespace
+
+TEST(ScnNode, EulerAnglesRotateXFirstThenYThenZ) {
+    auto node = Node::create();
+    node->setEulerAngles(Vector3(M_PI / 2, 0, M_PI / 2));
+    // x turns +y to +z; z then leaves +z alone. Applied the other way round, +y would
+    // first go to -x and then stay there.
+    Eigen::Vector3d p = apply(node->transform(), {0, 1, 0});
+    EXPECT_NEAR(p.x(), 0, 1e-6);
+    EXPECT_NEAR(p.y(), 0, 1e-6);
+    EXPECT_NEAR(p.z(), 1, 1e-6);
+    // And +x: x leaves it, z turns it to +y.
+    p = apply(node->transform(), {1, 0, 0});
+    EXPECT_NEAR(p.y(), 1, 1e-6);
+}
+
+TEST(ScnNode, TransformAppliesScaleRotationPositionAndUndoesThePivot) {
+    auto node = Node::create();
+    node->setPosition(Vector3(10, 20, 30));
+    node->setEulerAngles(Vector3(0, 0, M_PI / 2));
+    node->setScale(2);
+    // The pivot puts the geometry's point (0, -5) at the node's position.
+    scn::Matrix4 pivot = scn::Matrix4::Identity();
+    pivot(1, 3) = -5;
+    node->setPivot(pivot);
+    Eigen::Vector3d anchor = apply(node->transform(), {0, -5, 0});
+    EXPECT_NEAR((anchor - Eigen::Vector3d(10, 20, 30)).norm(), 0, 1e-5);
+    // One unit right of the anchor: scaled by 2, turned to +y.
+    Eigen::Vector3d right = apply(node->transform(), {1, -5, 0});
+    EXPECT_NEAR((right - Eigen::Vector3d(10, 22, 30)).norm(), 0, 1e-5);
+}
+
+TEST(ScnNode, SingularPivotActsAsNone) {
+    auto node = Node::create();
+    node->setPivot(scn::Matrix4::Zero());
+    EXPECT_TRUE(node->transform().allFinite());
+    EXPECT_TRUE(node->transform().isApprox(Eigen::Matrix4d::Identity()));
+}
+
+TEST(ScnNode, WorldTransformComposesParents) {
+    auto parent = Node::create();
+    auto child = Node::create();
+    parent->addChildNode(child);
+    parent->setPosition(Vector3(1, 0, 0));
+    parent->setScale(3);
+    child->setPosition(Vector3(0, 1, 0));
+    Eigen::Vector3d p = apply(child->worldTransform(), {0, 0, 0});
+    EXPECT_NEAR((p - Eigen::Vector3d(1, 3, 0)).norm(), 0, 1e-6);
+}
+
+TEST(ScnNode, ChildrenMoveBetweenParentsAndCyclesAreRefused) {
+    auto a = Node::create();
+    auto b = Node::create();
+    auto c = Node::create();
+    EXPECT_TRUE(a->addChildNode(b));
+    EXPECT_TRUE(b->addChildNode(c));
+    EXPECT_FALSE(c->addChildNode(a));  // a is above c
+    EXPECT_FALSE(a->addChildNode(a));
+    EXPECT_FALSE(a->addChildNode(nullptr));
+
+    EXPECT_TRUE(a->addChildNode(c));  // moves from b to a
+    EXPECT_TRUE(b->childNodes().empty());
+    ASSERT_EQ(a->childNodes().size(), 2u);
+    EXPECT_EQ(a->childNodes()[1], c);
+    EXPECT_EQ(c->parent(), a);
+
+    auto d = Node::create();
+    EXPECT_TRUE(a->insertChildNode(d, 0));
+    EXPECT_EQ(a->childNodes().front(), d);
+    auto e = Node::create();
+    EXPECT_TRUE(a->insertChildNode(e, 99));  // clamped to the end
+    EXPECT_EQ(a->childNodes().back(), e);
+
+    c->removeFromParentNode();
+    EXPECT_EQ(c->parent(), nullptr);
+    EXPECT_EQ(a->childNodes().size(), 3u);
+}
+
+TEST(ScnNode, ChildKnowsNoParentOnceTheParentIsGone) {
+    auto child = Node::create();
+    {
+        auto parent = Node::create();
+        parent->addChildNode(child);
+        EXPECT_EQ(child->parent(), parent);
+    }
+    EXPECT_EQ(child->parent(), nullptr);
+}
+
+TEST(ScnNode, OpacityIsClampedAndNaNReadsAsZero) {
+    auto node = Node::create();
+    const std::pair<double, double> cases[] = {{0.5, 0.5}, {-1, 0}, {7, 1}, {NAN, 0}};
+    for (auto [given, expected] : cases) {
+        node->setOpacity(given);
+        EXPECT_EQ(node->opacity(), expected) << given;
+    }
+}
+
+TEST(ScnGeometry, PlaneBoxAndRoundedOutline) {
+    auto plane = scn::Plane::create(4, 2);
+    EXPECT_EQ(plane->boundingBox().min, Vector3(-2, -1, 0));
+    EXPECT_EQ(plane->boundingBox().max, Vector3(2, 1, 0));
+    EXPECT_EQ(plane->vertexCount(), 4u);
+
+    // A square with corner radius half its edge is a disc: every outline point lies on
+    // the circle.
+    auto disc = scn::Plane::create(1, 1, 0.5);
+    auto vertices = disc->sourceForSemantic(scn::Semantic::Vertex);
+    ASSERT_TRUE(vertices);
+    const auto& data = vertices->data();
+    for (std::size_t i = 1; i < vertices->vectorCount(); ++i) {
+        double r = std::hypot(data[i * 3], data[i * 3 + 1]);
+        EXPECT_NEAR(r, 0.5, 1e-6);
+    }
+    // An oversize radius is clamped; negative and non-finite sizes count as 0.
+    disc->setCornerRadius(40);
+    EXPECT_NEAR(disc->boundingBox().max.x(), 0.5, 1e-6);
+    auto broken = scn::Plane::create(NAN, -3);
+    EXPECT_EQ(broken->width(), 0);
+    EXPECT_EQ(broken->height(), 0);
+    EXPECT_TRUE(broken->boundingBox().min.allFinite());
+}
+
+TEST(ScnGeometry, PlaneRevisionChangesWithItsSize) {
+    auto plane = scn::Plane::create(1, 1);
+    auto before = plane->revision();
+    plane->setWidth(3);
+    EXPECT_NE(plane->revision(), before);
+    EXPECT_FLOAT_EQ(plane->boundingBox().max.x(), 1.5f);
+}
