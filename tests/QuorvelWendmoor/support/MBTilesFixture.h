@@ -96,7 +96,9 @@ class MBTilesFixture {
     std::string createFile(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
         const auto path = (folder_ / name).string();
         FILE* file = std::fopen(path.c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        if (!bytes.empty()) {
+            std::fwrite(bytes.data(), 1, bytes.size(), file);
+        }
         std::fclose(file);
         return path;
     }
