@@ -122,11 +122,18 @@ TEST_F(QVLMapEngineOverlayWrapperTest, MarkerAnimations) {
                                                  "setRotation animated 1 duration 0.250000"));
 }
 
-TEST_F(QVLMapEngineOverlayWrapperTest, MarkerDefaultIconIsColouredBundlePicture) {
+TEST_F(QVLMapEngineOverlayWrapperTest, MarkerDefaultIconIsTheBundlePictureInTheColour) {
     const auto marker = QVLMapEngineMarkerWrapper::create();
-    // Whatever the bundle holds, asking never fails.
-    (void)marker->iconForColor(cg::Color::rgba(1, 0, 0));
-    (void)marker->iconForColor(std::nullopt);
+    const auto icon = marker->iconForColor(cg::Color::rgba(1, 0, 0));
+    ASSERT_TRUE(icon);
+    int visible = 0;
+    for (const auto& pixel : icon->pixels()) {
+        if (pixel.a == 255) {
+            ++visible;
+            EXPECT_EQ(pixel, (gfx::Rgba8{255, 0, 0, 255}));
+        }
+    }
+    EXPECT_GT(visible, 0);
 }
 
 TEST_F(QVLMapEngineOverlayWrapperTest, CircleMapsRadiusColourAndAlwaysAnimates) {
