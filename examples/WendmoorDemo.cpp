@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "MBTilesLevelPlanDemo.h"
 #include "Outside/TarnwickSDK/Controller.h"
 #include "Outside/TarnwickSDK/SampleBuilding.h"
 #include "Platform/dispatch/RunLoop.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     dispatch::RunLoop::main().runFor(0.1);
+    showMBTilesLevelPlan(output);
     std::printf("Demo frames written to %s\n", output.c_str());
     return 0;
 }
