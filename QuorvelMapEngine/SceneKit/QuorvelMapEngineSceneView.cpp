@@ -215,6 +215,8 @@ void QuorvelMapEngineSceneView::setupCameraProjection() {
     if (!cameraProjection_) {
         return;
     }
+    cameraProjection_->setCameraNode(cameraNode_);
+    cameraProjection_->setSceneView(sceneView_);
     internalSetCamera(cameraProjection_->cameraTargetMapPoint(),
                       static_cast<float>(cameraProjection_->mapRotation()),
                       static_cast<float>(cameraProjection_->mapViewingAngle()),
