@@ -142,10 +142,12 @@ QuorvelMapEngineCameraPtr QuorvelMapEngineSceneView::camera() const {
     if (!cameraProjection_) {
         return nullptr;
     }
-    return QuorvelMapEngineCamera::create(cameraProjection_->cameraTargetCoordinate(),
-                                          -cameraProjection_->mapRotation() / kRadiansPerDegree,
-                                          cameraProjection_->mapViewingAngle() / kRadiansPerDegree,
-                                          cameraProjection_->internalMapZoom() + 1.0f);
+    // Adding 0 turns the negated zero of a north-up map into a plain 0.
+    return QuorvelMapEngineCamera::create(
+        cameraProjection_->cameraTargetCoordinate(),
+        -cameraProjection_->mapRotation() / kRadiansPerDegree + 0.0,
+        cameraProjection_->mapViewingAngle() / kRadiansPerDegree,
+        cameraProjection_->internalMapZoom() + 1.0f);
 }
 
 void QuorvelMapEngineSceneView::setMaxZoom(float zoom) {
