@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <string>
 
+#include "Outside/TarnwickSDK/Controller.h"
+#include "Outside/TarnwickSDK/SampleBuilding.h"
 #include "Platform/cl/LocationCoordinate2D.h"
 #include "Platform/dispatch/RunLoop.h"
 #include "Platform/gfx/ImageContext.h"
@@ -10,6 +12,7 @@
 #include "Platform/ui/Screen.h"
 #include "Platform/ui/Window.h"
 #include "QuorvelMapEngine/API/QuorvelMapEngineFactory.h"
+#include "QuorvelWendmoor/core/outside/TWSDKModelStore.h"
 
 // Demo host: shows the sample building end to end and writes PNG frames into the
 // folder given as first argument.
@@ -19,6 +22,24 @@
 // camera (zoom, rotation, tilt) and writes a frame after each step.
 
 namespace {
+
+// Loads the sample building into the outside platform, as a host would load its venue,
+// so that the view shows it. Answers whether it could.
+bool loadSampleBuilding() {
+    auto file = tarnwick::sampleBuildingVenueFile();
+    auto result = tarnwick::Controller::shared()->loadVenueFile(file);
+    if (!result) {
+        std::fprintf(stderr, "Sample building not loaded: %s\n", result.error.c_str());
+        return false;
+    }
+    auto count = [](const char* type) {
+        return TWSDKModelStore::modelsForType(type, nullptr, kTWSDKModelStoreUseCurrentRootScopeId)
+            .size();
+    };
+    std::printf("Sample building %s: %zu levels, %zu venues\n", file.c_str(), count("level"),
+                count("venue"));
+    return true;
+}
 
 constexpr double kViewWidth = 1024;
 constexpr double kViewHeight = 768;
@@ -123,6 +144,9 @@ void settle(double seconds) {
 int main(int argc, char** argv) {
     std::filesystem::path output = argc > 1 ? argv[1] : "demo-output";
     std::filesystem::create_directories(output);
+    if (!loadSampleBuilding()) {
+        return 1;
+    }
     ui::Screen::main().setScale(1.0);
 
     auto factory = QuorvelMapEngineFactory::lookup();

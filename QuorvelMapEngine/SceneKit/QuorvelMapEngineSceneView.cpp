@@ -70,7 +70,7 @@ void QuorvelMapEngineSceneView::initialise(const cg::Rect& frame) {
 }
 
 void QuorvelMapEngineSceneView::setupSceneKit() {
-    sceneView_ = SceneHostView::create(bounds());
+    sceneView_ = scn::SceneView::create(bounds());
     // Invisible until the first frame is rendered.
     sceneView_->setAlpha(0);
     sceneView_->setTranslatesAutoresizingMaskIntoConstraints(false);
@@ -82,18 +82,18 @@ void QuorvelMapEngineSceneView::setupSceneKit() {
     setupCamera();
     // Touch handling comes with the gesture recognisers of the engine view.
     std::weak_ptr<QuorvelMapEngineSceneView> weakSelf = self();
-    sceneView_->host()->setUpdateCallback([weakSelf](double time) {
+    sceneView_->setUpdateCallback([weakSelf](double time) {
         if (auto strong = weakSelf.lock()) {
             strong->renderFrame(time);
         }
     });
-    sceneView_->host()->setPlaying(true);
+    sceneView_->setPlaying(true);
     setBackgroundColor(cg::Color::white());
 }
 
 void QuorvelMapEngineSceneView::setupScene() {
     defaultScene_ = scn::Scene::create();
-    sceneView_->host()->setScene(defaultScene_);
+    sceneView_->setScene(defaultScene_);
 }
 
 void QuorvelMapEngineSceneView::setupCamera() {
@@ -102,7 +102,7 @@ void QuorvelMapEngineSceneView::setupCamera() {
     cameraNode_ = scn::Node::create();
     cameraNode_->setCamera(camera);
     defaultScene_->rootNode()->addChildNode(cameraNode_);
-    sceneView_->host()->setPointOfView(cameraNode_);
+    sceneView_->setPointOfView(cameraNode_);
 }
 
 std::shared_ptr<QuorvelMapEngineSceneView> QuorvelMapEngineSceneView::self() {
@@ -117,11 +117,18 @@ void QuorvelMapEngineSceneView::layoutSubviews() {
     }
 }
 
+void QuorvelMapEngineSceneView::didMoveToWindow() {
+    if (window()) {
+        sceneView_->attachRenderer();
+    } else {
+        sceneView_->detachRenderer();
+    }
+}
+
 void QuorvelMapEngineSceneView::setBackgroundColor(const std::optional<cg::Color>& color) {
     ui::View::setBackgroundColor(color);
     if (sceneView_) {
         sceneView_->setBackgroundColor(color);
-        sceneView_->host()->setBackgroundColor(color.value_or(cg::Color::clear()));
     }
     if (defaultScene_) {
         defaultScene_->setBackground(color);
