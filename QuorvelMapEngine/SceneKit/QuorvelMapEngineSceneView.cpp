@@ -251,6 +251,12 @@ void QuorvelMapEngineSceneView::internalSetCamera(WorldMapPoint targetMapPoint, 
     cameraProjection_->setCameraTargetMapPoint(clamped);
     cameraProjection_->setCameraTarget(coordinateOf(clamped));
 
+    // A move that is no gesture step reports its own rest; a rest report still pending
+    // from earlier gesture steps would come in the middle of it.
+    if (!fromGesture && cameraIdleTimer_) {
+        cameraIdleTimer_->invalidate();
+        cameraIdleTimer_.reset();
+    }
     std::weak_ptr<QuorvelMapEngineSceneView> weakSelf = self();
     setCamera(rotation, viewingAngle, zoom, fromGesture, animated,
               quorvel_engine_internal::kQVLEngineMapAnimationDuration, [weakSelf] {

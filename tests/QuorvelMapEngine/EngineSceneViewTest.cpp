@@ -223,6 +223,20 @@ TEST_F(EngineSceneView, NewMoveCancelsTheRunningOne) {
     EXPECT_EQ(delegate->named("idle")[0].camera->zoom(), 18.0f);
 }
 
+TEST_F(EngineSceneView, MoveAfterGestureStepsTakesOverTheirRestReport) {
+    view->setCamera(cameraAt(0, 0, 16), false);
+    runMainQueue();
+    delegate->events.clear();
+    WorldMapPoint target = view->cameraProjection()->cameraTargetMapPoint();
+    view->internalSetCamera({target.x + 10, target.y}, 0, 0, 16, true, false);
+    runFor(0.01);
+    view->setCamera(cameraAt(0, 0, 20), true);
+    runFor(0.5);
+    ASSERT_EQ(delegate->named("idle").size(), 1u);
+    EXPECT_EQ(delegate->named("idle")[0].camera->zoom(), 20.0f);
+    EXPECT_NEAR(delegate->named("idle")[0].time, 0.01 + 0.2, 0.02);
+}
+
 TEST_F(EngineSceneView, ReleasedViewSendsNoRestEvents) {
     view->setCamera(cameraAt(0, 0, 16), false);
     view.reset();
