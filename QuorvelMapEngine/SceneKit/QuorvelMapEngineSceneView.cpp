@@ -11,6 +11,7 @@
 #include "QuorvelMapEngine/API/QuorvelMapEngineConstants.h"
 #include "QuorvelMapEngine/SceneKit/GeoScene.h"
 #include "QuorvelMapEngine/SceneKit/LevelPlanNode.h"
+#include "QuorvelMapEngine/SceneKit/MapTileNode.h"
 #include "QuorvelMapEngine/Utils/CameraProjection.h"
 #include "QuorvelMapEngine/Utils/CameraTargetBounds.h"
 #include "QuorvelMapEngine/Utils/GeoUtils.h"
@@ -391,7 +392,7 @@ void QuorvelMapEngineSceneView::renderFrame(double time) {
 // --- element constructors ------------------------------------------------------------
 
 std::shared_ptr<QuorvelMapTileLayer> QuorvelMapEngineSceneView::createMapTilesNode() {
-    return nullptr;
+    return MapTileNode::create();
 }
 
 std::shared_ptr<QuorvelLevelPlanNode> QuorvelMapEngineSceneView::createLevelPlanNodeWith(
