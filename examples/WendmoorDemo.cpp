@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <string>
 
+#include "DemoTiles.h"
 #include "MBTilesLevelPlanDemo.h"
 #include "Outside/TarnwickSDK/Controller.h"
 #include "Outside/TarnwickSDK/SampleBuilding.h"
@@ -186,6 +187,7 @@ int main(int argc, char** argv) {
 
     auto corner = map->projection()->topLeftCoordinate();
     showMBTilesLevelPlan(output);
+    showUrlTileLayer(output);
 
     std::printf("top left of the last frame: %.6f, %.6f\n", corner.latitude, corner.longitude);
     std::printf("Demo frames written to %s\n", output.c_str());

@@ -1,0 +1,211 @@
+#include "DemoTiles.h"
+
+#include <httplib.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "Platform/dispatch/RunLoop.h"
+#include "Platform/gfx/ImageContext.h"
+#include "Platform/gfx/PngEncoder.h"
+#include "Platform/gfx/TextStyle.h"
+#include "Platform/ns/URL.h"
+#include "Platform/ui/Window.h"
+#include "QuorvelMapEngine/API/QuorvelMapEngineFactory.h"
+
+namespace {
+
+constexpr double kViewWidth = 1024;
+constexpr double kViewHeight = 768;
+constexpr int kTileSize = 256;
+const cl::LocationCoordinate2D kCentre{48.137360, 11.575808};
+
+// A town of blocks: streets every 2048 zoom-22 map points (about 75 m) east-west and
+// north-south, drawn in world positions, so they run on across tiles and zoom levels.
+// Each tile also shows its border and its index, so the frames show which tiles came.
+gfx::ImagePtr drawTile(std::int64_t x, std::int64_t y, std::int64_t zoom) {
+    gfx::ImageContext context({kTileSize, kTileSize}, true, 1.0);
+    const double tileSpan = kTileSize * std::exp2(22.0 - static_cast<double>(zoom));
+    const double pointsPerMapPoint = kTileSize / tileSpan;
+    const double left = static_cast<double>(x) * tileSpan;
+    const double top = static_cast<double>(y) * tileSpan;
+
+    context.setFillColor(cg::Color::rgba(0.90, 0.93, 0.87));
+    context.fillRect({0, 0, kTileSize, kTileSize});
+    constexpr double kStreetSpacing = 2048;
+    const double streetWidth = std::max(1.5, 180 * pointsPerMapPoint);
+    context.setStrokeColor(cg::Color::rgba(0.99, 0.97, 0.90));
+    context.setLineWidth(streetWidth);
+    for (double street = std::floor(left / kStreetSpacing) * kStreetSpacing;
+         street <= left + tileSpan; street += kStreetSpacing) {
+        double at = (street - left) * pointsPerMapPoint;
+        context.strokeLine({at, 0}, {at, kTileSize});
+    }
+    for (double street = std::floor(top / kStreetSpacing) * kStreetSpacing;
+         street <= top + tileSpan; street += kStreetSpacing) {
+        double at = (street - top) * pointsPerMapPoint;
+        context.strokeLine({0, at}, {kTileSize, at});
+    }
+
+    context.setStrokeColor(cg::Color::rgba(0.55, 0.6, 0.65, 0.8));
+    context.setLineWidth(1);
+    context.strokeRect({0.5, 0.5, kTileSize - 1.0, kTileSize - 1.0});
+    gfx::TextStyle label;
+    label.font = gfx::Font::boldSystemFont(16);
+    label.color = cg::Color::rgba(0.3, 0.35, 0.4);
+    label.alignment = gfx::TextAlignment::Center;
+    context.drawText(std::to_string(zoom) + "/" + std::to_string(x) + "/" + std::to_string(y),
+                     cg::Rect{0, kTileSize / 2.0 - 12, kTileSize, 24}, label);
+    return context.makeImage();
+}
+
+// The tile server: "/tiles/<zoom>/<x>/<y>.png" on 127.0.0.1 at a free port, for the
+// life of the object.
+class LoopbackTileServer {
+  public:
+    LoopbackTileServer() {
+        server_.Get(R"(/tiles/(\d+)/(\d+)/(\d+)\.png)",
+                    [this](const httplib::Request& request, httplib::Response& response) {
+                        serve(request, response);
+                    });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        if (port_ > 0) {
+            thread_ = std::thread([this] { server_.listen_after_bind(); });
+            // stop() only works once the accept loop runs.
+            while (!server_.is_running()) {
+                std::this_thread::yield();
+            }
+        }
+    }
+    ~LoopbackTileServer() {
+        if (thread_.joinable()) {
+            server_.stop();
+            thread_.join();
+        }
+    }
+    LoopbackTileServer(const LoopbackTileServer&) = delete;
+    LoopbackTileServer& operator=(const LoopbackTileServer&) = delete;
+
+    bool isRunning() const { return port_ > 0; }
+    std::string urlTemplate() const {
+        return "http://127.0.0.1:" + std::to_string(port_) + "/tiles/%zoom%/%x%/%y%.png";
+    }
+    int served() {
+        std::lock_guard lock(mutex_);
+        return served_;
+    }
+
+  private:
+    void serve(const httplib::Request& request, httplib::Response& response) {
+        std::int64_t zoom = std::stoll(request.matches[1]);
+        std::int64_t x = std::stoll(request.matches[2]);
+        std::int64_t y = std::stoll(request.matches[3]);
+        if (zoom > 30 || x >= (std::int64_t{1} << zoom) || y >= (std::int64_t{1} << zoom)) {
+            response.status = 404;
+            return;
+        }
+        // One picture at a time: the text drawing shares its font machinery.
+        std::lock_guard lock(mutex_);
+        auto bytes = gfx::PngEncoder::encode(*drawTile(x, y, zoom));
+        if (!bytes) {
+            response.status = 500;
+            return;
+        }
+        response.set_content(std::string(bytes->begin(), bytes->end()), "image/png");
+        ++served_;
+    }
+
+    httplib::Server server_;
+    int port_ = -1;
+    std::thread thread_;
+    std::mutex mutex_;
+    int served_ = 0;
+};
+
+// The template's placeholders replaced by the tile's index.
+std::shared_ptr<const ns::URL> tileUrl(std::string text, std::uint64_t x, std::uint64_t y,
+                                       std::uint64_t zoom) {
+    auto replace = [&text](const std::string& key, std::uint64_t value) {
+        text.replace(text.find(key), key.size(), std::to_string(value));
+    };
+    replace("%zoom%", zoom);
+    replace("%x%", x);
+    replace("%y%", y);
+    auto url = ns::URL::withString(text);
+    return url ? std::make_shared<const ns::URL>(*url) : nullptr;
+}
+
+// Lets the loop run (real time): tile checks, downloads and their deliveries.
+void settle(double seconds) {
+    dispatch::RunLoop::main().runFor(seconds);
+}
+
+void writeFrame(ui::Window& window, const std::filesystem::path& file) {
+    auto image = window.snapshotImage(1.0);
+    if (image && gfx::PngEncoder::writeFile(*image, file)) {
+        std::printf("wrote %s\n", file.c_str());
+    } else {
+        std::printf("could not write %s\n", file.c_str());
+    }
+}
+
+}  // namespace
+
+bool showUrlTileLayer(const std::filesystem::path& output) {
+    auto factory = QuorvelMapEngineFactory::lookup();
+    if (!factory) {
+        std::printf("URL tiles: the engine is not loaded\n");
+        return false;
+    }
+    LoopbackTileServer server;
+    if (!server.isRunning()) {
+        std::printf("URL tiles: no loopback port for the tile server\n");
+        return false;
+    }
+
+    auto window = ui::Window::create({0, 0, kViewWidth, kViewHeight});
+    auto map = factory->createMap();
+    map->view()->setFrame({0, 0, kViewWidth, kViewHeight});
+    window->addSubview(map->view());
+    map->setCamera(QuorvelMapEngineCamera::create(kCentre, 0, 0, 18.4f), false);
+
+    auto layer = factory->createMapTilesNode();
+    layer->setImageUrlLayer(true);
+    const std::string urlTemplate = server.urlTemplate();
+    layer->setImageUrlConstructor(
+        [urlTemplate](std::uint64_t x, std::uint64_t y, std::uint64_t zoom) {
+            return tileUrl(urlTemplate, x, y, zoom);
+        });
+    layer->setMap(map);
+
+    settle(1.0);
+    const int firstView = server.served();
+    writeFrame(*window, output / "url-tiles-1-zoom-18.png");
+
+    struct Step {
+        double rotation;
+        double tilt;
+        float zoom;
+        const char* name;
+    };
+    const Step steps[] = {
+        {0, 0, 19.4f, "url-tiles-2-zoom-19"},
+        {30, 0, 19.4f, "url-tiles-3-rotated"},
+        {30, 50, 19.0f, "url-tiles-4-tilted"},
+    };
+    for (const Step& step : steps) {
+        map->setCamera(QuorvelMapEngineCamera::create(kCentre, step.rotation, step.tilt, step.zoom),
+                       true);
+        // One tile check a second at most; then the downloads and the clean-up.
+        settle(2.5);
+        writeFrame(*window, output / (std::string(step.name) + ".png"));
+    }
+    layer->setMap(nullptr);
+    std::printf("URL tiles: %d tiles served over the loopback interface (%d for the first view)\n",
+                server.served(), firstView);
+    return firstView > 0;
+}
