@@ -32,7 +32,7 @@ class QuorvelMapEngineSceneViewClass final : public rt::Class {
     std::string className() const override { return QuorvelMapEngineSceneView::kRuntimeName; }
 };
 
-const rt::ClassRegistrar registrar{QuorvelMapEngineSceneView::kRuntimeName,
+const rt::ClassRegistrar sceneViewRegistrar{QuorvelMapEngineSceneView::kRuntimeName,
                                    std::make_shared<QuorvelMapEngineSceneViewClass>()};
 
 bool isFinite(WorldMapPoint p) {
