@@ -1,6 +1,7 @@
 #include "QuorvelMapEngine/SceneKit/LineMesh.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -20,8 +21,13 @@ bool isFinite(const Point& p) {
     return std::isfinite(p.x()) && std::isfinite(p.y());
 }
 
-scn::Vector3 flat(const Point& p) {
-    return {p.x(), p.y(), 0.0f};
+void append(std::vector<float>& values, const Point& p) {
+    values.insert(values.end(), {p.x(), p.y(), 0.0f});
+}
+
+// The same flat vector twice: the two vertices of a point share position and tangent.
+void appendTwice(std::vector<float>& values, const Point& p) {
+    values.insert(values.end(), {p.x(), p.y(), 0.0f, p.x(), p.y(), 0.0f});
 }
 
 // The mean direction of the two unit directions meeting at a point. Where the line
@@ -51,12 +57,7 @@ std::optional<LineMesh> LineMesh::between(const std::vector<Point>& points) {
     return LineMesh(std::move(finite));
 }
 
-LineMesh::LineMesh(std::vector<Point> points) : points_(std::move(points)) {
-    segments_.reserve(points_.size() - 1);
-    for (std::size_t i = 0; i + 1 < points_.size(); ++i) {
-        segments_.push_back({points_[i], points_[i + 1]});
-    }
-}
+LineMesh::LineMesh(std::vector<Point> points) : points_(std::move(points)) {}
 
 const LineMesh::Data& LineMesh::data() const {
     if (!data_) {
@@ -65,12 +66,18 @@ const LineMesh::Data& LineMesh::data() const {
     return *data_;
 }
 
+LineMesh::Data LineMesh::releaseData() {
+    Data data = data_ ? std::move(*data_) : buildData();
+    data_.reset();
+    return data;
+}
+
 std::vector<Point> LineMesh::unitDirections() const {
-    const std::size_t count = segments_.size();
+    const std::size_t count = segmentCount();
     std::vector<Point> directions(count, Point::Zero());
     std::vector<bool> known(count, false);
     for (std::size_t i = 0; i < count; ++i) {
-        const Point d = segments_[i].direction();
+        const Point d = segment(i).direction();
         if (d.squaredNorm() > kShortestSquaredLength && isFinite(d)) {
             directions[i] = d.normalized();
             known[i] = true;
@@ -99,15 +106,15 @@ std::vector<Point> LineMesh::unitDirections() const {
 
 LineMesh::Data LineMesh::buildData() const {
     const std::vector<Point> unit = unitDirections();
-    const std::size_t count = segments_.size();
+    const std::size_t count = segmentCount();
     Data data;
-    data.vertices.reserve(2 * points_.size());
-    data.normals.reserve(2 * points_.size());
-    data.tangents.reserve(2 * points_.size());
+    data.vertices.reserve(6 * points_.size());
+    data.normals.reserve(6 * points_.size());
+    data.tangents.reserve(6 * points_.size());
     data.indices.reserve(6 * count);
 
     for (std::size_t i = 0; i < count; ++i) {
-        const Segment& segment = segments_[i];
+        const Segment segment = this->segment(i);
         const Point& u = unit[i];
         // The segment's own normal where it has a length (the shader normalises it);
         // a zero-length segment uses the normal of the direction it borrowed.
@@ -116,66 +123,59 @@ LineMesh::Data LineMesh::buildData() const {
             n = Point(-u.y(), u.x());
         }
         if (i == 0) {
-            const scn::Vector3 tangent = flat(meanDirection(u, u));
-            data.vertices.push_back(flat(segment.P0));
-            data.vertices.push_back(flat(segment.P0));
-            data.normals.push_back(flat(-n));
-            data.normals.push_back(flat(n));
-            data.tangents.push_back(tangent);
-            data.tangents.push_back(tangent);
+            appendTwice(data.vertices, segment.P0);
+            append(data.normals, -n);
+            append(data.normals, n);
+            appendTwice(data.tangents, meanDirection(u, u));
         }
         const Point& uNext = i + 1 < count ? unit[i + 1] : u;
-        const scn::Vector3 tangent = flat(meanDirection(u, uNext));
-        data.vertices.push_back(flat(segment.P1));
-        data.vertices.push_back(flat(segment.P1));
-        data.normals.push_back(flat(-n));
-        data.normals.push_back(flat(n));
-        data.tangents.push_back(tangent);
-        data.tangents.push_back(tangent);
+        appendTwice(data.vertices, segment.P1);
+        append(data.normals, -n);
+        append(data.normals, n);
+        appendTwice(data.tangents, meanDirection(u, uNext));
 
         const auto base = static_cast<std::uint32_t>(2 * i);
-        for (std::uint32_t offset : {1u, 0u, 2u, 1u, 2u, 3u}) {
-            data.indices.push_back(base + offset);
-        }
+        data.indices.insert(data.indices.end(),
+                            {base + 1, base, base + 2, base + 1, base + 2, base + 3});
     }
     return data;
 }
 
 namespace {
 
+// The indices as bytes of the narrowest width that reaches every vertex.
 template <typename Index>
-scn::GeometryElementPtr elementOfWidth(const std::vector<std::uint32_t>& indices) {
-    std::vector<Index> narrow(indices.begin(), indices.end());
-    return scn::GeometryElement::create(std::move(narrow), scn::PrimitiveType::Triangles);
+scn::GeometryElementPtr trianglesOfWidth(const std::vector<std::uint32_t>& indices) {
+    std::vector<std::uint8_t> bytes(indices.size() * sizeof(Index));
+    auto* out = bytes.data();
+    for (std::uint32_t index : indices) {
+        const auto narrow = static_cast<Index>(index);
+        std::memcpy(out, &narrow, sizeof(Index));
+        out += sizeof(Index);
+    }
+    return std::make_shared<const scn::GeometryElement>(
+        scn::PrimitiveType::Triangles, static_cast<int>(sizeof(Index)), std::move(bytes));
 }
 
 scn::GeometryElementPtr triangles(const std::vector<std::uint32_t>& indices,
                                   std::size_t vertexCount) {
     if (vertexCount <= std::numeric_limits<std::uint8_t>::max() + std::size_t{1}) {
-        return elementOfWidth<std::uint8_t>(indices);
+        return trianglesOfWidth<std::uint8_t>(indices);
     }
     if (vertexCount <= std::numeric_limits<std::uint16_t>::max() + std::size_t{1}) {
-        return elementOfWidth<std::uint16_t>(indices);
+        return trianglesOfWidth<std::uint16_t>(indices);
     }
-    return scn::GeometryElement::create(std::vector<std::uint32_t>(indices),
-                                        scn::PrimitiveType::Triangles);
-}
-
-std::vector<float> packed(const std::vector<scn::Vector3>& vectors) {
-    std::vector<float> values;
-    values.reserve(3 * vectors.size());
-    for (const auto& v : vectors) {
-        values.insert(values.end(), {v.x(), v.y(), v.z()});
-    }
-    return values;
+    return trianglesOfWidth<std::uint32_t>(indices);
 }
 
 }  // namespace
 
-scn::GeometryPtr LineMesh::makeGeometry() const {
-    const Data& mesh = data();
+scn::GeometryPtr LineMesh::makeGeometry(Data data) {
+    const std::size_t vertexCount = data.vertexCount();
+    auto element = triangles(data.indices, vertexCount);
     return scn::Geometry::create(
-        {scn::GeometrySource::vertices(mesh.vertices), scn::GeometrySource::normals(mesh.normals),
-         scn::GeometrySource::create(scn::Semantic::Tangent, packed(mesh.tangents), 3)},
-        {triangles(mesh.indices, mesh.vertices.size())});
+        {scn::GeometrySource::create(scn::Semantic::Vertex, std::move(data.vertices), 3),
+         scn::GeometrySource::create(scn::Semantic::Normal, std::move(data.normals), 3),
+         scn::GeometrySource::create(scn::Semantic::Tangent, std::move(data.tangents), 3)},
+        {std::move(element)});
 }

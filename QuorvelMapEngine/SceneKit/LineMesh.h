@@ -35,26 +35,44 @@ class LineMesh {
         Point normal() const { return {-direction().y(), direction().x()}; }
     };
 
+    // Three floats (x, y, z) per vertex in each array, packed as the geometry sources
+    // take them, so a long line is not copied on its way to the renderer.
     struct Data {
-        std::vector<scn::Vector3> vertices;
-        std::vector<scn::Vector3> normals;
-        std::vector<scn::Vector3> tangents;
+        std::vector<float> vertices;
+        std::vector<float> normals;
+        std::vector<float> tangents;
         std::vector<std::uint32_t> indices;
+
+        std::size_t vertexCount() const { return vertices.size() / 3; }
+        scn::Vector3 vertex(std::size_t k) const { return at(vertices, k); }
+        scn::Vector3 normal(std::size_t k) const { return at(normals, k); }
+        scn::Vector3 tangent(std::size_t k) const { return at(tangents, k); }
+
+      private:
+        static scn::Vector3 at(const std::vector<float>& values, std::size_t k) {
+            return {values[3 * k], values[3 * k + 1], values[3 * k + 2]};
+        }
     };
 
     // Answers no mesh with fewer than two (finite) points.
     static std::optional<LineMesh> between(const std::vector<Point>& points);
 
     const std::vector<Point>& points() const { return points_; }
-    const std::vector<Segment>& segments() const { return segments_; }
+    // One segment per pair of consecutive points.
+    std::size_t segmentCount() const { return points_.size() - 1; }
+    Segment segment(std::size_t i) const { return {points_[i], points_[i + 1]}; }
     // Built on first use, then kept.
     const Data& data() const;
+    // Hands the data over (built if need be); data() builds it again when asked.
+    Data releaseData();
 
-    // A scene geometry of the mesh: vertex, normal and tangent sources (in that order)
+    // A scene geometry of mesh data: vertex, normal and tangent sources (in that order)
     // and one element of triangles. Its indices are as narrow as the vertex count
-    // allows (8, 16 or 32 bits), so a line of any length is one geometry. Without
-    // materials of its own choosing: it has the default one.
-    scn::GeometryPtr makeGeometry() const;
+    // allows (8, 16 or 32 bits), so a line of any length is one geometry. It has the
+    // default material.
+    static scn::GeometryPtr makeGeometry(Data data);
+    // The geometry of this mesh.
+    scn::GeometryPtr makeGeometry() const { return makeGeometry(data()); }
 
   private:
     explicit LineMesh(std::vector<Point> points);
@@ -63,6 +81,5 @@ class LineMesh {
     Data buildData() const;
 
     std::vector<Point> points_;
-    std::vector<Segment> segments_;
     mutable std::optional<Data> data_;
 };

@@ -12,9 +12,9 @@ namespace {
 
 using Point = LineMesh::Point;
 
-bool allFinite(const std::vector<scn::Vector3>& vectors) {
-    for (const auto& v : vectors) {
-        if (!v.allFinite()) {
+bool allFinite(const std::vector<float>& values) {
+    for (float v : values) {
+        if (!std::isfinite(v)) {
             return false;
         }
     }
@@ -24,8 +24,8 @@ bool allFinite(const std::vector<scn::Vector3>& vectors) {
 // The shader's miter length factor at vertex k: 1 / dot(miter, normalize(normal)).
 // Finite and of the right sign is what keeps the line drawable.
 float miterFactor(const LineMesh::Data& data, std::size_t k) {
-    const Eigen::Vector2f n = data.normals[k].head<2>().normalized();
-    const Eigen::Vector2f miter(-data.tangents[k].y(), data.tangents[k].x());
+    const Eigen::Vector2f n = data.normal(k).head<2>().normalized();
+    const Eigen::Vector2f miter(-data.tangent(k).y(), data.tangent(k).x());
     return 1.0f / miter.dot(n);
 }
 
@@ -47,18 +47,18 @@ TEST(PolylineMesh, TwoPointsGiveFourVerticesAndTwoTriangles) {
     auto mesh = LineMesh::between({{0, 0}, {10, 0}});
     ASSERT_TRUE(mesh);
     const auto& data = mesh->data();
-    ASSERT_EQ(data.vertices.size(), 4u);
-    EXPECT_EQ(data.vertices[0], scn::Vector3(0, 0, 0));
-    EXPECT_EQ(data.vertices[1], scn::Vector3(0, 0, 0));
-    EXPECT_EQ(data.vertices[2], scn::Vector3(10, 0, 0));
-    EXPECT_EQ(data.vertices[3], scn::Vector3(10, 0, 0));
+    ASSERT_EQ(data.vertexCount(), 4u);
+    EXPECT_EQ(data.vertex(0), scn::Vector3(0, 0, 0));
+    EXPECT_EQ(data.vertex(1), scn::Vector3(0, 0, 0));
+    EXPECT_EQ(data.vertex(2), scn::Vector3(10, 0, 0));
+    EXPECT_EQ(data.vertex(3), scn::Vector3(10, 0, 0));
     // The normal is the direction turned left, not normalised; the pair points both ways.
-    EXPECT_EQ(data.normals[0], scn::Vector3(0, -10, 0));
-    EXPECT_EQ(data.normals[1], scn::Vector3(0, 10, 0));
-    EXPECT_EQ(data.normals[2], scn::Vector3(0, -10, 0));
-    EXPECT_EQ(data.normals[3], scn::Vector3(0, 10, 0));
-    for (const auto& t : data.tangents) {
-        EXPECT_EQ(t, scn::Vector3(1, 0, 0));
+    EXPECT_EQ(data.normal(0), scn::Vector3(0, -10, 0));
+    EXPECT_EQ(data.normal(1), scn::Vector3(0, 10, 0));
+    EXPECT_EQ(data.normal(2), scn::Vector3(0, -10, 0));
+    EXPECT_EQ(data.normal(3), scn::Vector3(0, 10, 0));
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(data.tangent(k), scn::Vector3(1, 0, 0));
     }
     EXPECT_EQ(data.indices, (std::vector<std::uint32_t>{1, 0, 2, 1, 2, 3}));
 }
@@ -68,15 +68,15 @@ TEST(PolylineMesh, CornerTangentIsTheMeanDirection) {
     auto mesh = LineMesh::between({{0, 0}, {10, 0}, {10, 5}});
     ASSERT_TRUE(mesh);
     const auto& data = mesh->data();
-    ASSERT_EQ(data.vertices.size(), 6u);
+    ASSERT_EQ(data.vertexCount(), 6u);
     const float h = std::sqrt(0.5f);
-    EXPECT_TRUE(data.tangents[2].isApprox(scn::Vector3(h, h, 0)));
-    EXPECT_TRUE(data.tangents[3].isApprox(scn::Vector3(h, h, 0)));
+    EXPECT_TRUE(data.tangent(2).isApprox(scn::Vector3(h, h, 0)));
+    EXPECT_TRUE(data.tangent(3).isApprox(scn::Vector3(h, h, 0)));
     // The corner carries the normal of the segment ending there; the end point that of
     // the last segment, and its tangent that segment's direction.
-    EXPECT_EQ(data.normals[3], scn::Vector3(0, 10, 0));
-    EXPECT_EQ(data.normals[5], scn::Vector3(-5, 0, 0));
-    EXPECT_TRUE(data.tangents[5].isApprox(scn::Vector3(0, 1, 0)));
+    EXPECT_EQ(data.normal(3), scn::Vector3(0, 10, 0));
+    EXPECT_EQ(data.normal(5), scn::Vector3(-5, 0, 0));
+    EXPECT_TRUE(data.tangent(5).isApprox(scn::Vector3(0, 1, 0)));
     // The miter at a right angle is sqrt(2) half-widths long.
     EXPECT_NEAR(std::fabs(miterFactor(data, 3)), std::sqrt(2.0f), 1e-5);
     EXPECT_EQ(data.indices, (std::vector<std::uint32_t>{1, 0, 2, 1, 2, 3, 3, 2, 4, 3, 4, 5}));
@@ -86,10 +86,10 @@ TEST(PolylineMesh, SizesFollowThePointCount) {
     for (std::size_t n : {2u, 3u, 17u, 128u, 129u, 1000u}) {
         auto mesh = LineMesh::between(straightLine(n));
         ASSERT_TRUE(mesh);
-        EXPECT_EQ(mesh->segments().size(), n - 1);
-        EXPECT_EQ(mesh->data().vertices.size(), 2 * n) << n;
-        EXPECT_EQ(mesh->data().normals.size(), 2 * n) << n;
-        EXPECT_EQ(mesh->data().tangents.size(), 2 * n) << n;
+        EXPECT_EQ(mesh->segmentCount(), n - 1);
+        EXPECT_EQ(mesh->data().vertexCount(), 2 * n) << n;
+        EXPECT_EQ(mesh->data().normals.size(), 3 * 2 * n) << n;
+        EXPECT_EQ(mesh->data().tangents.size(), 3 * 2 * n) << n;
         EXPECT_EQ(mesh->data().indices.size(), 6 * (n - 1)) << n;
         EXPECT_EQ(mesh->data().indices.back(), 2 * n - 1) << n;
     }
@@ -148,13 +148,13 @@ TEST_P(PolylineMeshDegenerate, NeverProducesNaN) {
     auto mesh = LineMesh::between(GetParam().points);
     ASSERT_TRUE(mesh);
     const auto& data = mesh->data();
-    EXPECT_EQ(data.vertices.size(), 2 * mesh->points().size());
+    EXPECT_EQ(data.vertexCount(), 2 * mesh->points().size());
     EXPECT_TRUE(allFinite(data.vertices));
     EXPECT_TRUE(allFinite(data.normals));
     EXPECT_TRUE(allFinite(data.tangents));
-    for (std::size_t k = 0; k < data.normals.size(); ++k) {
-        EXPECT_GT(data.normals[k].head<2>().norm(), 0.0f) << k;
-        EXPECT_NEAR(data.tangents[k].norm(), 1.0f, 1e-5f) << k;
+    for (std::size_t k = 0; k < data.vertexCount(); ++k) {
+        EXPECT_GT(data.normal(k).head<2>().norm(), 0.0f) << k;
+        EXPECT_NEAR(data.tangent(k).norm(), 1.0f, 1e-5f) << k;
         EXPECT_TRUE(std::isfinite(miterFactor(data, k))) << k;
     }
 }
@@ -175,9 +175,9 @@ TEST(PolylineMesh, ZeroLengthSegmentBorrowsTheDirectionOfItsNeighbour) {
     ASSERT_TRUE(mesh);
     const auto& data = mesh->data();
     // The first segment has no length: it runs north like the one after it.
-    EXPECT_TRUE(data.normals[0].normalized().isApprox(scn::Vector3(1, 0, 0)));
-    EXPECT_TRUE(data.tangents[0].isApprox(scn::Vector3(0, 1, 0)));
-    EXPECT_TRUE(data.tangents[2].isApprox(scn::Vector3(0, 1, 0)));
+    EXPECT_TRUE(data.normal(0).normalized().isApprox(scn::Vector3(1, 0, 0)));
+    EXPECT_TRUE(data.tangent(0).isApprox(scn::Vector3(0, 1, 0)));
+    EXPECT_TRUE(data.tangent(2).isApprox(scn::Vector3(0, 1, 0)));
 }
 
 TEST(PolylineMesh, PointsThatAreNotFiniteAreLeftOut) {
