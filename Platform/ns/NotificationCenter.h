@@ -45,7 +45,7 @@ class NotificationCenter {
     static NotificationCenter& defaultCenter();
 
     // Calls `selector` on `observer` for every matching notification while the observer
-    // is alive.
+    // is alive. Its identity for removeObserver() is the address `observer.get()`.
     template <class T>
     void addObserver(const std::shared_ptr<T>& observer, void (T::*selector)(const Notification&),
                      const std::string& name, const void* object = nullptr) {

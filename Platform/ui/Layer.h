@@ -127,8 +127,8 @@ class Layer : public std::enable_shared_from_this<Layer> {
     // The view this layer backs, if any.
     std::shared_ptr<View> owningView() const { return owningView_.lock(); }
 
-    // Drawing is done on demand when a tree is rendered; this flag only records that
-    // the owner asked for a redraw (views read it to refresh cached contents).
+    // Drawing is done when a tree is rendered (and, for views in a window, in the
+    // window's update pass); this flag records that a redraw was asked for since.
     void setNeedsDisplay() { needsDisplay_ = true; }
     bool needsDisplay() const { return needsDisplay_; }
 
@@ -142,6 +142,7 @@ class Layer : public std::enable_shared_from_this<Layer> {
 
   private:
     friend class View;
+    friend class LayerRenderer;
 
     void insertAt(const std::shared_ptr<Layer>& layer, std::size_t index);
     // Removes the layer from its superlayer without asking its view (used by View).

@@ -107,7 +107,7 @@ void drawBody(Layer& layer, const Shown& shown, gfx::GraphicsContext& context) {
     }
     drawContents(layer, bounds, context);
     context.saveState();
-    layer.drawInContext(context);
+    LayerRenderer::drawOwnContent(layer, context);
     context.restoreState();
     auto sublayers = layer.sublayers();  // drawing code may change the tree
     for (const auto& sub : sublayers) {
@@ -212,6 +212,11 @@ cg::Rect LayerRenderer::placeContents(ContentsGravity gravity, cg::Size size,
         default:
             return {centreX, centreY, w, h};
     }
+}
+
+void LayerRenderer::drawOwnContent(Layer& layer, gfx::GraphicsContext& context) {
+    layer.drawInContext(context);
+    layer.needsDisplay_ = false;
 }
 
 void LayerRenderer::render(Layer& layer, gfx::GraphicsContext& context) {

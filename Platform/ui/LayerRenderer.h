@@ -23,6 +23,9 @@ class LayerRenderer {
     // Where an image of `size` goes in `bounds` under `gravity` (y pointing down: Top is
     // the top edge).
     static cg::Rect placeContents(ContentsGravity gravity, cg::Size size, const cg::Rect& bounds);
+
+    // Draws the layer's own content (a view's draw) and clears its pending redraw.
+    static void drawOwnContent(Layer& layer, gfx::GraphicsContext& context);
 };
 
 }  // namespace ui

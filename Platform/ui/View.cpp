@@ -44,6 +44,7 @@ const std::shared_ptr<Layer>& View::layer() const {
         if (!layer_) {
             layer_ = Layer::create();
         }
+        layer_->setNeedsDisplay();  // a new view draws when it is first shown
     }
     // The view may have been asked for its layer before a shared pointer held it.
     if (layer_->owningView_.expired()) {
@@ -396,6 +397,20 @@ void View::setContentMode(ContentMode mode) {
 
 void View::setNeedsDisplay() {
     layer()->setNeedsDisplay();
+    if (auto w = window()) {
+        w->scheduleLayoutPass();
+    }
+}
+
+void View::displayIfNeeded() {
+    auto& l = *layer();
+    if (!l.needsDisplay_) {
+        return;
+    }
+    l.needsDisplay_ = false;
+    // A one-pixel scratch context: the drawing runs, its pixels are dropped.
+    gfx::ImageContext scratch({1, 1}, false, 1.0);
+    draw(scratch, bounds());
 }
 
 gfx::ImagePtr View::snapshotImage(double scale) {

@@ -140,10 +140,16 @@ class View : public std::enable_shared_from_this<View> {
     void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
 
     // --- Drawing --------------------------------------------------------------------
-    // Asks for a redraw; drawing happens when the tree is rendered.
+    // Asks for a redraw: in a window, `draw` runs in the window's next update pass;
+    // every render of the tree draws anew anyway.
     void setNeedsDisplay();
+    // Runs `draw` now if a redraw is pending (for the side effects some views have in
+    // their drawing, such as rebuilding their layers); what it draws is not kept.
+    void displayIfNeeded();
     // Custom drawing in bounds coordinates, between the layer's contents and the
-    // sublayers. The base view draws nothing.
+    // sublayers. The base view draws nothing. Called whenever the tree is rendered (so
+    // it must draw the same picture each time it runs) and once per setNeedsDisplay in
+    // a window's update pass.
     virtual void draw(gfx::GraphicsContext& context, const cg::Rect& rect) {}
     // Runs before the view's layer is rendered: a view that shows an image made
     // elsewhere (a GL frame) puts it into its layer's contents here.

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "Platform/ui/Screen.h"
+#include "Platform/ui/ViewController.h"
 
 namespace ui {
 
@@ -51,6 +52,19 @@ std::vector<std::shared_ptr<Window>> Window::windows() {
     return out;
 }
 
+void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
+    if (rootViewController_ && rootViewController_->isViewLoaded() &&
+        rootViewController_ != controller) {
+        rootViewController_->view()->removeFromSuperview();
+    }
+    rootViewController_ = std::move(controller);
+    if (rootViewController_) {
+        auto view = rootViewController_->view();
+        view->setFrame(bounds());
+        insertSubview(view, 0);
+    }
+}
+
 void Window::sendTouches(const std::vector<TouchChange>& changes) {
     router_->sendTouches(changes);
 }
@@ -89,9 +103,27 @@ void Window::scheduleLayoutPass() {
     layoutTimer_ = loop.scheduleTimer(0, 0, [this, weak] {
         if (auto self = weak.lock()) {
             layoutTimer_ = 0;
-            self->layoutIfNeeded();
+            updateNow();
         }
     });
+}
+
+namespace {
+
+void displayTree(View& view) {
+    view.displayIfNeeded();
+    auto children = view.subviews();
+    for (const auto& sub : children) {
+        displayTree(*sub);
+    }
+}
+
+}  // namespace
+
+void Window::updateNow() {
+    auto keep = shared_from_this();
+    layoutIfNeeded();
+    displayTree(*this);
 }
 
 }  // namespace ui

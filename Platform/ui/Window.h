@@ -9,10 +9,13 @@
 
 namespace ui {
 
+class ViewController;
+
 // The root of a view tree that is shown. Views inside a window know it (`window()`),
-// hear didMoveToWindow when they enter or leave it, and get laid out automatically:
-// a layout request anywhere in the tree schedules one layout pass of the window on the
-// main run loop.
+// hear didMoveToWindow when they enter or leave it, and are updated automatically: a
+// layout or display request anywhere in the tree schedules one update pass of the
+// window on the main run loop, which lays the tree out and then lets the views that
+// asked for it draw (View::displayIfNeeded).
 //
 // Touches enter here. There is no touch screen: a host or a test injects touch events
 // (see also TouchInjector), and the window routes them to gesture recognisers and views
@@ -40,13 +43,22 @@ class Window : public View {
 
     TouchRouter& touchRouter() { return *router_; }
 
-    // Asks for a layout pass of the whole window at the next turn of the run loop.
+    // Asks for an update pass of the whole window at the next turn of the run loop.
     void scheduleLayoutPass();
+    // The update pass: layout, then the pending redraws.
+    void updateNow();
 
     // The windows that exist, oldest first (the platform application's window list).
     static std::vector<std::shared_ptr<Window>> windows();
 
+    // The controller whose view fills the window (held strongly).
+    const std::shared_ptr<ViewController>& rootViewController() const {
+        return rootViewController_;
+    }
+    void setRootViewController(std::shared_ptr<ViewController> controller);
+
   private:
+    std::shared_ptr<ViewController> rootViewController_;
     std::unique_ptr<TouchRouter> router_;
     dispatch::RunLoop::TimerId layoutTimer_ = 0;
 };

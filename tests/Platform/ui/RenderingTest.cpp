@@ -13,6 +13,7 @@
 #include "Platform/ui/ShapeLayer.h"
 #include "Platform/ui/TextLayer.h"
 #include "Platform/ui/View.h"
+#include "Platform/ui/Window.h"
 
 using namespace ui;
 
@@ -220,4 +221,30 @@ TEST_F(Rendering, SnapshotsShowAnimationsAsTheyStandAndLayOutFirst) {
     root->setHidden(true);
     EXPECT_EQ(root->snapshotImage(1.0)->pixelAt(0, 0).a, 0);
     EXPECT_EQ(View::create()->snapshotImage(), nullptr);
+}
+
+TEST_F(Rendering, AWindowsUpdatePassRunsEachRequestedRedrawOnce) {
+    struct Counting : View {
+        int draws = 0;
+        void draw(gfx::GraphicsContext& context, const cg::Rect& rect) override {
+            ++draws;
+            context.setFillColor(cg::Color::black());
+            context.fillRect(rect);
+        }
+    };
+    auto window = Window::create({0, 0, 50, 50});
+    auto v = View::make<Counting>(cg::Rect{0, 0, 10, 10});
+    EXPECT_EQ(v->draws, 0);
+    window->addSubview(v);
+    dispatch::RunLoop::main().runFor(0);
+    EXPECT_EQ(v->draws, 1);  // drawn when first shown
+    dispatch::RunLoop::main().runFor(0);
+    EXPECT_EQ(v->draws, 1);
+    v->setNeedsDisplay();
+    v->setNeedsDisplay();
+    dispatch::RunLoop::main().runFor(0);
+    EXPECT_EQ(v->draws, 2);
+    auto image = window->snapshotImage(1.0);
+    EXPECT_EQ(v->draws, 3);  // every render draws
+    EXPECT_TRUE(near(at(image, 5, 5), {0, 0, 0, 255}));
 }
