@@ -21,6 +21,13 @@
 //
 // Rotation is the engine's internal one (the public rotation negated, radians); the
 // zoom is stored internally as public zoom - 1 and published by mapZoom().
+namespace scn {
+class Node;
+}
+namespace ui {
+class View;
+}
+
 class CameraProjection : public QuorvelMapProjection,
                          public std::enable_shared_from_this<CameraProjection> {
   public:
@@ -41,6 +48,13 @@ class CameraProjection : public QuorvelMapProjection,
     cl::LocationCoordinate2D bottomRightCoordinate() const override;
     cg::Point screenCoordinateFor(cl::LocationCoordinate2D coordinate) const override;
     cl::LocationCoordinate2D worldCoordinateFor(cg::Point point) const override;
+
+    // Links to the renderer's camera node and the view that shows the scene, set by the
+    // engine view; the computations do not read them.
+    std::shared_ptr<scn::Node> cameraNode() const { return cameraNode_.lock(); }
+    void setCameraNode(const std::shared_ptr<scn::Node>& node) { cameraNode_ = node; }
+    std::shared_ptr<ui::View> sceneView() const { return sceneView_.lock(); }
+    void setSceneView(const std::shared_ptr<ui::View>& view) { sceneView_ = view; }
 
     // Public zoom (internal zoom + 1).
     float mapZoom() const { return mapZoom_ + 1.0f; }
@@ -117,6 +131,8 @@ class CameraProjection : public QuorvelMapProjection,
     double ratioAtReferenceSetup(WorldMapPoint target, double latitude) const;
     cl::LocationCoordinate2D coordinateAt(ScreenPoint point) const;
 
+    std::weak_ptr<scn::Node> cameraNode_;
+    std::weak_ptr<ui::View> sceneView_;
     double mapRotation_ = 0;
     double mapViewingAngle_ = 0;
     float mapZoom_ = -2.0f;
