@@ -173,16 +173,19 @@ TEST_F(PolylineNodeTest, FactoryMakesDetachedLinesWithTheirVertices) {
 
 // --- Rendering -------------------------------------------------------------------------
 
-// How many blue pixels the frame has along a row through `p`, from `p` outwards.
-int blueRunAcross(const gfx::ImagePtr& frame, cg::Point p) {
+// How many view points of the row through `p` are blue, within 40 points of `p`.
+double blueRunAcross(const gfx::ImagePtr& frame, cg::Point p) {
+    const double scale = frame->scale();
+    const int x = static_cast<int>(p.x * scale);
+    const int y = static_cast<int>(p.y * scale);
+    const int reach = static_cast<int>(40 * scale);
     int count = 0;
-    for (int dx = -40; dx <= 40; ++dx) {
-        const gfx::Rgba8 pixel = frame->pixelAt(static_cast<int>(p.x) + dx, static_cast<int>(p.y));
-        if (pixelNear(pixel, kBluePixel, 60)) {
+    for (int dx = -reach; dx <= reach; ++dx) {
+        if (pixelNear(frame->pixelAt(x + dx, y), kBluePixel, 60)) {
             ++count;
         }
     }
-    return count;
+    return count / scale;
 }
 
 struct CameraCase {
