@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <string>
 
+#include "DemoElements.h"
+
 #include "Outside/TarnwickSDK/Controller.h"
 #include "Outside/TarnwickSDK/SampleBuilding.h"
 #include "Platform/cl/LocationCoordinate2D.h"
@@ -167,6 +169,8 @@ int main(int argc, char** argv) {
     plan->setMap(map);
     settle(0.1);
     frames.write("plan-first-camera");
+    showDemoElements(*factory, map, kSouthWest, kNorthEast,
+                     [&](const std::string& name) { frames.write(name); });
 
     auto move = [&](double rotation, double tilt, float zoom, const char* name) {
         std::printf("%s\n", name);
