@@ -25,6 +25,24 @@
 
 namespace {
 
+// Loads the sample building into the outside platform, as a host would load its venue,
+// so that the view shows it. Answers whether it could.
+bool loadSampleBuilding() {
+    auto file = tarnwick::sampleBuildingVenueFile();
+    auto result = tarnwick::Controller::shared()->loadVenueFile(file);
+    if (!result) {
+        std::fprintf(stderr, "Sample building not loaded: %s\n", result.error.c_str());
+        return false;
+    }
+    auto count = [](const char* type) {
+        return TWSDKModelStore::modelsForType(type, nullptr, kTWSDKModelStoreUseCurrentRootScopeId)
+            .size();
+    };
+    std::printf("Sample building %s: %zu levels, %zu venues\n", file.c_str(), count("level"),
+                count("venue"));
+    return true;
+}
+
 constexpr double kViewWidth = 1024;
 constexpr double kViewHeight = 768;
 
@@ -118,24 +136,6 @@ class FrameWriter {
     ui::WindowPtr window_;
     int count_ = 0;
 };
-
-// Loads the sample building into the outside platform, as a host would load its venue,
-// so that the view shows it. Answers whether it could.
-bool loadSampleBuilding() {
-    auto file = tarnwick::sampleBuildingVenueFile();
-    auto result = tarnwick::Controller::shared()->loadVenueFile(file);
-    if (!result) {
-        std::fprintf(stderr, "Sample building not loaded: %s\n", result.error.c_str());
-        return false;
-    }
-    auto count = [](const char* type) {
-        return TWSDKModelStore::modelsForType(type, nullptr, kTWSDKModelStoreUseCurrentRootScopeId)
-            .size();
-    };
-    std::printf("Sample building %s: %zu levels, %zu venues\n", file.c_str(), count("level"),
-                count("venue"));
-    return true;
-}
 
 void settle(double seconds) {
     dispatch::RunLoop::main().runFor(seconds);

@@ -74,7 +74,7 @@ void QuorvelMapEngineSceneView::initialise(const cg::Rect& frame) {
 }
 
 void QuorvelMapEngineSceneView::setupSceneKit() {
-    sceneView_ = SceneHostView::create(bounds());
+    sceneView_ = scn::SceneView::create(bounds());
     // Invisible until the first frame is rendered.
     sceneView_->setAlpha(0);
     sceneView_->setTranslatesAutoresizingMaskIntoConstraints(false);
@@ -86,18 +86,18 @@ void QuorvelMapEngineSceneView::setupSceneKit() {
     setupCamera();
     // Touch handling comes with the gesture recognisers of the engine view.
     std::weak_ptr<QuorvelMapEngineSceneView> weakSelf = self();
-    sceneView_->host()->setUpdateCallback([weakSelf](double time) {
+    sceneView_->setUpdateCallback([weakSelf](double time) {
         if (auto strong = weakSelf.lock()) {
             strong->renderFrame(time);
         }
     });
-    sceneView_->host()->setPlaying(true);
+    sceneView_->setPlaying(true);
     setBackgroundColor(cg::Color::white());
 }
 
 void QuorvelMapEngineSceneView::setupScene() {
     defaultScene_ = scn::Scene::create();
-    sceneView_->host()->setScene(defaultScene_);
+    sceneView_->setScene(defaultScene_);
 }
 
 void QuorvelMapEngineSceneView::setupCamera() {
@@ -106,7 +106,7 @@ void QuorvelMapEngineSceneView::setupCamera() {
     cameraNode_ = scn::Node::create();
     cameraNode_->setCamera(camera);
     defaultScene_->rootNode()->addChildNode(cameraNode_);
-    sceneView_->host()->setPointOfView(cameraNode_);
+    sceneView_->setPointOfView(cameraNode_);
 }
 
 std::shared_ptr<QuorvelMapEngineSceneView> QuorvelMapEngineSceneView::self() {
@@ -121,11 +121,18 @@ void QuorvelMapEngineSceneView::layoutSubviews() {
     }
 }
 
+void QuorvelMapEngineSceneView::didMoveToWindow() {
+    if (window()) {
+        sceneView_->attachRenderer();
+    } else {
+        sceneView_->detachRenderer();
+    }
+}
+
 void QuorvelMapEngineSceneView::setBackgroundColor(const std::optional<cg::Color>& color) {
     ui::View::setBackgroundColor(color);
     if (sceneView_) {
         sceneView_->setBackgroundColor(color);
-        sceneView_->host()->setBackgroundColor(color.value_or(cg::Color::clear()));
     }
     if (defaultScene_) {
         defaultScene_->setBackground(color);
@@ -146,10 +153,12 @@ QuorvelMapEngineCameraPtr QuorvelMapEngineSceneView::camera() const {
     if (!cameraProjection_) {
         return nullptr;
     }
-    return QuorvelMapEngineCamera::create(cameraProjection_->cameraTargetCoordinate(),
-                                          -cameraProjection_->mapRotation() / kRadiansPerDegree,
-                                          cameraProjection_->mapViewingAngle() / kRadiansPerDegree,
-                                          cameraProjection_->internalMapZoom() + 1.0f);
+    // Adding 0 turns the negated zero of a north-up map into a plain 0.
+    return QuorvelMapEngineCamera::create(
+        cameraProjection_->cameraTargetCoordinate(),
+        -cameraProjection_->mapRotation() / kRadiansPerDegree + 0.0,
+        cameraProjection_->mapViewingAngle() / kRadiansPerDegree,
+        cameraProjection_->internalMapZoom() + 1.0f);
 }
 
 void QuorvelMapEngineSceneView::setMaxZoom(float zoom) {

@@ -9,6 +9,7 @@
 #include "Platform/ns/Timer.h"
 #include "Platform/scn/Node.h"
 #include "Platform/scn/Scene.h"
+#include "Platform/scn/SceneView.h"
 #include "Platform/ui/View.h"
 #include "QuorvelMapEngine/API/QuorvelLevelPlanNode.h"
 #include "QuorvelMapEngine/API/QuorvelMapCircle.h"
@@ -17,7 +18,6 @@
 #include "QuorvelMapEngine/API/QuorvelMapPolygon.h"
 #include "QuorvelMapEngine/API/QuorvelMapPolyline.h"
 #include "QuorvelMapEngine/API/QuorvelMapTileLayer.h"
-#include "QuorvelMapEngine/SceneKit/SceneHostView.h"
 #include "QuorvelMapEngine/Utils/Coordinate.h"
 #include "QuorvelMapEngine/Utils/WorldMapPoint.h"
 
@@ -58,6 +58,8 @@ class QuorvelMapEngineSceneView : public ui::View, public QuorvelMapEngine {
 
     void initialise(const cg::Rect& frame) override;
     void layoutSubviews() override;
+    // Draws with OpenGL ES while in a window: nobody sees the frames otherwise.
+    void didMoveToWindow() override;
 
     // --- QuorvelMapEngine ------------------------------------------------------------
     std::shared_ptr<ui::View> view() override { return shared_from_this(); }
@@ -123,7 +125,7 @@ class QuorvelMapEngineSceneView : public ui::View, public QuorvelMapEngine {
 
     // --- Engine-internal ---------------------------------------------------------------
     const std::shared_ptr<CameraProjection>& cameraProjection() const { return cameraProjection_; }
-    const std::shared_ptr<SceneHostView>& sceneView() const { return sceneView_; }
+    const scn::SceneViewPtr& sceneView() const { return sceneView_; }
     const scn::ScenePtr& defaultScene() const { return defaultScene_; }
     const scn::NodePtr& cameraNode() const { return cameraNode_; }
     float initialMapZoom() const { return initialMapZoom_; }
@@ -163,7 +165,7 @@ class QuorvelMapEngineSceneView : public ui::View, public QuorvelMapEngine {
     std::shared_ptr<QuorvelMapEngineSceneView> self();
 
     std::weak_ptr<QuorvelMapEngineDelegate> delegate_;
-    std::shared_ptr<SceneHostView> sceneView_;
+    scn::SceneViewPtr sceneView_;
     scn::ScenePtr defaultScene_;
     scn::NodePtr cameraNode_;
     bool enableRotationGesture_ = true;

@@ -66,7 +66,7 @@ class LevelPlanRendering : public testing::TestWithParam<CameraCase> {
         window = ui::Window::create({0, 0, kWidth, kHeight});
         view = QuorvelMapEngineSceneView::create({0, 0, kWidth, kHeight});
         window->addSubview(view);
-        if (!view->sceneView()->host()->renderer()) {
+        if (!view->sceneView()->hasRenderer()) {
             GTEST_SKIP() << "OpenGL ES is not available";
         }
         plan = LevelPlanNode::create(kSouthWest, kNorthEast);
@@ -135,7 +135,7 @@ class EngineRendering : public testing::Test {
         window = ui::Window::create({0, 0, kWidth, kHeight});
         view = QuorvelMapEngineSceneView::create({0, 0, kWidth, kHeight});
         window->addSubview(view);
-        if (!view->sceneView()->host()->renderer()) {
+        if (!view->sceneView()->hasRenderer()) {
             GTEST_SKIP() << "OpenGL ES is not available";
         }
     }
