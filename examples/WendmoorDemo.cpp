@@ -3,6 +3,7 @@
 #include <string>
 
 #include "DemoElements.h"
+#include "MBTilesLevelPlanDemo.h"
 
 #include "Outside/TarnwickSDK/Controller.h"
 #include "Outside/TarnwickSDK/SampleBuilding.h"
@@ -189,6 +190,7 @@ int main(int argc, char** argv) {
 
     auto corner = map->projection()->topLeftCoordinate();
     std::printf("top left of the last frame: %.6f, %.6f\n", corner.latitude, corner.longitude);
+    showMBTilesLevelPlan(output);
     std::printf("Demo frames written to %s\n", output.c_str());
     return 0;
 }

@@ -30,8 +30,8 @@ void GestureRecognizer::removeTarget(const void* target) {
 }
 
 void GestureRecognizer::attachToView(std::weak_ptr<View> view) {
-    if (!view.lock() && state_ != State::Possible) {
-        // Taken off its view in the middle of a gesture.
+    if (!view.lock() && (state_ != State::Possible || inPlay_ || pending_) && enabled_) {
+        // Taken off its view in the middle of a gesture: it ends as when switched off.
         setEnabled(false);
         enabled_ = true;
     }

@@ -100,7 +100,7 @@ std::shared_ptr<Button> NavigationBar::buttonFor(const std::shared_ptr<BarButton
 
 void NavigationBar::rebuild() {
     if (titleLabel_) {
-        titleLabel_->removeFromSuperview();
+        titleLabel_->superview()->removeFromSuperview();
         titleLabel_.reset();
     }
     if (titleView_) {
@@ -125,7 +125,11 @@ void NavigationBar::rebuild() {
             titleLabel_->setFont(titleFont());
             titleLabel_->setTextColor(titleColor());
             titleLabel_->setTextAlignment(gfx::TextAlignment::Center);
-            addSubview(titleLabel_);
+            // The title sits in a content view of its own, first in it, where code that
+            // looks for the bar's title font finds it, as on the platform.
+            auto content = View::create();
+            content->addSubview(titleLabel_);
+            addSubview(content);
         }
         leftButton_ = buttonFor(topItem_->leftBarButtonItem());
         rightButton_ = buttonFor(topItem_->rightBarButtonItem());
@@ -161,7 +165,9 @@ void NavigationBar::layoutSubviews() {
         titleView_->setBounds({titleView_->bounds().origin, size});
     } else if (titleLabel_) {
         double height = gfx::TextMeasurer::current()->lineHeight(titleLabel_->font());
-        titleLabel_->setFrame({b.midX() - half, b.midY() - height / 2, 2 * half, height});
+        titleLabel_->superview()->setFrame(
+            {b.midX() - half, b.midY() - height / 2, 2 * half, height});
+        titleLabel_->setFrame({0, 0, 2 * half, height});
     }
 }
 

@@ -50,7 +50,8 @@ class NavigationBar : public View {
     const std::shared_ptr<NavigationItem>& topItem() const { return topItem_; }
     void setTopItem(std::shared_ptr<NavigationItem> item);
 
-    // The views showing the top item (none while it has no such part).
+    // The views showing the top item (none while it has no such part). The title label
+    // is the first subview of a content view of the bar.
     const std::shared_ptr<Label>& titleLabel() const { return titleLabel_; }
     const std::shared_ptr<Button>& leftButton() const { return leftButton_; }
     const std::shared_ptr<Button>& rightButton() const { return rightButton_; }

@@ -393,11 +393,15 @@ void TouchRouter::attemptRecognition(GestureRecognizer& r, State state) {
     if (r.cancelsTouchesInView()) {
         takeTouchesFromViews(r);
     }
-    // Everything still possible that may not run alongside fails now.
+    // Everything still possible that waited for this one to fail, or that may not run
+    // alongside it, fails now.
     auto others = participants_;
     for (const auto& other : others) {
-        if (other.get() != &r && other->state() == State::Possible &&
-            (other->inPlay_ || other->pending_) && !maySimultaneously(r, *other)) {
+        if (other.get() == &r || other->state() != State::Possible) {
+            continue;
+        }
+        if (other->requiresToFail(r) ||
+            ((other->inPlay_ || other->pending_) && !maySimultaneously(r, *other))) {
             fail(*other);
         }
     }
@@ -449,6 +453,16 @@ void TouchRouter::resolvePendingOn(GestureRecognizer& failed) {
     }
 }
 
+bool TouchRouter::awaitsRecognizerInPlay(const GestureRecognizer& r) const {
+    for (const auto& weak : r.requirements_) {
+        auto required = weak.lock();
+        if (required && required->state() == State::Possible && required->inPlay_) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void TouchRouter::finishCycle() {
     auto keepWindow = window_.shared_from_this();
     releaseHeldTouches();
@@ -458,6 +472,15 @@ void TouchRouter::finishCycle() {
         bool changed = false;
         auto recognizers = participants_;
         for (const auto& r : recognizers) {
+            // A pending recognition whose awaited recognisers are no longer in play (taken
+            // off their view, released) is decided now rather than never.
+            if (r->pending_ && !awaitsRecognizerInPlay(*r)) {
+                DepthGuard guard(depth_);
+                State wanted = *r->pending_;
+                r->pending_.reset();
+                attemptRecognition(*r, wanted);
+                changed = true;
+            }
             bool done = isTerminal(r->state()) && r->touches_.empty();
             // A possible recogniser without touches, pending recognition or timer can
             // never recognise any more: it counts as failed.

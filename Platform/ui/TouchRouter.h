@@ -66,6 +66,7 @@ class TouchRouter {
     void resolvePendingOn(GestureRecognizer& failed);
     void takeTouchesFromViews(GestureRecognizer& r);
     bool maySimultaneously(GestureRecognizer& a, GestureRecognizer& b) const;
+    bool awaitsRecognizerInPlay(const GestureRecognizer& r) const;
     void finishCycle();
 
     Window& window_;

@@ -101,6 +101,8 @@ TEST_F(Containers, ANavigationControllerShowsTheTopControllerUnderItsBar) {
     EXPECT_EQ(bar->frame(), (cg::Rect{0, 0, 320, 44}));
     EXPECT_EQ(root->view()->frame(), (cg::Rect{0, 44, 320, 436}));
     EXPECT_EQ(bar->titleLabel()->text(), "Levels");
+    EXPECT_EQ(bar->titleLabel()->superview()->subviews().front(), bar->titleLabel());
+    EXPECT_EQ(bar->titleLabel()->superview()->superview(), bar);
     ASSERT_NE(bar->rightButton(), nullptr);
     cg::Point onClose =
         bar->rightButton()->convertPointToView(bar->rightButton()->bounds().center(), nullptr);

@@ -138,8 +138,13 @@ TEST_F(MapGestures, ASingleTapWaitsForTheDoubleTapAndTheLongPressToFail) {
 TEST_F(MapGestures, ADoubleTapRecognisesAndTheSingleTapNever) {
     touch->tap({100, 100}, 2);
     EXPECT_EQ(log.entries, (std::vector<std::string>{"double:ended"}));
+    EXPECT_EQ(tap->state(), State::Possible);  // failed and reset, not left waiting
     RunLoop::main().runFor(1);
     EXPECT_EQ(log.entries, (std::vector<std::string>{"double:ended"}));
+    touch->tap({100, 100});  // a later single tap still works
+    RunLoop::main().runFor(1);
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"double:ended", "tap:ended"}));
+    log.entries.clear();
     // The second touch knew it was the second tap.
     window->touchDown(7, {50, 50});
     RunLoop::main().runFor(0.05);
@@ -391,4 +396,35 @@ TEST(GestureRecognizers, TouchesOutsideEveryViewAndUnknownFingersAreIgnored) {
     EXPECT_EQ(window->activeTouches().size(), 1u);
     window->touchUp(1, {500, 500});
     EXPECT_TRUE(window->activeTouches().empty());
+}
+
+TEST(GestureRecognizers, AWaitingRecogniserFailsWhenTheOneItWaitsForRecognises) {
+    // Even when the delegate lets them run together, a tap that waits for the double tap
+    // fails once the double tap is recognised, and is ready for the next gesture.
+    struct Yes : GestureRecognizerDelegate {
+        bool gestureRecognizerShouldRecognizeSimultaneouslyWith(GestureRecognizer&,
+                                                                GestureRecognizer&) override {
+            return true;
+        }
+    };
+    auto window = Window::create({0, 0, 320, 480});
+    auto yes = std::make_shared<Yes>();
+    auto tap = TapGestureRecognizer::create(1);
+    auto doubleTap = TapGestureRecognizer::create(2);
+    tap->requireGestureRecognizerToFail(doubleTap);
+    Log log;
+    for (auto [r, name] : std::vector<std::pair<std::shared_ptr<GestureRecognizer>, std::string>>{
+             {tap, "tap"}, {doubleTap, "double"}}) {
+        r->setDelegate(yes);
+        window->addGestureRecognizer(r);
+        log.watch(r, name);
+    }
+    TouchInjector touches(window);
+    touches.tap({10, 10}, 2);
+    EXPECT_EQ(tap->state(), State::Possible);
+    EXPECT_FALSE(tap->hasPendingRecognition());
+    RunLoop::main().runFor(1);
+    touches.tap({10, 10});
+    RunLoop::main().runFor(1);
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"double:ended", "tap:ended"}));
 }

@@ -1,0 +1,178 @@
+#include "QuorvelWendmoor/adapters/QVLMapEngineMapWrapper.h"
+
+#include "QuorvelMapEngine/API/QuorvelMapEngineFactory.h"
+#include "QuorvelMapEngine/API/QuorvelMapEngineGeoUtils.h"
+#include "QuorvelWendmoor/Utils/UIColor+QVLWendmoorHex.h"
+#include "QuorvelWendmoor/adapters/QVLIndoorMapTilingHost.h"
+#include "QuorvelWendmoor/adapters/QVLMapEngineCameraWrapper.h"
+
+std::shared_ptr<QVLMapEngineMapWrapper> QVLMapEngineMapWrapper::create() {
+    auto wrapper = std::make_shared<QVLMapEngineMapWrapper>();
+    auto factory = QuorvelMapEngineFactory::lookup();
+    wrapper->quorvelMapEngine_ = factory ? factory->createMap() : nullptr;
+    if (wrapper->quorvelMapEngine_) {
+        wrapper->quorvelMapEngine_->setDelegate(wrapper);
+    }
+    return wrapper;
+}
+
+float QVLMapEngineMapWrapper::mapSupportedZoomMax() const {
+    return quorvelMapEngine_ ? quorvelMapEngine_->maxSupportedZoom() : 0.0f;
+}
+
+float QVLMapEngineMapWrapper::mapSupportedZoomMin() const {
+    return quorvelMapEngine_ ? quorvelMapEngine_->minSupportedZoom() : 0.0f;
+}
+
+std::shared_ptr<QVLIndoorMapTilingHost> QVLMapEngineMapWrapper::tilingHost() const {
+    return std::dynamic_pointer_cast<QVLIndoorMapTilingHost>(eventDelegate());
+}
+
+bool QVLMapEngineMapWrapper::supportsTileUrls() const {
+    const auto host = tilingHost();
+    return host && host->useBetaMapTilingInQuorvelEngine();
+}
+
+bool QVLMapEngineMapWrapper::supportsTileFiles() const {
+    return supportsTileUrls();
+}
+
+void QVLMapEngineMapWrapper::disableGestures() {
+    if (quorvelMapEngine_) {
+        quorvelMapEngine_->setEnableRotationGesture(false);
+        quorvelMapEngine_->setEnableTiltGesture(false);
+        quorvelMapEngine_->setEnableScrollGesture(false);
+        quorvelMapEngine_->setEnableZoomGesture(false);
+    }
+}
+
+void QVLMapEngineMapWrapper::enableGestures() {
+    if (quorvelMapEngine_) {
+        quorvelMapEngine_->setEnableRotationGesture(true);
+        quorvelMapEngine_->setEnableTiltGesture(true);
+        quorvelMapEngine_->setEnableScrollGesture(true);
+        quorvelMapEngine_->setEnableZoomGesture(true);
+    }
+}
+
+void QVLMapEngineMapWrapper::setMinZoomLevel(float minZoomLevel, float maxZoomLevel) {
+    if (quorvelMapEngine_) {
+        quorvelMapEngine_->setMaxZoom(maxZoomLevel);
+        quorvelMapEngine_->setMinZoom(minZoomLevel);
+    }
+}
+
+namespace {
+
+QuorvelMapEngineCameraPtr engineCameraOf(const QVLIndoorMapSDKCameraWrapperPtr& camera) {
+    const auto* engineCamera = dynamic_cast<const QVLMapEngineCameraWrapper*>(camera.get());
+    return engineCamera ? engineCamera->camera() : nullptr;
+}
+
+}  // namespace
+
+void QVLMapEngineMapWrapper::animateToCamera(const QVLIndoorMapSDKCameraWrapperPtr& camera) {
+    if (quorvelMapEngine_) {
+        quorvelMapEngine_->setCamera(engineCameraOf(camera), true);
+    }
+}
+
+QVLIndoorMapSDKCameraWrapperPtr QVLMapEngineMapWrapper::camera() const {
+    return std::make_shared<QVLMapEngineCameraWrapper>(
+        quorvelMapEngine_ ? quorvelMapEngine_->camera() : nullptr);
+}
+
+void QVLMapEngineMapWrapper::setCamera(const QVLIndoorMapSDKCameraWrapperPtr& camera) {
+    if (quorvelMapEngine_) {
+        quorvelMapEngine_->setCamera(engineCameraOf(camera), false);
+    }
+}
+
+cl::LocationCoordinate2D QVLMapEngineMapWrapper::cameraProjectionNearRight() const {
+    const auto projection = quorvelMapEngine_ ? quorvelMapEngine_->projection() : nullptr;
+    return projection ? projection->bottomRightCoordinate() : cl::kLocationCoordinate2DInvalid;
+}
+
+cl::LocationCoordinate2D QVLMapEngineMapWrapper::cameraProjectionNearLeft() const {
+    const auto projection = quorvelMapEngine_ ? quorvelMapEngine_->projection() : nullptr;
+    return projection ? projection->bottomLeftCoordinate() : cl::kLocationCoordinate2DInvalid;
+}
+
+cl::LocationCoordinate2D QVLMapEngineMapWrapper::cameraProjectionFarRight() const {
+    const auto projection = quorvelMapEngine_ ? quorvelMapEngine_->projection() : nullptr;
+    return projection ? projection->topRightCoordinate() : cl::kLocationCoordinate2DInvalid;
+}
+
+cl::LocationCoordinate2D QVLMapEngineMapWrapper::cameraProjectionFarLeft() const {
+    const auto projection = quorvelMapEngine_ ? quorvelMapEngine_->projection() : nullptr;
+    return projection ? projection->topLeftCoordinate() : cl::kLocationCoordinate2DInvalid;
+}
+
+cg::Point QVLMapEngineMapWrapper::projectionPointForCoordinate(
+    cl::LocationCoordinate2D coordinate) const {
+    const auto projection = quorvelMapEngine_ ? quorvelMapEngine_->projection() : nullptr;
+    return projection ? projection->screenCoordinateFor(coordinate) : cg::Point{};
+}
+
+cl::LocationCoordinate2D QVLMapEngineMapWrapper::projectionCoordinateForPoint(
+    cg::Point point) const {
+    const auto projection = quorvelMapEngine_ ? quorvelMapEngine_->projection() : nullptr;
+    return projection ? projection->worldCoordinateFor(point) : cl::kLocationCoordinate2DInvalid;
+}
+
+float QVLMapEngineMapWrapper::currentZoom() const {
+    const auto engineCamera = quorvelMapEngine_ ? quorvelMapEngine_->camera() : nullptr;
+    return engineCamera ? engineCamera->zoom() : 0.0f;
+}
+
+double QVLMapEngineMapWrapper::pointsPerMeterAt(cl::LocationCoordinate2D coordinate) const {
+    const auto geoUtils = QuorvelMapEngineGeoUtils::lookup();
+    return geoUtils ? geoUtils->mapPointsPerMeter(coordinate.latitude, currentZoom()) : 0.0;
+}
+
+double QVLMapEngineMapWrapper::metersPerPointAt(cl::LocationCoordinate2D coordinate) const {
+    const auto geoUtils = QuorvelMapEngineGeoUtils::lookup();
+    return geoUtils ? geoUtils->metersPerMapPoint(coordinate.latitude, currentZoom()) : 0.0;
+}
+
+std::shared_ptr<ui::View> QVLMapEngineMapWrapper::mapView() const {
+    return quorvelMapEngine_ ? quorvelMapEngine_->view() : nullptr;
+}
+
+std::shared_ptr<QVLIndoorMapSDKEventDelegate> QVLMapEngineMapWrapper::eventDelegate() const {
+    return eventDelegate_.load().lock();
+}
+
+void QVLMapEngineMapWrapper::setEventDelegate(
+    const std::shared_ptr<QVLIndoorMapSDKEventDelegate>& delegate) {
+    eventDelegate_.store(delegate);
+}
+
+cl::LocationCoordinate2D QVLMapEngineMapWrapper::cameraTargetSouthWestBounds() const {
+    return quorvelMapEngine_ ? quorvelMapEngine_->cameraTargetBoundsSouthWest()
+                             : cl::kLocationCoordinate2DInvalid;
+}
+
+void QVLMapEngineMapWrapper::setCameraTargetSouthWestBounds(cl::LocationCoordinate2D corner) {
+    if (quorvelMapEngine_) {
+        quorvelMapEngine_->setCameraTargetBoundsSouthWest(corner);
+    }
+}
+
+cl::LocationCoordinate2D QVLMapEngineMapWrapper::cameraTargetNorthEastBounds() const {
+    return quorvelMapEngine_ ? quorvelMapEngine_->cameraTargetBoundsNorthEast()
+                             : cl::kLocationCoordinate2DInvalid;
+}
+
+void QVLMapEngineMapWrapper::setCameraTargetNorthEastBounds(cl::LocationCoordinate2D corner) {
+    if (quorvelMapEngine_) {
+        quorvelMapEngine_->setCameraTargetBoundsNorthEast(corner);
+    }
+}
+
+void QVLMapEngineMapWrapper::setBackgroundLayerColor(const std::optional<std::string>& color) {
+    backgroundPolygonColor_ = color;
+    if (quorvelMapEngine_) {
+        quorvelMapEngine_->setBackgroundColor(QVLWendmoorHex::colorWithQvlHexString(color));
+    }
+}

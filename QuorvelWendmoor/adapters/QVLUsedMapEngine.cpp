@@ -1,0 +1,3 @@
+#include "QuorvelWendmoor/adapters/QVLUsedMapEngine.h"
+
+std::int64_t kQVLUsedMapEngine = QVLUsedMapEngineGoogleMaps;

@@ -1,0 +1,177 @@
+// Tile look-ups in an MBTiles file: the tile-file adapter's look-up side by side with a bare
+// SQLite loop over a prepared statement reading the same tiles. Goal: the adapter takes at
+// most 1.5 times the bare loop (compare BM_MBTilesBareSqlite with BM_MBTilesAdapterLookup,
+// and the decoding pair BM_MBTilesBareSqliteAndDecode with BM_MBTilesAdapterTile).
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Platform/gfx/ImageDecoder.h"
+#include "Platform/gfx/PngEncoder.h"
+#include "QuorvelWendmoor/adapters/QVLMBTilesTileSource.h"
+#include "QuorvelWendmoor/adapters/QVLMapEngineTilesFileLayerWrapper.h"
+
+namespace {
+
+constexpr std::uint64_t kZoom = 10;
+constexpr std::uint64_t kSide = 32;  // 32 x 32 tiles at zoom 10
+
+// A 256-pixel tile with some structure, so it encodes to a realistic few kilobytes.
+std::vector<std::uint8_t> tileBytes(std::uint64_t x, std::uint64_t y) {
+    std::vector<gfx::Rgba8> pixels(256 * 256);
+    for (int row = 0; row < 256; ++row) {
+        for (int column = 0; column < 256; ++column) {
+            const bool wall = (row % 32 < 2) || (column % 48 < 2);
+            pixels[row * 256 + column] =
+                wall ? gfx::Rgba8{40, 40, 40, 255}
+                     : gfx::Rgba8{static_cast<std::uint8_t>(200 + x % 50),
+                                  static_cast<std::uint8_t>(200 + y % 50), 230, 255};
+        }
+    }
+    return *gfx::PngEncoder::encode(gfx::Image(256, 256, std::move(pixels)));
+}
+
+// A temporary folder removed when the process ends.
+class TemporaryFolder {
+  public:
+    TemporaryFolder()
+        : path_(std::filesystem::temp_directory_path() /
+                ("qvl-mbtiles-bench-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(path_);
+    }
+    ~TemporaryFolder() {
+        std::error_code error;
+        std::filesystem::remove_all(path_, error);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// The benchmark's MBTiles file, made once per process in a temporary folder.
+const std::string& fixturePath() {
+    static const TemporaryFolder folder;
+    static const std::string path = [] {
+        const auto file = (folder.path() / "plan.mbtiles").string();
+        std::filesystem::remove(file);
+        sqlite3* db = nullptr;
+        sqlite3_open(file.c_str(), &db);
+        sqlite3_exec(db,
+                     "PRAGMA synchronous = OFF; CREATE TABLE tiles (zoom_level INTEGER, "
+                     "tile_column INTEGER, tile_row INTEGER, tile_data BLOB); CREATE UNIQUE INDEX "
+                     "tile_index ON tiles (zoom_level, tile_column, tile_row); BEGIN",
+                     nullptr, nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO tiles VALUES (?, ?, ?, ?)", -1, &insert, nullptr);
+        for (std::uint64_t x = 0; x < kSide; ++x) {
+            for (std::uint64_t y = 0; y < kSide; ++y) {
+                const auto bytes = tileBytes(x, y);
+                sqlite3_bind_int64(insert, 1, kZoom);
+                sqlite3_bind_int64(insert, 2, static_cast<std::int64_t>(x));
+                sqlite3_bind_int64(insert, 3, QVLMBTilesTileSource::mbTilesRowForY(y, kZoom));
+                sqlite3_bind_blob(insert, 4, bytes.data(), static_cast<int>(bytes.size()),
+                                  SQLITE_TRANSIENT);
+                sqlite3_step(insert);
+                sqlite3_reset(insert);
+            }
+        }
+        sqlite3_finalize(insert);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return file;
+    }();
+    return path;
+}
+
+// The tiles visited, in the same order by every benchmark.
+struct TileWalk {
+    std::uint64_t index = 0;
+    std::pair<std::uint64_t, std::uint64_t> next() {
+        const std::uint64_t i = index++ % (kSide * kSide);
+        return {(i * 7) % kSide, (i / kSide * 13 + i) % kSide};
+    }
+};
+
+// The bare loop: one prepared statement, bound, stepped through its rows, bytes copied.
+class BareLookup {
+  public:
+    BareLookup() {
+        sqlite3_open_v2(fixturePath().c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                        nullptr);
+        sqlite3_prepare_v2(db_, QVLMBTilesTileSource::kTileQuery, -1, &statement_, nullptr);
+    }
+    ~BareLookup() {
+        sqlite3_finalize(statement_);
+        sqlite3_close(db_);
+    }
+    std::vector<std::uint8_t> tile(std::uint64_t x, std::uint64_t y) {
+        sqlite3_reset(statement_);
+        sqlite3_bind_int64(statement_, 1, kZoom);
+        sqlite3_bind_int64(statement_, 2, static_cast<std::int64_t>(x));
+        sqlite3_bind_int64(statement_, 3, static_cast<std::int64_t>((1u << kZoom) - 1 - y));
+        std::vector<std::uint8_t> bytes;
+        while (sqlite3_step(statement_) == SQLITE_ROW) {
+            const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement_, 0));
+            bytes.assign(data, data + sqlite3_column_bytes(statement_, 0));
+        }
+        return bytes;
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* statement_ = nullptr;
+};
+
+void BM_MBTilesBareSqlite(benchmark::State& state) {
+    BareLookup bare;
+    TileWalk walk;
+    for (auto _ : state) {
+        const auto [x, y] = walk.next();
+        benchmark::DoNotOptimize(bare.tile(x, y));
+    }
+}
+BENCHMARK(BM_MBTilesBareSqlite);
+
+void BM_MBTilesAdapterLookup(benchmark::State& state) {
+    QVLMBTilesTileSource source;
+    source.setAbsoluteMbTilesFilePath(fixturePath());
+    TileWalk walk;
+    for (auto _ : state) {
+        const auto [x, y] = walk.next();
+        benchmark::DoNotOptimize(source.tileDataForX(x, y, kZoom));
+    }
+}
+BENCHMARK(BM_MBTilesAdapterLookup);
+
+void BM_MBTilesBareSqliteAndDecode(benchmark::State& state) {
+    BareLookup bare;
+    TileWalk walk;
+    for (auto _ : state) {
+        const auto [x, y] = walk.next();
+        const auto bytes = bare.tile(x, y);
+        benchmark::DoNotOptimize(gfx::ImageDecoder::decode(std::span<const std::uint8_t>(bytes)));
+    }
+}
+BENCHMARK(BM_MBTilesBareSqliteAndDecode);
+
+// The engine tile-file adapter's own look-up, decoding included, as the engine map adapter
+// runs it for every tile the engine asks for.
+void BM_MBTilesAdapterTile(benchmark::State& state) {
+    QVLMapEngineTilesFileLayerWrapper adapter(nullptr);
+    adapter.setAbsoluteMbTilesFilePath(fixturePath());
+    TileWalk walk;
+    for (auto _ : state) {
+        const auto [x, y] = walk.next();
+        benchmark::DoNotOptimize(adapter.tileForX(x, y, kZoom));
+    }
+}
+BENCHMARK(BM_MBTilesAdapterTile);
+
+}  // namespace

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Platform/gfx/Image.h"
+#include "Platform/gfx/PngEncoder.h"
+#include "QuorvelWendmoor/adapters/QVLSQLiteDatabase.h"
+
+// Makes MBTiles files for a test in a temporary folder of its own, removed afterwards, and
+// collects what the database layer logs meanwhile.
+class MBTilesFixture {
+  public:
+    struct Row {
+        std::int64_t zoom;
+        std::int64_t column;
+        std::int64_t row;  // counted from the south, as the file stores it
+        std::vector<std::uint8_t> data;
+        bool null = false;  // store NULL instead of the data
+    };
+
+    MBTilesFixture() {
+        static std::atomic<int> counter{0};
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("qvl-mbtiles-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
+                   "-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(folder_);
+        QVLSQLiteDatabase::setLogSink([this](const std::string& message) {
+            std::lock_guard lock(logMutex_);
+            log_.push_back(message);
+        });
+    }
+    ~MBTilesFixture() {
+        QVLSQLiteDatabase::setLogSink(nullptr);
+        std::error_code error;
+        std::filesystem::permissions(folder_, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, error);
+        std::filesystem::remove_all(folder_, error);
+    }
+    MBTilesFixture(const MBTilesFixture&) = delete;
+    MBTilesFixture& operator=(const MBTilesFixture&) = delete;
+
+    const std::filesystem::path& folder() const { return folder_; }
+
+    std::vector<std::string> log() const {
+        std::lock_guard lock(logMutex_);
+        return log_;
+    }
+
+    // A file with the table `tiles` holding `rows` in this order.
+    std::string createMBTiles(const std::string& name, const std::vector<Row>& rows) const {
+        const auto path = (folder_ / name).string();
+        sqlite3* db = open(path);
+        sqlite3_exec(db,
+                     "CREATE TABLE tiles (zoom_level INTEGER, tile_column INTEGER, "
+                     "tile_row INTEGER, tile_data BLOB); BEGIN",
+                     nullptr, nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO tiles VALUES (?, ?, ?, ?)", -1, &insert, nullptr);
+        for (const auto& row : rows) {
+            sqlite3_bind_int64(insert, 1, row.zoom);
+            sqlite3_bind_int64(insert, 2, row.column);
+            sqlite3_bind_int64(insert, 3, row.row);
+            if (row.null) {
+                sqlite3_bind_null(insert, 4);
+            } else {
+                sqlite3_bind_blob(insert, 4, row.data.data(), static_cast<int>(row.data.size()),
+                                  SQLITE_TRANSIENT);
+            }
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return path;
+    }
+
+    // A database file without the table `tiles`.
+    std::string createDatabaseWithoutTiles(const std::string& name) const {
+        const auto path = (folder_ / name).string();
+        execute(path, "CREATE TABLE metadata (name TEXT, value TEXT)");
+        return path;
+    }
+
+    // A file of the given bytes.
+    std::string createFile(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+        const auto path = (folder_ / name).string();
+        FILE* file = std::fopen(path.c_str(), "wb");
+        if (!bytes.empty()) {
+            std::fwrite(bytes.data(), 1, bytes.size(), file);
+        }
+        std::fclose(file);
+        return path;
+    }
+
+    // A PNG tile of one colour.
+    static std::vector<std::uint8_t> pngTile(gfx::Rgba8 colour, int size = 4) {
+        return *gfx::PngEncoder::encode(*gfx::Image::filled(size, size, colour));
+    }
+
+  private:
+    static sqlite3* open(const std::string& path) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        // Fixture files need no durability; skipping the disk syncs keeps tests fast.
+        sqlite3_exec(db, "PRAGMA synchronous = OFF; PRAGMA journal_mode = MEMORY", nullptr, nullptr,
+                     nullptr);
+        return db;
+    }
+    static void execute(const std::string& path, const char* sql) {
+        sqlite3* db = open(path);
+        sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+
+    std::filesystem::path folder_;
+    mutable std::mutex logMutex_;
+    std::vector<std::string> log_;
+};
