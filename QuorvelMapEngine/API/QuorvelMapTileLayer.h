@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
+#include <memory>
 
 #include "Platform/gfx/Image.h"
-#include "Platform/ns/URL.h"
 #include "QuorvelMapEngine/API/QuorvelMapOverlay.h"
+
+namespace ns {
+class URL;
+}
 
 // A raster layer of 256-point Web-Mercator tiles. Tiles come from URLs the client
 // builds (`imageUrlLayer`), or from the engine delegate: at once (`synchronousLayer`)
@@ -15,9 +18,9 @@ class QuorvelMapTileLayer : public virtual QuorvelMapOverlay {
   public:
     static constexpr const char* kRuntimeName = "QuorvelMapEngine.QuorvelMapTileLayer";
 
-    // Column, row and tile zoom to the tile's URL, or none for no tile.
+    // Column, row and tile zoom to the tile's URL, or null for no tile.
     using ImageUrlConstructor =
-        std::function<std::optional<ns::URL>(std::uint64_t, std::uint64_t, std::uint64_t)>;
+        std::function<std::shared_ptr<const ns::URL>(std::uint64_t, std::uint64_t, std::uint64_t)>;
 
     virtual bool synchronousLayer() const = 0;
     virtual void setSynchronousLayer(bool synchronous) = 0;
