@@ -9,6 +9,7 @@
 #include "Platform/cl/Location.h"
 #include "QuorvelMapEngine/SceneKit/ElementGeometry.h"
 #include "QuorvelMapEngine/SceneKit/LineMesh.h"
+#include "QuorvelMapEngine/SceneKit/PolylineNode.h"
 #include "QuorvelMapEngine/SceneKit/PolylineVertexFilter.h"
 #include "QuorvelMapEngine/Utils/GeoUtils.h"
 
@@ -53,6 +54,24 @@ void BM_PolylineMesh(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_PolylineMesh)->Arg(128)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The polyline's own geometry step from its map-point offsets, as a new vertex list
+// of an attached line runs it after the filter.
+void BM_PolylineNodeNewGeometry(benchmark::State& state) {
+    const auto route = windingRoute(static_cast<int>(state.range(0)));
+    const WorldMapPoint origin =
+        GeoUtils::convertCoordinateToMaxZoomMap(Coordinate::from(route.front()->coordinate()));
+    std::vector<OpenGlPoint> offsets;
+    for (const auto& vertex : route) {
+        offsets.push_back(ElementGeometry::offsetFromInitialMapPoint(vertex->coordinate(), origin));
+    }
+    for (auto _ : state) {
+        auto geometry = PolylineNode::newGeometry(offsets);
+        benchmark::DoNotOptimize(geometry.get());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_PolylineNodeNewGeometry)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Everything a new vertex list costs: filter, map points and mesh.
 void BM_PolylineFilterAndMesh(benchmark::State& state) {

@@ -43,18 +43,23 @@ Point meanDirection(const Point& incoming, const Point& outgoing) {
 
 }  // namespace
 
-std::optional<LineMesh> LineMesh::between(const std::vector<Point>& points) {
-    std::vector<Point> finite;
-    finite.reserve(points.size());
-    for (const Point& p : points) {
-        if (isFinite(p)) {
-            finite.push_back(p);
-        }
-    }
-    if (finite.size() < 2) {
+std::optional<LineMesh> LineMesh::between(std::vector<Point> points) {
+    std::erase_if(points, [](const Point& p) { return !isFinite(p); });
+    if (points.size() < 2) {
         return std::nullopt;
     }
-    return LineMesh(std::move(finite));
+    return LineMesh(std::move(points));
+}
+
+std::vector<std::uint32_t> LineMesh::Data::indices() const {
+    std::vector<std::uint32_t> result;
+    const std::size_t segments = vertexCount() / 2 - (vertexCount() >= 2 ? 1 : 0);
+    result.reserve(6 * segments);
+    for (std::size_t i = 0; i < segments; ++i) {
+        const auto base = static_cast<std::uint32_t>(2 * i);
+        result.insert(result.end(), {base + 1, base, base + 2, base + 1, base + 2, base + 3});
+    }
+    return result;
 }
 
 LineMesh::LineMesh(std::vector<Point> points) : points_(std::move(points)) {}
@@ -111,7 +116,6 @@ LineMesh::Data LineMesh::buildData() const {
     data.vertices.reserve(6 * points_.size());
     data.normals.reserve(6 * points_.size());
     data.tangents.reserve(6 * points_.size());
-    data.indices.reserve(6 * count);
 
     for (std::size_t i = 0; i < count; ++i) {
         const Segment segment = this->segment(i);
@@ -133,46 +137,46 @@ LineMesh::Data LineMesh::buildData() const {
         append(data.normals, -n);
         append(data.normals, n);
         appendTwice(data.tangents, meanDirection(u, uNext));
-
-        const auto base = static_cast<std::uint32_t>(2 * i);
-        data.indices.insert(data.indices.end(),
-                            {base + 1, base, base + 2, base + 1, base + 2, base + 3});
     }
     return data;
 }
 
 namespace {
 
-// The indices as bytes of the narrowest width that reaches every vertex.
+// The triangles of a strip of `vertexCount` vertices, written straight into bytes of
+// the narrowest index width that reaches every vertex.
 template <typename Index>
-scn::GeometryElementPtr trianglesOfWidth(const std::vector<std::uint32_t>& indices) {
-    std::vector<std::uint8_t> bytes(indices.size() * sizeof(Index));
+scn::GeometryElementPtr trianglesOfWidth(std::size_t vertexCount) {
+    const std::size_t segments = vertexCount >= 2 ? vertexCount / 2 - 1 : 0;
+    std::vector<std::uint8_t> bytes(6 * segments * sizeof(Index));
     auto* out = bytes.data();
-    for (std::uint32_t index : indices) {
-        const auto narrow = static_cast<Index>(index);
-        std::memcpy(out, &narrow, sizeof(Index));
-        out += sizeof(Index);
+    for (std::size_t i = 0; i < segments; ++i) {
+        const auto base = static_cast<Index>(2 * i);
+        const Index six[] = {static_cast<Index>(base + 1), base,
+                             static_cast<Index>(base + 2), static_cast<Index>(base + 1),
+                             static_cast<Index>(base + 2), static_cast<Index>(base + 3)};
+        std::memcpy(out, six, sizeof six);
+        out += sizeof six;
     }
     return std::make_shared<const scn::GeometryElement>(
         scn::PrimitiveType::Triangles, static_cast<int>(sizeof(Index)), std::move(bytes));
 }
 
-scn::GeometryElementPtr triangles(const std::vector<std::uint32_t>& indices,
-                                  std::size_t vertexCount) {
+scn::GeometryElementPtr triangles(std::size_t vertexCount) {
     if (vertexCount <= std::numeric_limits<std::uint8_t>::max() + std::size_t{1}) {
-        return trianglesOfWidth<std::uint8_t>(indices);
+        return trianglesOfWidth<std::uint8_t>(vertexCount);
     }
     if (vertexCount <= std::numeric_limits<std::uint16_t>::max() + std::size_t{1}) {
-        return trianglesOfWidth<std::uint16_t>(indices);
+        return trianglesOfWidth<std::uint16_t>(vertexCount);
     }
-    return trianglesOfWidth<std::uint32_t>(indices);
+    return trianglesOfWidth<std::uint32_t>(vertexCount);
 }
 
 }  // namespace
 
 scn::GeometryPtr LineMesh::makeGeometry(Data data) {
     const std::size_t vertexCount = data.vertexCount();
-    auto element = triangles(data.indices, vertexCount);
+    auto element = triangles(vertexCount);
     return scn::Geometry::create(
         {scn::GeometrySource::create(scn::Semantic::Vertex, std::move(data.vertices), 3),
          scn::GeometrySource::create(scn::Semantic::Normal, std::move(data.normals), 3),

@@ -41,7 +41,10 @@ class LineMesh {
         std::vector<float> vertices;
         std::vector<float> normals;
         std::vector<float> tangents;
-        std::vector<std::uint32_t> indices;
+
+        // Six per segment: (2i+1, 2i, 2i+2) and (2i+1, 2i+2, 2i+3). They follow from the
+        // vertex count alone, so they are made where they are needed, at their width.
+        std::vector<std::uint32_t> indices() const;
 
         std::size_t vertexCount() const { return vertices.size() / 3; }
         scn::Vector3 vertex(std::size_t k) const { return at(vertices, k); }
@@ -55,7 +58,7 @@ class LineMesh {
     };
 
     // Answers no mesh with fewer than two (finite) points.
-    static std::optional<LineMesh> between(const std::vector<Point>& points);
+    static std::optional<LineMesh> between(std::vector<Point> points);
 
     const std::vector<Point>& points() const { return points_; }
     // One segment per pair of consecutive points.

@@ -81,7 +81,7 @@ scn::GeometryPtr PolylineNode::newGeometry(const std::vector<OpenGlPoint>& point
     for (const auto& p : points) {
         scenePoints.emplace_back(static_cast<float>(p.x), -static_cast<float>(p.y));
     }
-    auto mesh = LineMesh::between(scenePoints);
+    auto mesh = LineMesh::between(std::move(scenePoints));
     if (!mesh) {
         return nullptr;
     }

@@ -60,7 +60,7 @@ TEST(PolylineMesh, TwoPointsGiveFourVerticesAndTwoTriangles) {
     for (std::size_t k = 0; k < 4; ++k) {
         EXPECT_EQ(data.tangent(k), scn::Vector3(1, 0, 0));
     }
-    EXPECT_EQ(data.indices, (std::vector<std::uint32_t>{1, 0, 2, 1, 2, 3}));
+    EXPECT_EQ(data.indices(), (std::vector<std::uint32_t>{1, 0, 2, 1, 2, 3}));
 }
 
 TEST(PolylineMesh, CornerTangentIsTheMeanDirection) {
@@ -79,7 +79,7 @@ TEST(PolylineMesh, CornerTangentIsTheMeanDirection) {
     EXPECT_TRUE(data.tangent(5).isApprox(scn::Vector3(0, 1, 0)));
     // The miter at a right angle is sqrt(2) half-widths long.
     EXPECT_NEAR(std::fabs(miterFactor(data, 3)), std::sqrt(2.0f), 1e-5);
-    EXPECT_EQ(data.indices, (std::vector<std::uint32_t>{1, 0, 2, 1, 2, 3, 3, 2, 4, 3, 4, 5}));
+    EXPECT_EQ(data.indices(), (std::vector<std::uint32_t>{1, 0, 2, 1, 2, 3, 3, 2, 4, 3, 4, 5}));
 }
 
 TEST(PolylineMesh, SizesFollowThePointCount) {
@@ -90,8 +90,8 @@ TEST(PolylineMesh, SizesFollowThePointCount) {
         EXPECT_EQ(mesh->data().vertexCount(), 2 * n) << n;
         EXPECT_EQ(mesh->data().normals.size(), 3 * 2 * n) << n;
         EXPECT_EQ(mesh->data().tangents.size(), 3 * 2 * n) << n;
-        EXPECT_EQ(mesh->data().indices.size(), 6 * (n - 1)) << n;
-        EXPECT_EQ(mesh->data().indices.back(), 2 * n - 1) << n;
+        EXPECT_EQ(mesh->data().indices().size(), 6 * (n - 1)) << n;
+        EXPECT_EQ(mesh->data().indices().back(), 2 * n - 1) << n;
     }
 }
 
