@@ -136,6 +136,10 @@ void MarkerNode::setRotation(double rotation, bool animated, double duration) {
                   });
         return;
     }
+    // A turn without animation ends one under way, whose completion would otherwise
+    // put back the angle it was turning to.
+    removeActionForKey(kRotateActionKey);
+    markerRotationActive_ = false;
     setMarkerRotation(rotation);
     updateMarkerRotation();
 }

@@ -124,6 +124,15 @@ TEST_F(MarkerNodeTest, FlatMarkerTurnsTheShortWay) {
     // Clockwise seen from above is a negative turn about the vertical axis.
     runFor(0.05);
     EXPECT_NEAR(std::remainder(marker->eulerAngles().z() + 10 * pi / 180, 2 * pi), 0, 1e-5);
+
+    // A turn without animation ends one under way for good.
+    marker->setRotation(200, true, 0.4);
+    runFor(0.1);
+    marker->setRotation(30, false, 0);
+    EXPECT_FALSE(marker->markerRotationActive());
+    runFor(0.5);
+    EXPECT_EQ(marker->markerRotation(), 30);
+    EXPECT_NEAR(std::remainder(marker->eulerAngles().z() + 30 * pi / 180, 2 * pi), 0, 1e-5);
 }
 
 TEST_F(MarkerNodeTest, BillboardIgnoresItsRotationAndFacesTheCamera) {
