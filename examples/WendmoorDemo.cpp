@@ -2,7 +2,9 @@
 #include <filesystem>
 #include <string>
 
+#include "DemoElements.h"
 #include "MBTilesLevelPlanDemo.h"
+
 #include "Outside/TarnwickSDK/Controller.h"
 #include "Outside/TarnwickSDK/SampleBuilding.h"
 #include "Platform/cl/LocationCoordinate2D.h"
@@ -168,6 +170,8 @@ int main(int argc, char** argv) {
     plan->setMap(map);
     settle(0.1);
     frames.write("plan-first-camera");
+    showDemoElements(*factory, map, kSouthWest, kNorthEast,
+                     [&](const std::string& name) { frames.write(name); });
 
     auto move = [&](double rotation, double tilt, float zoom, const char* name) {
         std::printf("%s\n", name);
@@ -185,9 +189,8 @@ int main(int argc, char** argv) {
     move(0, 0, 19.2f, "north-up-again");
 
     auto corner = map->projection()->topLeftCoordinate();
-    showMBTilesLevelPlan(output);
-
     std::printf("top left of the last frame: %.6f, %.6f\n", corner.latitude, corner.longitude);
+    showMBTilesLevelPlan(output);
     std::printf("Demo frames written to %s\n", output.c_str());
     return 0;
 }

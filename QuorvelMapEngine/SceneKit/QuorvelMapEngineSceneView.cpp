@@ -9,8 +9,12 @@
 #include "Platform/scn/Camera.h"
 #include "Platform/ui/LayoutConstraint.h"
 #include "QuorvelMapEngine/API/QuorvelMapEngineConstants.h"
+#include "QuorvelMapEngine/SceneKit/CircleNode.h"
 #include "QuorvelMapEngine/SceneKit/GeoScene.h"
 #include "QuorvelMapEngine/SceneKit/LevelPlanNode.h"
+#include "QuorvelMapEngine/SceneKit/MarkerNode.h"
+#include "QuorvelMapEngine/SceneKit/PolygonNode.h"
+#include "QuorvelMapEngine/SceneKit/PolylineNode.h"
 #include "QuorvelMapEngine/Utils/CameraProjection.h"
 #include "QuorvelMapEngine/Utils/CameraTargetBounds.h"
 #include "QuorvelMapEngine/Utils/GeoUtils.h"
@@ -403,20 +407,33 @@ std::shared_ptr<QuorvelLevelPlanNode> QuorvelMapEngineSceneView::createLevelPlan
 
 std::shared_ptr<QuorvelMapMarker> QuorvelMapEngineSceneView::createMapMarkerWith(
     gfx::ImagePtr image, cl::LocationCoordinate2D coordinate) {
-    return nullptr;
+    auto marker = MarkerNode::create();
+    if (image) {
+        marker->setMarkerIcon(std::move(image));
+    }
+    marker->setCoordinate(coordinate);
+    return marker;
 }
 
 std::shared_ptr<QuorvelMapCircle> QuorvelMapEngineSceneView::createMapCircleWithCoordinate(
     cl::LocationCoordinate2D coordinate, double radius) {
-    return nullptr;
+    auto circle = CircleNode::create();
+    circle->setCoordinate(coordinate);
+    circle->setRadius(radius);
+    circle->updateCircle(false, 0);
+    return circle;
 }
 
 std::shared_ptr<QuorvelMapPolygon> QuorvelMapEngineSceneView::createMapPolygonWithCorners(
     std::vector<cl::LocationPtr> corners) {
-    return nullptr;
+    auto polygon = PolygonNode::create();
+    polygon->setPolygonCorners(std::move(corners));
+    return polygon;
 }
 
 std::shared_ptr<QuorvelMapPolyline> QuorvelMapEngineSceneView::createMapPolylineWithVertices(
     std::vector<cl::LocationPtr> vertices) {
-    return nullptr;
+    auto polyline = PolylineNode::create();
+    polyline->setPolylineVertices(std::move(vertices));
+    return polyline;
 }

@@ -109,7 +109,7 @@ class QuorvelMapEngineSceneView : public ui::View, public QuorvelMapEngine {
                                bool animated) override;
 
     // --- Element constructors ----------------------------------------------------------
-    // The element kinds this build does not offer yet answer null.
+    // New detached elements (the tile layer is not offered yet: null).
     static std::shared_ptr<QuorvelMapTileLayer> createMapTilesNode();
     static std::shared_ptr<QuorvelLevelPlanNode> createLevelPlanNodeWith(
         gfx::ImagePtr image, cl::LocationCoordinate2D southWest,
