@@ -4,6 +4,7 @@
 
 #include "DemoElements.h"
 #include "MBTilesLevelPlanDemo.h"
+#include "SideviewDemo.h"
 
 #include "Outside/TarnwickSDK/Controller.h"
 #include "Outside/TarnwickSDK/SampleBuilding.h"
@@ -142,6 +143,34 @@ void settle(double seconds) {
     dispatch::RunLoop::main().runFor(seconds);
 }
 
+// One frame with the building's side view under the map: the side view follows the
+// engine's camera and shows the user's position on the displayed level.
+void showSideview(const std::filesystem::path& output,
+                  const std::shared_ptr<QuorvelMapEngine>& map) {
+    auto building = SideviewDemoBuilding::sample();
+    building.southLatitude = kSouthWest.latitude;
+    building.northLatitude = kNorthEast.latitude;
+    building.westLongitude = kSouthWest.longitude;
+    building.eastLongitude = kNorthEast.longitude;
+    auto files = writeSideviewDemoFiles(output, building);
+    if (!files) {
+        std::fprintf(stderr, "Side view files could not be written\n");
+        return;
+    }
+    SideviewDemoScene scene;
+    scene.engine = map;
+    scene.displayedLevel = 0;
+    scene.userPosition = kCentre;
+    scene.userLevel = 0;
+    std::string error;
+    auto frame = output / "map-with-sideview.png";
+    if (writeSideviewDemoFrame(frame, *files, scene, &error)) {
+        std::printf("wrote %s\n", frame.c_str());
+    } else {
+        std::fprintf(stderr, "Side view frame not written: %s\n", error.c_str());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -187,6 +216,7 @@ int main(int argc, char** argv) {
     move(35, 45, 19.5f, "tilted");
     move(-70, 55, 19.0f, "turned-and-steep");
     move(0, 0, 19.2f, "north-up-again");
+    showSideview(output, map);
 
     auto corner = map->projection()->topLeftCoordinate();
     std::printf("top left of the last frame: %.6f, %.6f\n", corner.latitude, corner.longitude);
