@@ -4,6 +4,13 @@ target_compile_options(qv_options INTERFACE -Wall -Wextra -Wpedantic -Wno-unused
 if(QV_WERROR)
     target_compile_options(qv_options INTERFACE -Werror)
 endif()
+# CI builds the project as unity builds (-DCMAKE_UNITY_BUILD=ON) to keep two full builds
+# quick on small machines. Files that cannot share a translation unit with their
+# neighbours (clashing file-local names) are listed with qv_unity_exclude().
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # File-local types inside classes are fine when each .cpp is its own unit.
+    target_compile_options(qv_options INTERFACE -Wno-subobject-linkage)
+endif()
 if(QV_SANITIZE)
     target_compile_options(qv_options INTERFACE
         -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
@@ -18,4 +25,12 @@ function(qv_glob_sources out_var folder)
     list(FILTER sources EXCLUDE REGEX "/Resources/")
     list(FILTER sources EXCLUDE REGEX "/generators/")
     set(${out_var} ${sources} PARENT_SCOPE)
+endfunction()
+
+# Call from the folder whose CMakeLists.txt creates the target; paths from the repository root.
+function(qv_unity_exclude)
+    foreach(file ${ARGN})
+        set_source_files_properties(${CMAKE_SOURCE_DIR}/${file}
+            PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
 endfunction()

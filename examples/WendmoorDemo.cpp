@@ -2,8 +2,11 @@
 #include <filesystem>
 #include <string>
 
+#include "DemoElements.h"
 #include "DemoTiles.h"
 #include "MBTilesLevelPlanDemo.h"
+#include "SideviewDemo.h"
+
 #include "Outside/TarnwickSDK/Controller.h"
 #include "Outside/TarnwickSDK/SampleBuilding.h"
 #include "Platform/cl/LocationCoordinate2D.h"
@@ -141,6 +144,34 @@ void settle(double seconds) {
     dispatch::RunLoop::main().runFor(seconds);
 }
 
+// One frame with the building's side view under the map: the side view follows the
+// engine's camera and shows the user's position on the displayed level.
+void showSideview(const std::filesystem::path& output,
+                  const std::shared_ptr<QuorvelMapEngine>& map) {
+    auto building = SideviewDemoBuilding::sample();
+    building.southLatitude = kSouthWest.latitude;
+    building.northLatitude = kNorthEast.latitude;
+    building.westLongitude = kSouthWest.longitude;
+    building.eastLongitude = kNorthEast.longitude;
+    auto files = writeSideviewDemoFiles(output, building);
+    if (!files) {
+        std::fprintf(stderr, "Side view files could not be written\n");
+        return;
+    }
+    SideviewDemoScene scene;
+    scene.engine = map;
+    scene.displayedLevel = 0;
+    scene.userPosition = kCentre;
+    scene.userLevel = 0;
+    std::string error;
+    auto frame = output / "map-with-sideview.png";
+    if (writeSideviewDemoFrame(frame, *files, scene, &error)) {
+        std::printf("wrote %s\n", frame.c_str());
+    } else {
+        std::fprintf(stderr, "Side view frame not written: %s\n", error.c_str());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -169,6 +200,8 @@ int main(int argc, char** argv) {
     plan->setMap(map);
     settle(0.1);
     frames.write("plan-first-camera");
+    showDemoElements(*factory, map, kSouthWest, kNorthEast,
+                     [&](const std::string& name) { frames.write(name); });
 
     auto move = [&](double rotation, double tilt, float zoom, const char* name) {
         std::printf("%s\n", name);
@@ -184,12 +217,12 @@ int main(int argc, char** argv) {
     move(35, 45, 19.5f, "tilted");
     move(-70, 55, 19.0f, "turned-and-steep");
     move(0, 0, 19.2f, "north-up-again");
+    showSideview(output, map);
 
     auto corner = map->projection()->topLeftCoordinate();
+    std::printf("top left of the last frame: %.6f, %.6f\n", corner.latitude, corner.longitude);
     showMBTilesLevelPlan(output);
     showUrlTileLayer(output);
-
-    std::printf("top left of the last frame: %.6f, %.6f\n", corner.latitude, corner.longitude);
     std::printf("Demo frames written to %s\n", output.c_str());
     return 0;
 }

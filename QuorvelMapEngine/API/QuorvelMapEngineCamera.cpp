@@ -13,7 +13,7 @@ class QuorvelMapEngineCameraClass final : public rt::Class {
     std::string className() const override { return QuorvelMapEngineCamera::kRuntimeName; }
 };
 
-const rt::ClassRegistrar registrar{QuorvelMapEngineCamera::kRuntimeName,
+const rt::ClassRegistrar cameraRegistrar{QuorvelMapEngineCamera::kRuntimeName,
                                    std::make_shared<QuorvelMapEngineCameraClass>()};
 
 }  // namespace

@@ -49,7 +49,7 @@ class QuorvelMapEngineFactoryClass final : public rt::Class, public QuorvelMapEn
     }
 };
 
-const rt::ClassRegistrar registrar{QuorvelMapEngineFactory::kRuntimeName,
+const rt::ClassRegistrar factoryRegistrar{QuorvelMapEngineFactory::kRuntimeName,
                                    std::make_shared<QuorvelMapEngineFactoryClass>()};
 
 }  // namespace

@@ -6,13 +6,6 @@
 #include "QuorvelMapEngine/Utils/CameraProjection.h"
 #include "QuorvelMapEngine/Utils/GeoConstants.h"
 
-namespace {
-
-using std::numbers::pi;
-constexpr double k = pi / 180.0;
-
-}  // namespace
-
 OpenGlPoint MapGestureArithmetic::normalisedOpenGlPoint(const CameraProjection* projection,
                                                         ScreenPoint translation) {
     if (projection == nullptr) {
@@ -23,8 +16,8 @@ OpenGlPoint MapGestureArithmetic::normalisedOpenGlPoint(const CameraProjection* 
     auto z = static_cast<double>(projection->internalMapZoom());
     double latitude = projection->cameraTarget().lat;
     // Zoom-22 map points per map point of the internal zoom.
-    double l = projection->mapPointsPerMeterMax() * std::cos(latitude * k) * 2.0 * pi *
-               geo_constants::kEarthRadius / (std::exp2(z) * 256.0);
+    double l = projection->mapPointsPerMeterMax() * std::cos(latitude * std::numbers::pi / 180.0) *
+               2.0 * std::numbers::pi * geo_constants::kEarthRadius / (std::exp2(z) * 256.0);
     double scale = l * projection->mapPointScreenPointRatio() / std::cos(v);
     double dx = translation.x;
     double dy = translation.y;
@@ -48,7 +41,7 @@ MapGestureArithmetic::PanStep MapGestureArithmetic::panStep(std::size_t numberOf
 }
 
 double MapGestureArithmetic::tiltedViewingAngle(double viewingAngle, double translationY) {
-    return viewingAngle + translationY * (-pi / 180.0);
+    return viewingAngle + translationY * (-std::numbers::pi / 180.0);
 }
 
 float MapGestureArithmetic::pinchedZoom(const CameraProjection& projection, double scale) {

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::int64_t clampToWorld(double index, std::int64_t zoom) {
+std::int64_t clampTileIndexToWorld(double index, std::int64_t zoom) {
     double last = static_cast<double>(MapTileCover::tilesPerSide(zoom) - 1);
     return static_cast<std::int64_t>(std::clamp(index, 0.0, last));
 }
@@ -71,10 +71,10 @@ std::optional<MapTileCover::BoundingBox> MapTileCover::boundingBoxTiles(
     minY = std::max(minY, target.y - reach);
     maxY = std::min(maxY, target.y + reach);
 
-    return BoundingBox{clampToWorld(std::floor(minX / tileSize), zoom),
-                       clampToWorld(std::ceil(maxX / tileSize), zoom),
-                       clampToWorld(std::floor(minY / tileSize), zoom),
-                       clampToWorld(std::ceil(maxY / tileSize), zoom)};
+    return BoundingBox{clampTileIndexToWorld(std::floor(minX / tileSize), zoom),
+                       clampTileIndexToWorld(std::ceil(maxX / tileSize), zoom),
+                       clampTileIndexToWorld(std::floor(minY / tileSize), zoom),
+                       clampTileIndexToWorld(std::ceil(maxY / tileSize), zoom)};
 }
 
 std::vector<MapTileIndex> MapTileCover::tilesToDisplay(float zoom,

@@ -15,11 +15,11 @@
 
 namespace {
 
-bool onMainThread() {
+bool isOnMainThreadOfTileLayer() {
     return dispatch::RunLoop::main().isMainThread();
 }
 
-std::vector<MapTileStatus> statusesOf(const std::vector<SingleMapTileNodePtr>& tiles) {
+std::vector<MapTileStatus> tileStatusesOf(const std::vector<SingleMapTileNodePtr>& tiles) {
     std::vector<MapTileStatus> statuses;
     statuses.reserve(tiles.size());
     for (const auto& tile : tiles) {
@@ -203,7 +203,7 @@ void MapTileNode::createMapUrlTileDownloadTask(SingleMapTileNode& tile) {
                 layer->deliver(index, std::move(image), true, keep);
             }
         };
-        if (onMainThread()) {
+        if (isOnMainThreadOfTileLayer()) {
             apply();
         } else {
             dispatch::asyncMain(std::move(apply));
@@ -220,7 +220,7 @@ void MapTileNode::provideTileForX(std::int64_t x, std::int64_t y, std::int64_t z
 
 void MapTileNode::provideTile(std::int64_t x, std::int64_t y, std::int64_t zoom,
                               gfx::ImagePtr image, bool internally) {
-    if (!onMainThread()) {
+    if (!isOnMainThreadOfTileLayer()) {
         std::weak_ptr<MapTileNode> weakSelf = self();
         dispatch::asyncMain([weakSelf, x, y, zoom, image = std::move(image), internally]() mutable {
             if (auto layer = weakSelf.lock()) {
@@ -287,7 +287,7 @@ void MapTileNode::restartTileCleanupTimer() {
                 }
             });
     };
-    if (onMainThread()) {
+    if (isOnMainThreadOfTileLayer()) {
         schedule();
     } else {
         dispatch::asyncMain(std::move(schedule));
@@ -319,7 +319,7 @@ void MapTileNode::checkTilesAtOtherZoomLevels() {
     // above them as they were.
     std::map<std::int64_t, std::vector<MapTileStatus>> statuses;
     for (const auto& [zoom, tiles] : mapTiles_) {
-        statuses[zoom] = statusesOf(tiles);
+        statuses[zoom] = tileStatusesOf(tiles);
     }
     std::int64_t highest = mapTiles_.rbegin()->first;
     auto coveredAt = [&](const SingleMapTileNode& tile, std::int64_t level) {

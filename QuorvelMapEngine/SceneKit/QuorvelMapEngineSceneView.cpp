@@ -9,9 +9,13 @@
 #include "Platform/scn/Camera.h"
 #include "Platform/ui/LayoutConstraint.h"
 #include "QuorvelMapEngine/API/QuorvelMapEngineConstants.h"
+#include "QuorvelMapEngine/SceneKit/CircleNode.h"
 #include "QuorvelMapEngine/SceneKit/GeoScene.h"
 #include "QuorvelMapEngine/SceneKit/LevelPlanNode.h"
 #include "QuorvelMapEngine/SceneKit/MapTileNode.h"
+#include "QuorvelMapEngine/SceneKit/MarkerNode.h"
+#include "QuorvelMapEngine/SceneKit/PolygonNode.h"
+#include "QuorvelMapEngine/SceneKit/PolylineNode.h"
 #include "QuorvelMapEngine/Utils/CameraProjection.h"
 #include "QuorvelMapEngine/Utils/CameraTargetBounds.h"
 #include "QuorvelMapEngine/Utils/GeoUtils.h"
@@ -33,8 +37,8 @@ class QuorvelMapEngineSceneViewClass final : public rt::Class {
     std::string className() const override { return QuorvelMapEngineSceneView::kRuntimeName; }
 };
 
-const rt::ClassRegistrar registrar{QuorvelMapEngineSceneView::kRuntimeName,
-                                   std::make_shared<QuorvelMapEngineSceneViewClass>()};
+const rt::ClassRegistrar sceneViewRegistrar{QuorvelMapEngineSceneView::kRuntimeName,
+                                            std::make_shared<QuorvelMapEngineSceneViewClass>()};
 
 bool isFinite(WorldMapPoint p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
@@ -81,7 +85,7 @@ void QuorvelMapEngineSceneView::setupSceneKit() {
     addConstraints(ui::LayoutConstraint::constraintsWithVisualFormat("H:|[sceneView]|", {}, views));
     setupScene();
     setupCamera();
-    // Touch handling comes with the gesture recognisers of the engine view.
+    setupGestureRecognizers();
     std::weak_ptr<QuorvelMapEngineSceneView> weakSelf = self();
     sceneView_->setUpdateCallback([weakSelf](double time) {
         if (auto strong = weakSelf.lock()) {
@@ -404,20 +408,33 @@ std::shared_ptr<QuorvelLevelPlanNode> QuorvelMapEngineSceneView::createLevelPlan
 
 std::shared_ptr<QuorvelMapMarker> QuorvelMapEngineSceneView::createMapMarkerWith(
     gfx::ImagePtr image, cl::LocationCoordinate2D coordinate) {
-    return nullptr;
+    auto marker = MarkerNode::create();
+    if (image) {
+        marker->setMarkerIcon(std::move(image));
+    }
+    marker->setCoordinate(coordinate);
+    return marker;
 }
 
 std::shared_ptr<QuorvelMapCircle> QuorvelMapEngineSceneView::createMapCircleWithCoordinate(
     cl::LocationCoordinate2D coordinate, double radius) {
-    return nullptr;
+    auto circle = CircleNode::create();
+    circle->setCoordinate(coordinate);
+    circle->setRadius(radius);
+    circle->updateCircle(false, 0);
+    return circle;
 }
 
 std::shared_ptr<QuorvelMapPolygon> QuorvelMapEngineSceneView::createMapPolygonWithCorners(
     std::vector<cl::LocationPtr> corners) {
-    return nullptr;
+    auto polygon = PolygonNode::create();
+    polygon->setPolygonCorners(std::move(corners));
+    return polygon;
 }
 
 std::shared_ptr<QuorvelMapPolyline> QuorvelMapEngineSceneView::createMapPolylineWithVertices(
     std::vector<cl::LocationPtr> vertices) {
-    return nullptr;
+    auto polyline = PolylineNode::create();
+    polyline->setPolylineVertices(std::move(vertices));
+    return polyline;
 }

@@ -10,6 +10,7 @@
 #include "Platform/scn/Node.h"
 #include "Platform/scn/Scene.h"
 #include "Platform/scn/SceneView.h"
+#include "Platform/ui/GestureRecognizerDelegate.h"
 #include "Platform/ui/View.h"
 #include "QuorvelMapEngine/API/QuorvelLevelPlanNode.h"
 #include "QuorvelMapEngine/API/QuorvelMapCircle.h"
@@ -19,9 +20,20 @@
 #include "QuorvelMapEngine/API/QuorvelMapPolyline.h"
 #include "QuorvelMapEngine/API/QuorvelMapTileLayer.h"
 #include "QuorvelMapEngine/Utils/Coordinate.h"
+#include "QuorvelMapEngine/Utils/OpenGlPoint.h"
+#include "QuorvelMapEngine/Utils/ScreenPoint.h"
 #include "QuorvelMapEngine/Utils/WorldMapPoint.h"
 
 class CameraProjection;
+class MarkerNode;
+
+namespace ui {
+class LongPressGestureRecognizer;
+class PanGestureRecognizer;
+class PinchGestureRecognizer;
+class RotationGestureRecognizer;
+class TapGestureRecognizer;
+}  // namespace ui
 
 namespace quorvel_engine_internal {
 // Seconds of an animated camera move.
@@ -42,7 +54,9 @@ extern double kQVLEngineMapAnimationDuration;
 // The view has no camera until the first camera is set, initialiseWithTarget() runs or
 // the first element is attached. The scene view stays invisible until the first frame
 // has been rendered.
-class QuorvelMapEngineSceneView : public ui::View, public QuorvelMapEngine {
+class QuorvelMapEngineSceneView : public ui::View,
+                                  public QuorvelMapEngine,
+                                  public ui::GestureRecognizerDelegate {
   public:
     static constexpr const char* kRuntimeName = "QuorvelMapEngine.QuorvelMapEngineSceneView";
     static constexpr float kMaxSupportedZoom = 23.0f;
@@ -109,7 +123,7 @@ class QuorvelMapEngineSceneView : public ui::View, public QuorvelMapEngine {
                                bool animated) override;
 
     // --- Element constructors ----------------------------------------------------------
-    // The element kinds this build does not offer yet answer null.
+    // New detached elements (the tile layer is not offered yet: null).
     static std::shared_ptr<QuorvelMapTileLayer> createMapTilesNode();
     static std::shared_ptr<QuorvelLevelPlanNode> createLevelPlanNodeWith(
         gfx::ImagePtr image, cl::LocationCoordinate2D southWest,
@@ -152,6 +166,19 @@ class QuorvelMapEngineSceneView : public ui::View, public QuorvelMapEngine {
     // One scene walk with the projection's current values; nothing without projection.
     void updateRendering();
 
+    // --- Gestures (QuorvelMapEngineSceneView+Gestures.cpp) --------------------------------
+    // Everything may run together, except a pan while scrolling is on and no marker is
+    // dragged: then a pan never runs with pinch or rotation.
+    bool gestureRecognizerShouldRecognizeSimultaneouslyWith(ui::GestureRecognizer& recognizer,
+                                                            ui::GestureRecognizer& other) override;
+    // Moves the camera target by a finger translation (view points), as a gesture step.
+    void performMapScroll(double scrollX, double scrollY);
+    // The zoom-22 map offset of a finger translation; (0, 0) without projection.
+    OpenGlPoint normalisedOpenGlPoint(ScreenPoint translation) const;
+    // The marker a long press drags, and the finger's last place (view points).
+    const std::shared_ptr<MarkerNode>& draggingMarker() const { return draggingMarker_; }
+    std::optional<cg::Point> lastDraggingPoint() const { return lastDraggingPoint_; }
+
   private:
     void setupSceneKit();
     void setupScene();
@@ -163,6 +190,15 @@ class QuorvelMapEngineSceneView : public ui::View, public QuorvelMapEngine {
     void restartIdleTimer();
     void renderFrame(double time);
     std::shared_ptr<QuorvelMapEngineSceneView> self();
+
+    // Gestures (QuorvelMapEngineSceneView+Gestures.cpp).
+    void setupGestureRecognizers();
+    void pinchGesture(ui::PinchGestureRecognizer& recognizer);
+    void rotationGesture(ui::RotationGestureRecognizer& recognizer);
+    void panGesture(ui::PanGestureRecognizer& recognizer);
+    void tappingGesture(ui::TapGestureRecognizer& recognizer);
+    void doubleTapGesture(ui::TapGestureRecognizer& recognizer);
+    void longPressGesture(ui::LongPressGestureRecognizer& recognizer);
 
     std::weak_ptr<QuorvelMapEngineDelegate> delegate_;
     scn::SceneViewPtr sceneView_;
@@ -181,6 +217,8 @@ class QuorvelMapEngineSceneView : public ui::View, public QuorvelMapEngine {
     cl::LocationCoordinate2D boundsNorthEast_ = cl::kLocationCoordinate2DInvalid;
     cl::LocationCoordinate2D boundsSouthWest_ = cl::kLocationCoordinate2DInvalid;
     bool renderedFirstTime_ = false;
+    std::shared_ptr<MarkerNode> draggingMarker_;
+    std::optional<cg::Point> lastDraggingPoint_;
 };
 
 using QuorvelMapEngineSceneViewPtr = std::shared_ptr<QuorvelMapEngineSceneView>;

@@ -30,7 +30,7 @@ class CameraProjectionClassObject final : public rt::Class {
     std::string className() const override { return CameraProjection::kRuntimeName; }
 };
 
-const rt::ClassRegistrar registrar{CameraProjection::kRuntimeName,
+const rt::ClassRegistrar cameraProjectionRegistrar{CameraProjection::kRuntimeName,
                                    std::make_shared<CameraProjectionClassObject>()};
 
 Eigen::Matrix3d toEigen(const Matrix& m) {

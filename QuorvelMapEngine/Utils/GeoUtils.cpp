@@ -70,7 +70,7 @@ class GeoUtilsClassObject final : public rt::Class, public QuorvelMapEngineGeoUt
     }
 };
 
-const rt::ClassRegistrar registrar{QuorvelMapEngineGeoUtils::kRuntimeName,
+const rt::ClassRegistrar geoUtilsRegistrar{QuorvelMapEngineGeoUtils::kRuntimeName,
                                    std::make_shared<GeoUtilsClassObject>()};
 
 }  // namespace

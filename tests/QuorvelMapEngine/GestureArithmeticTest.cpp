@@ -10,7 +10,8 @@
 #include "QuorvelMapEngine/Utils/ZoomLimits.h"
 #include "tests/QuorvelMapEngine/support/ZoomLimitsGuard.h"
 
-namespace {
+// Named, so the helpers stay apart from other test files in a unity build.
+namespace gesture_arithmetic_test {
 
 using std::numbers::pi;
 using PanStep = MapGestureArithmetic::PanStep;
@@ -128,4 +129,4 @@ TEST(GestureArithmetic, RotationTurnsWithTheFingers) {
     EXPECT_DOUBLE_EQ(MapGestureArithmetic::rotatedRotation(0.25, 0.5), 0.75);
 }
 
-}  // namespace
+}  // namespace gesture_arithmetic_test

@@ -6,7 +6,8 @@
 
 #include "QuorvelMapEngine/SceneKit/MapTileCheckThrottle.h"
 
-namespace {
+// Named, so the helpers stay apart from other test files in a unity build.
+namespace tile_check_throttle_test {
 
 const WorldMapPoint kTarget{5.0e8, 3.0e8};
 // Map points per point at tile zoom 18.
@@ -86,4 +87,4 @@ TEST_F(TileCheckThrottleTest, ResetMakesTheNextCheckRun) {
     EXPECT_TRUE(asks(throttle, 100.5, base));
 }
 
-}  // namespace
+}  // namespace tile_check_throttle_test

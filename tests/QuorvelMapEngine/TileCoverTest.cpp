@@ -9,7 +9,8 @@
 #include "QuorvelMapEngine/Utils/CameraProjection.h"
 #include "QuorvelMapEngine/Utils/GeoUtils.h"
 
-namespace {
+// Named, so the helpers stay apart from other test files in a unity build.
+namespace tile_cover_test {
 
 using std::numbers::pi;
 
@@ -200,4 +201,4 @@ TEST(TileBox, AViewWithoutSizeOrZoomHasNoTiles) {
     EXPECT_TRUE(MapTileCover::tilesToDisplay(fresh->mapZoom(), *fresh).empty());
 }
 
-}  // namespace
+}  // namespace tile_cover_test

@@ -5,7 +5,8 @@
 #include "QuorvelMapEngine/SceneKit/MapTileCoverage.h"
 #include "QuorvelMapEngine/SceneKit/MapTileImageCache.h"
 
-namespace {
+// Named, so the helpers stay apart from other test files in a unity build.
+namespace tile_coverage_test {
 
 using Box = MapTileCover::BoundingBox;
 
@@ -100,4 +101,4 @@ TEST(TileImageCache, RemembersPicturesAndTilesWithoutPicture) {
     EXPECT_FALSE(cache.lookup({1, 2, 18}));
 }
 
-}  // namespace
+}  // namespace tile_coverage_test

@@ -18,7 +18,8 @@
 #include "tests/QuorvelMapEngine/support/LoopbackTileServer.h"
 #include "tests/QuorvelMapEngine/support/ZoomLimitsGuard.h"
 
-namespace {
+// Named, so the helpers stay apart from other test files in a unity build.
+namespace tile_layer_test {
 
 using dispatch::RunLoop;
 
@@ -528,4 +529,4 @@ TEST_F(UrlTileLayer, ATileWithoutURLStaysUnfinished) {
     EXPECT_EQ(server.totalRequests(), 0);
 }
 
-}  // namespace
+}  // namespace tile_layer_test

@@ -9,7 +9,8 @@
 #include "QuorvelMapEngine/SceneKit/MapTileURLLoader.h"
 #include "tests/QuorvelMapEngine/support/LoopbackTileServer.h"
 
-namespace {
+// Named, so the helpers stay apart from other test files in a unity build.
+namespace tile_url_loader_test {
 
 using Outcome = MapTileURLLoader::Outcome;
 using Answer = LoopbackTileServer::Answer;
@@ -127,4 +128,4 @@ TEST(TileURLLoader, APictureTooLargeForATileIsNone) {
     EXPECT_EQ(decoded, nullptr);
 }
 
-}  // namespace
+}  // namespace tile_url_loader_test
