@@ -20,12 +20,14 @@ std::uint8_t unpremultiply(std::uint32_t component, std::uint32_t alpha) {
     return static_cast<std::uint8_t>(value > 255 ? 255 : value);
 }
 
-}  // namespace
-
-CairoImageBridge::SurfacePtr CairoImageBridge::createSurface(const Image& image) {
+// Creates an image surface of the image's pixel size and hands each surface row with
+// the matching image row to `writeRow`; an empty or failed surface is returned as is.
+template <class WriteRow>
+CairoImageBridge::SurfacePtr surfaceFromRows(const Image& image, cairo_format_t format,
+                                             WriteRow writeRow) {
     int width = image.pixelWidth();
     int height = image.pixelHeight();
-    SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    CairoImageBridge::SurfacePtr surface(cairo_image_surface_create(format, width, height));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS || width == 0 || height == 0) {
         return surface;
     }
@@ -34,46 +36,42 @@ CairoImageBridge::SurfacePtr CairoImageBridge::createSurface(const Image& image)
     int stride = cairo_image_surface_get_stride(surface.get());
     const auto& pixels = image.pixels();
     for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
-        const Rgba8* source = pixels.data() + static_cast<std::size_t>(y) * width;
-        for (int x = 0; x < width; ++x) {
-            const Rgba8& p = source[x];
-            row[x] = std::uint32_t{p.a} << 24 | std::uint32_t{premultiply(p.r, p.a)} << 16 |
-                     std::uint32_t{premultiply(p.g, p.a)} << 8 | premultiply(p.b, p.a);
-        }
+        writeRow(data + static_cast<std::size_t>(y) * stride,
+                 pixels.data() + static_cast<std::size_t>(y) * width, width);
     }
     cairo_surface_mark_dirty(surface.get());
     return surface;
 }
 
+}  // namespace
+
+CairoImageBridge::SurfacePtr CairoImageBridge::createSurface(const Image& image) {
+    return surfaceFromRows(
+        image, CAIRO_FORMAT_ARGB32, [](unsigned char* bytes, const Rgba8* source, int width) {
+            auto* row = reinterpret_cast<std::uint32_t*>(bytes);
+            for (int x = 0; x < width; ++x) {
+                const Rgba8& p = source[x];
+                row[x] = std::uint32_t{p.a} << 24 | std::uint32_t{premultiply(p.r, p.a)} << 16 |
+                         std::uint32_t{premultiply(p.g, p.a)} << 8 | premultiply(p.b, p.a);
+            }
+        });
+}
+
 CairoImageBridge::SurfacePtr CairoImageBridge::createMaskSurface(const Image& image,
                                                                  MaskMode mode) {
-    int width = image.pixelWidth();
-    int height = image.pixelHeight();
-    SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS || width == 0 || height == 0) {
-        return surface;
-    }
-    cairo_surface_flush(surface.get());
-    unsigned char* data = cairo_image_surface_get_data(surface.get());
-    int stride = cairo_image_surface_get_stride(surface.get());
-    const auto& pixels = image.pixels();
-    for (int y = 0; y < height; ++y) {
-        unsigned char* row = data + static_cast<std::size_t>(y) * stride;
-        const Rgba8* source = pixels.data() + static_cast<std::size_t>(y) * width;
-        for (int x = 0; x < width; ++x) {
-            const Rgba8& p = source[x];
-            if (mode == MaskMode::Alpha) {
-                row[x] = p.a;
-            } else {
-                // Rec. 709 luma weights in 16-bit fixed point (they sum to 65536).
-                std::uint32_t luma = (13933u * p.r + 46871u * p.g + 4732u * p.b) >> 16;
-                row[x] = static_cast<unsigned char>((luma * p.a + 127) / 255);
+    return surfaceFromRows(
+        image, CAIRO_FORMAT_A8, [mode](unsigned char* row, const Rgba8* source, int width) {
+            for (int x = 0; x < width; ++x) {
+                const Rgba8& p = source[x];
+                if (mode == MaskMode::Alpha) {
+                    row[x] = p.a;
+                } else {
+                    // Rec. 709 luma weights in 16-bit fixed point (they sum to 65536).
+                    std::uint32_t luma = (13933u * p.r + 46871u * p.g + 4732u * p.b) >> 16;
+                    row[x] = static_cast<unsigned char>((luma * p.a + 127) / 255);
+                }
             }
-        }
-    }
-    cairo_surface_mark_dirty(surface.get());
-    return surface;
+        });
 }
 
 ImagePtr CairoImageBridge::makeImage(cairo_surface_t* surface, double scale) {

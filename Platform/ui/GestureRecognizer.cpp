@@ -143,6 +143,22 @@ double GestureRecognizer::distance(cg::Point a, cg::Point b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
+std::optional<std::pair<cg::Point, cg::Point>> GestureRecognizer::firstTwoActiveTouchLocations()
+    const {
+    const Touch* first = nullptr;
+    for (const auto& t : trackedTouches()) {
+        if (t->phase() == TouchPhase::Ended || t->phase() == TouchPhase::Cancelled) {
+            continue;
+        }
+        if (!first) {
+            first = t.get();
+        } else {
+            return std::pair{first->locationInWindow(), t->locationInWindow()};
+        }
+    }
+    return std::nullopt;
+}
+
 cg::Point GestureRecognizer::centroidInWindow() const {
     if (touches_.empty()) {
         return lastLocation_;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "Platform/cg/Geometry.h"
@@ -132,6 +133,8 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
     bool isTimerRunning() const;
 
     static double distance(cg::Point a, cg::Point b);
+    // Window locations of the first two touches still down, for two-finger gestures.
+    std::optional<std::pair<cg::Point, cg::Point>> firstTwoActiveTouchLocations() const;
 
   private:
     friend class TouchRouter;

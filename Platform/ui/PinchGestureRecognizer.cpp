@@ -11,18 +11,11 @@ std::shared_ptr<PinchGestureRecognizer> PinchGestureRecognizer::create() {
 }
 
 std::optional<double> PinchGestureRecognizer::fingerDistance() const {
-    const Touch* first = nullptr;
-    for (const auto& t : trackedTouches()) {
-        if (t->phase() == TouchPhase::Ended || t->phase() == TouchPhase::Cancelled) {
-            continue;
-        }
-        if (!first) {
-            first = t.get();
-        } else {
-            return distance(first->locationInWindow(), t->locationInWindow());
-        }
+    auto fingers = firstTwoActiveTouchLocations();
+    if (!fingers) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return distance(fingers->first, fingers->second);
 }
 
 void PinchGestureRecognizer::setScale(double scale) {

@@ -11,20 +11,12 @@ std::shared_ptr<RotationGestureRecognizer> RotationGestureRecognizer::create() {
 }
 
 std::optional<double> RotationGestureRecognizer::fingerAngle() const {
-    const Touch* first = nullptr;
-    for (const auto& t : trackedTouches()) {
-        if (t->phase() == TouchPhase::Ended || t->phase() == TouchPhase::Cancelled) {
-            continue;
-        }
-        if (!first) {
-            first = t.get();
-        } else {
-            cg::Point a = first->locationInWindow();
-            cg::Point b = t->locationInWindow();
-            return std::atan2(b.y - a.y, b.x - a.x);
-        }
+    auto fingers = firstTwoActiveTouchLocations();
+    if (!fingers) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    auto [a, b] = *fingers;
+    return std::atan2(b.y - a.y, b.x - a.x);
 }
 
 void RotationGestureRecognizer::setRotation(double radians) {
