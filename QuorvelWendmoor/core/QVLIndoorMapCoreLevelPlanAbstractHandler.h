@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "Platform/gfx/Image.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKImageFloorplanOverlayWrapper.h"
@@ -80,18 +81,30 @@ class QVLIndoorMapCoreLevelPlanAbstractHandler
         return mapViewLevelPlanTransitionView_;
     }
 
+    // Runs `work` on the main thread: at once when already there (so an answer given
+    // inside a request call lands before the caller goes on), else as a main-queue task.
+    static void performOnMainThread(std::function<void()> work);
+
   protected:
     // Shows the model through the shared set-up only (no completion); the kinds call this
     // between their own clean-up and their own plan set-up.
     void performSharedLevelPlanSetUp(const QVLWendmoorLevelPlanChangeModelPtr& model);
 
   private:
+    // End of one fade: its own screenshot goes; the rest of the clean-up only when no
+    // later show has laid a newer screenshot over the map.
+    void cleanUpAfterFade(const std::shared_ptr<ui::ImageView>& transitionView);
     void removeTransitionView(const std::shared_ptr<ui::ImageView>& transitionView);
-    void applyLowResolutionAnswer(uint64_t requestId, const gfx::ImagePtr& image);
+    void applyLowResolutionAnswer(uint64_t requestId, int64_t levelNumber,
+                                  const QVLIndoorMapSDKImageFloorplanOverlayWrapperPtr& overlay,
+                                  const gfx::ImagePtr& image);
 
     std::weak_ptr<QVLIndoorMapCoreView> quorvelMapView_;
     std::atomic<QVLWendmoorLevelPlanChangeModelPtr> levelPlanChangeModel_;
     std::shared_ptr<ui::ImageView> mapViewLevelPlanTransitionView_;
+    // Screenshots whose fade has not ended yet (a second show within a fade lays a new
+    // one over the first); all of them leave the view when the handler goes.
+    std::vector<std::shared_ptr<ui::ImageView>> fadingTransitionViews_;
     QVLIndoorMapSDKImageFloorplanOverlayWrapperPtr lowResolutionImageOverlayWrapper_;
     // Each low-resolution request gets a number; an answer counts only while its request
     // is still the one under way.

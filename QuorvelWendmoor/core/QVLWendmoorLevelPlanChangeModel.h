@@ -74,7 +74,7 @@ class QVLWendmoorLevelPlanChangeModel {
     }
 
   protected:
-    // Asks the showing handler to refresh its plan; nothing while no handler shows it.
+    // Asks the handler to refresh its plan while it shows this model; nothing otherwise.
     void refreshShownLevelPlan() const;
 
   private:
