@@ -1,13 +1,12 @@
 #include "DemoLevels.h"
 
-#include <httplib.h>
+#include "DemoLoopbackServer.h"
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "Outside/TarnwickSDK/SampleBuilding.h"
 #include "Platform/dispatch/RunLoop.h"
@@ -32,36 +31,19 @@ constexpr double kWindowHeight = 768;
 class LoopbackTileFolderServer {
   public:
     explicit LoopbackTileFolderServer(std::filesystem::path tilesFolder)
-        : tilesFolder_(std::move(tilesFolder)) {
-        server_.Get(R"(/tiles/([a-z0-9-]+)/(\d+)/(\d+)/(\d+)\.png)",
-                    [this](const httplib::Request& request, httplib::Response& response) {
-                        serve(request, response);
-                    });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        if (port_ > 0) {
-            thread_ = std::thread([this] { server_.listen_after_bind(); });
-            while (!server_.is_running()) {
-                std::this_thread::yield();
-            }
-        }
-    }
-    ~LoopbackTileFolderServer() {
-        if (thread_.joinable()) {
-            server_.stop();
-            thread_.join();
-        }
-    }
-    LoopbackTileFolderServer(const LoopbackTileFolderServer&) = delete;
-    LoopbackTileFolderServer& operator=(const LoopbackTileFolderServer&) = delete;
+        : tilesFolder_(std::move(tilesFolder)),
+          server_(R"(/tiles/([a-z0-9-]+)/(\d+)/(\d+)/(\d+)\.png)",
+                  [this](const httplib::Request& request, httplib::Response& response) {
+                      serve(request, response);
+                  }) {}
 
-    bool isRunning() const { return port_ > 0; }
+    bool isRunning() const { return server_.isRunning(); }
     std::string urlPattern(const std::string& level) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + "/tiles/" + level +
-               "/%zoom%/%x%/%y%.png";
+        return server_.url("/tiles/" + level + "/%zoom%/%x%/%y%.png");
     }
 
   private:
-    void serve(const httplib::Request& request, httplib::Response& response) {
+    void serve(const httplib::Request& request, httplib::Response& response) const {
         // The pattern admits only plain names and digits: no way out of the folder.
         auto file = tilesFolder_ / request.matches[1].str() / request.matches[2].str() /
                     request.matches[3].str() / (request.matches[4].str() + ".png");
@@ -75,9 +57,7 @@ class LoopbackTileFolderServer {
     }
 
     std::filesystem::path tilesFolder_;
-    httplib::Server server_;
-    int port_ = -1;
-    std::thread thread_;
+    DemoLoopbackServer server_;
 };
 
 // Prints the level changes the view reports to its host.

@@ -1,5 +1,7 @@
 #include "DemoTiles.h"
 
+#include "DemoLoopbackServer.h"
+
 #include <httplib.h>
 
 #include <cmath>
@@ -67,33 +69,14 @@ gfx::ImagePtr drawTile(std::int64_t x, std::int64_t y, std::int64_t zoom) {
 // life of the object.
 class LoopbackTileServer {
   public:
-    LoopbackTileServer() {
-        server_.Get(R"(/tiles/(\d+)/(\d+)/(\d+)\.png)",
-                    [this](const httplib::Request& request, httplib::Response& response) {
-                        serve(request, response);
-                    });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        if (port_ > 0) {
-            thread_ = std::thread([this] { server_.listen_after_bind(); });
-            // stop() only works once the accept loop runs.
-            while (!server_.is_running()) {
-                std::this_thread::yield();
-            }
-        }
-    }
-    ~LoopbackTileServer() {
-        if (thread_.joinable()) {
-            server_.stop();
-            thread_.join();
-        }
-    }
-    LoopbackTileServer(const LoopbackTileServer&) = delete;
-    LoopbackTileServer& operator=(const LoopbackTileServer&) = delete;
+    LoopbackTileServer()
+        : server_(R"(/tiles/(\d+)/(\d+)/(\d+)\.png)",
+                  [this](const httplib::Request& request, httplib::Response& response) {
+                      serve(request, response);
+                  }) {}
 
-    bool isRunning() const { return port_ > 0; }
-    std::string urlTemplate() const {
-        return "http://127.0.0.1:" + std::to_string(port_) + "/tiles/%zoom%/%x%/%y%.png";
-    }
+    bool isRunning() const { return server_.isRunning(); }
+    std::string urlTemplate() const { return server_.url("/tiles/%zoom%/%x%/%y%.png"); }
     int served() {
         std::lock_guard lock(mutex_);
         return served_;
@@ -119,11 +102,10 @@ class LoopbackTileServer {
         ++served_;
     }
 
-    httplib::Server server_;
-    int port_ = -1;
-    std::thread thread_;
     std::mutex mutex_;
     int served_ = 0;
+    // Last: it stops (and so stops calling serve()) before the members above go.
+    DemoLoopbackServer server_;
 };
 
 // The template's placeholders replaced by the tile's index.

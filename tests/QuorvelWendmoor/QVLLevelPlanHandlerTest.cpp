@@ -148,6 +148,8 @@ TEST_F(LevelPlanHandlerTest, EachKindOfPlanGoesOnTheNewMapAtThePlanZIndex) {
     EXPECT_EQ(*show(file), 1);
     auto fileHandler = handler<QVLIndoorMapCoreLevelPlanTilesFileModelHandler>();
     ASSERT_TRUE(fileHandler);
+    // The engine adapter finds the plan's tiles through the view as tiling host.
+    EXPECT_EQ(view->currentTilesFileLevelPlanHandler(), fileHandler);
     EXPECT_EQ(fileHandler->modelTilesFileLayer(), file->tilesFileLayer());
     EXPECT_EQ(file->tilesFileLayer()->mapView(), view->mapViewWrapper());
     EXPECT_EQ(file->tilesFileLayer()->zIndex(), kQVLWendmoorZIndexGroundOverlay);
