@@ -228,12 +228,13 @@ class QVLMapMarkerClusterAlgorithm::Pass {
     }
 
   private:
+    // Members are only ever appended to the cluster being built, so all clusters share
+    // one array of members: a cluster's members run from its `firstMember` to the next
+    // cluster's, its root first, in the order they joined; kNoItem where one left again.
     struct Cluster {
         std::uint32_t root;
         std::uint32_t rootIdentity;
-        // Item positions in the order they joined; kNoItem where one left again. The root
-        // is the first entry.
-        std::vector<std::uint32_t> members;
+        std::size_t firstMember;
     };
     static constexpr std::uint32_t kNoItem = 0xFFFFFFFFu;
     static constexpr std::uint32_t kNoCluster = 0xFFFFFFFFu;
@@ -250,6 +251,8 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         distance_.assign(identityCount_, 0.0);
         owner_.assign(identityCount_, kNoCluster);
         positionInOwner_.assign(identityCount_, 0);
+        members_.reserve(itemCount_);
+        clusters_.reserve(itemCount_ / 4 + 1);
     }
 
     // Selected markers, then single ones, then the rest, each in priority order; at the
@@ -308,7 +311,8 @@ class QVLMapMarkerClusterAlgorithm::Pass {
             distance_[rootIdentity] = 0.0;
         }
         const auto cluster = static_cast<std::uint32_t>(clusters_.size());
-        clusters_.push_back({root, rootIdentity, {root}});
+        clusters_.push_back({root, rootIdentity, members_.size()});
+        members_.push_back(root);
 
         const float ratio = environment_.clusteringMinimumOverlappingRatio;
         for (std::uint32_t other : nearby_) {
@@ -326,7 +330,7 @@ class QVLMapMarkerClusterAlgorithm::Pass {
                 continue;
             }
             if (hasDistance_[identity] && owner_[identity] != kNoCluster) {
-                removeMember(owner_[identity], identity);
+                members_[positionInOwner_[identity]] = kNoItem;
             }
             hasDistance_[identity] = 1;
             distance_[identity] = d;
@@ -364,35 +368,35 @@ class QVLMapMarkerClusterAlgorithm::Pass {
     // Set semantics by identity: an identity already in the cluster (as its root entry or
     // as a member the owner map records) keeps its entry.
     void addMember(std::uint32_t clusterIndex, std::uint32_t item, std::uint32_t identity) {
-        Cluster& cluster = clusters_[clusterIndex];
-        const bool heldAsMember = owner_[identity] == clusterIndex &&
-                                  cluster.members[positionInOwner_[identity]] != kNoItem;
-        const bool heldAsRoot = cluster.rootIdentity == identity && cluster.members[0] != kNoItem;
+        const Cluster& cluster = clusters_[clusterIndex];
+        const bool heldAsMember =
+            owner_[identity] == clusterIndex && members_[positionInOwner_[identity]] != kNoItem;
+        const bool heldAsRoot =
+            cluster.rootIdentity == identity && members_[cluster.firstMember] != kNoItem;
         owner_[identity] = clusterIndex;
         if (heldAsMember) {
             return;
         }
         if (heldAsRoot) {
-            positionInOwner_[identity] = 0;
+            positionInOwner_[identity] = cluster.firstMember;
             return;
         }
-        positionInOwner_[identity] = static_cast<std::uint32_t>(cluster.members.size());
-        cluster.members.push_back(item);
-    }
-
-    void removeMember(std::uint32_t clusterIndex, std::uint32_t identity) {
-        clusters_[clusterIndex].members[positionInOwner_[identity]] = kNoItem;
+        positionInOwner_[identity] = members_.size();
+        members_.push_back(item);
     }
 
     std::vector<QVLMapMarkerClusterItemPtr> results() const {
         std::vector<QVLMapMarkerClusterItemPtr> clusters;
         clusters.reserve(clusters_.size());
-        for (const Cluster& cluster : clusters_) {
+        for (std::size_t c = 0; c < clusters_.size(); ++c) {
+            const Cluster& cluster = clusters_[c];
+            const std::size_t end =
+                c + 1 < clusters_.size() ? clusters_[c + 1].firstMember : members_.size();
             std::vector<QVLClusterQuadItemPtr> members;
-            members.reserve(cluster.members.size());
-            for (std::uint32_t item : cluster.members) {
-                if (item != kNoItem) {
-                    members.push_back(algorithm_.addedItems_[item]);
+            members.reserve(end - cluster.firstMember);
+            for (std::size_t m = cluster.firstMember; m < end; ++m) {
+                if (members_[m] != kNoItem) {
+                    members.push_back(algorithm_.addedItems_[members_[m]]);
                 }
             }
             clusters.push_back(QVLMapMarkerClusterItem::initWithRootItem(
@@ -417,9 +421,10 @@ class QVLMapMarkerClusterAlgorithm::Pass {
     std::vector<std::uint8_t> hasDistance_;
     std::vector<double> distance_;
     std::vector<std::uint32_t> owner_;
-    std::vector<std::uint32_t> positionInOwner_;
+    std::vector<std::size_t> positionInOwner_;
 
     std::vector<Cluster> clusters_;
+    std::vector<std::uint32_t> members_;
     std::vector<std::uint32_t> nearby_;
 };
 

@@ -60,9 +60,11 @@ class QVLClusterQuadTreeChild {
             }
             return;
         }
-        for (std::size_t quadrant = 0; quadrant < 4; ++quadrant) {
-            if (quadrantBounds(quadrant).intersects(bounds)) {
-                children_[quadrant]->visitItemsInBounds(bounds, visit);
+        // A child's bounds are its quadrant of this node's bounds, computed at the split;
+        // empty leaves hold nothing to find.
+        for (const auto& child : children_) {
+            if ((!child->leaf_ || !child->items_.empty()) && child->bounds_.intersects(bounds)) {
+                child->visitItemsInBounds(bounds, visit);
             }
         }
     }
