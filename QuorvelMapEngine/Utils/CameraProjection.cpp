@@ -2,7 +2,10 @@
 
 #include <Eigen/Dense>
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "Platform/rt/ClassRegistry.h"
@@ -31,7 +34,7 @@ class CameraProjectionClassObject final : public rt::Class {
 };
 
 const rt::ClassRegistrar cameraProjectionRegistrar{CameraProjection::kRuntimeName,
-                                   std::make_shared<CameraProjectionClassObject>()};
+                                                   std::make_shared<CameraProjectionClassObject>()};
 
 Eigen::Matrix3d toEigen(const Matrix& m) {
     return Eigen::Map<const Eigen::Matrix<double, 3, 3, Eigen::RowMajor>>(m.values.data());
@@ -128,6 +131,40 @@ std::pair<Matrix, Matrix> CameraProjection::invertedProjectionMatrix(double sinx
     return {rotation, inverted};
 }
 
+CameraProjection::CameraPose CameraProjection::cameraPose(WorldMapPoint target,
+                                                          double cameraLatitude, float zoom,
+                                                          double rotation,
+                                                          double viewingAngle) const {
+    // The key compares bit patterns, so -0.0 and NaN inputs are told apart exactly as the
+    // arithmetic would tell them apart.
+    struct Key {
+        std::array<std::uint64_t, 6> doubles;
+        std::uint32_t zoom;
+        bool operator==(const Key&) const = default;
+    };
+    struct Entry {
+        bool valid = false;
+        Key key;
+        CameraPose pose;
+    };
+    thread_local Entry last;
+    const Key key{
+        {std::bit_cast<std::uint64_t>(target.x), std::bit_cast<std::uint64_t>(target.y),
+         std::bit_cast<std::uint64_t>(cameraLatitude), std::bit_cast<std::uint64_t>(rotation),
+         std::bit_cast<std::uint64_t>(viewingAngle),
+         std::bit_cast<std::uint64_t>(mapPointsPerMeterMax_)},
+        std::bit_cast<std::uint32_t>(zoom)};
+    if (!last.valid || !(last.key == key)) {
+        auto [rotationMatrix, invertedRotation] = invertedProjectionMatrix(
+            std::sin(viewingAngle), std::cos(viewingAngle), std::sin(rotation), std::cos(rotation));
+        last.pose = {cameraGeometry(target, cameraLatitude, zoom, rotation, viewingAngle),
+                     toEigen(rotationMatrix), toEigen(invertedRotation)};
+        last.key = key;
+        last.valid = true;
+    }
+    return last.pose;
+}
+
 double CameraProjection::focalLength() const {
     // cot 30 degrees: the 60 degree vertical field of view of the renderer's camera.
     return (mapDimensions_.y / 2.0) * 0.8660254037844387 / 0.49999999999999994;
@@ -136,12 +173,11 @@ double CameraProjection::focalLength() const {
 WorldMapPoint CameraProjection::xyz(ScreenPoint point, WorldMapPoint target, double cameraLatitude,
                                     float zoom, double rotation, double viewingAngle,
                                     double AZ) const {
-    CameraGeometry camera = cameraGeometry(target, cameraLatitude, zoom, rotation, viewingAngle);
-    auto [rotationMatrix, invertedRotation] = invertedProjectionMatrix(
-        std::sin(viewingAngle), std::cos(viewingAngle), std::sin(rotation), std::cos(rotation));
+    const CameraPose pose = cameraPose(target, cameraLatitude, zoom, rotation, viewingAngle);
+    const CameraGeometry& camera = pose.camera;
     Eigen::Vector3d direction(-(point.x - mapDimensions_.x / 2.0), point.y - mapDimensions_.y / 2.0,
                               focalLength());
-    Eigen::Vector3d u = toEigen(invertedRotation) * direction;
+    Eigen::Vector3d u = pose.inverted * direction;
     double lambda = (AZ - camera.cameraZ) / u.z();
     return {camera.cameraX + lambda * u.x() * mapPointsPerMeterMax_,
             camera.cameraY - lambda * u.y() * mapPointsPerMeterMax_};
@@ -156,13 +192,12 @@ WorldMapPoint CameraProjection::worldMapPoint(ScreenPoint point, WorldMapPoint t
 ScreenPoint CameraProjection::screenCoordinate(Coordinate coordinate, WorldMapPoint target,
                                                double cameraLatitude, float zoom, double rotation,
                                                double viewingAngle) const {
-    CameraGeometry camera = cameraGeometry(target, cameraLatitude, zoom, rotation, viewingAngle);
-    auto [rotationMatrix, invertedRotation] = invertedProjectionMatrix(
-        std::sin(viewingAngle), std::cos(viewingAngle), std::sin(rotation), std::cos(rotation));
+    const CameraPose pose = cameraPose(target, cameraLatitude, zoom, rotation, viewingAngle);
+    const CameraGeometry& camera = pose.camera;
     WorldMapPoint p = GeoUtils::convertCoordinateToMaxZoomMap(coordinate);
     Eigen::Vector3d offset((p.x - camera.cameraX) / mapPointsPerMeterMax_,
                            -(p.y - camera.cameraY) / mapPointsPerMeterMax_, -camera.cameraZ);
-    Eigen::Vector3d e = toEigen(rotationMatrix) * offset;
+    Eigen::Vector3d e = pose.rotation * offset;
     double f = focalLength();
     return {mapDimensions_.x / 2.0 - f * e.x() / e.z(), mapDimensions_.y / 2.0 + f * e.y() / e.z()};
 }

@@ -120,6 +120,17 @@ class CameraProjection : public QuorvelMapProjection,
 
     CameraGeometry cameraGeometry(WorldMapPoint target, double cameraLatitude, float zoom,
                                   double rotation, double viewingAngle) const;
+    // Everything a projection of one point needs from the camera state.
+    struct CameraPose {
+        CameraGeometry camera;
+        Eigen::Matrix3d rotation;  // M = Rx * Rz
+        Eigen::Matrix3d inverted;  // its inverse
+    };
+    // The pose of that camera state, computed as cameraGeometry() and
+    // invertedProjectionMatrix() compute it. Each thread keeps the last pose, so projecting
+    // many points under one camera (clustering, tile checks) computes it once.
+    CameraPose cameraPose(WorldMapPoint target, double cameraLatitude, float zoom, double rotation,
+                          double viewingAngle) const;
     // The ray step: the map point where the ray through a view point meets the plane of
     // height `AZ` (metres).
     WorldMapPoint xyz(ScreenPoint point, WorldMapPoint target, double cameraLatitude, float zoom,

@@ -4,7 +4,7 @@
 
 #include "Platform/gfx/Image.h"
 #include "Platform/mk/MapPoint.h"
-#include "QuorvelWendmoor/Markers/QVLIndoorMapsMarkerWrapper.h"
+#include "QuorvelWendmoor/Markers/QVLIndoorMapDefaultMarkerWrapper.h"
 #include "QuorvelWendmoor/Utils/QVLWendmoorGeometry.h"
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreCameraUpdateHandler.h"
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreLevelPlanAbstractHandler.h"
@@ -199,12 +199,6 @@ TEST_P(QVLIndoorMapCoreViewTest, FitZoomUsesTheViewSizeOverThePlanSizeInMapPoint
 
 // --- events ----------------------------------------------------------------------------------
 
-struct MarkerModel final : QVLIndoorMapsMarkerWrapper {
-    cl::LocationCoordinate2D markerPosition() const override { return position; }
-    void setMarkerPosition(cl::LocationCoordinate2D p) override { position = p; }
-    cl::LocationCoordinate2D position{};
-};
-
 TEST_P(QVLIndoorMapCoreViewTest, EachEventReachesTheHostUnderItsOwnNameOnly) {
     const auto marker = QVLIndoorMapSDKWrapperHelper::createMarker();
     const auto someCamera = QVLIndoorMapSDKWrapperHelper::cameraWithTarget(kPlanCentre, 18.0);
@@ -245,7 +239,7 @@ TEST_P(QVLIndoorMapCoreViewTest, DragEndWritesTheModelPositionBeforeTheHostHears
     const auto marker = QVLIndoorMapSDKWrapperHelper::createMarker();
     marker->setIcon(gfx::Image::filled(8, 8, {0, 0, 255, 255}));
     marker->setMapView(view->mapViewWrapper());
-    const auto model = std::make_shared<MarkerModel>();
+    const auto model = QVLIndoorMapDefaultMarkerWrapper::create();
     marker->setUserData(QVLIndoorMapsMarkerWrapperPtr(model));
     const cl::LocationCoordinate2D dropped{47.4003, 8.5007};
     marker->setPosition(dropped);
@@ -254,7 +248,7 @@ TEST_P(QVLIndoorMapCoreViewTest, DragEndWritesTheModelPositionBeforeTheHostHears
     ASSERT_TRUE(cl::LocationCoordinate2DIsValid(shown));
     cl::LocationCoordinate2D seenByHost{};
     host->onEndDragging = [&](const QVLIndoorMapSDKMarkerWrapperPtr&) {
-        seenByHost = model->position;
+        seenByHost = model->markerPosition();
     };
     view->mapViewDidEndDraggingMarker(marker);
     EXPECT_EQ(seenByHost, shown);

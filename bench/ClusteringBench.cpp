@@ -1,0 +1,89 @@
+// One clustering run after the camera comes to rest: the priority sort and the clustering
+// pass on a real engine map adapter (1024 x 768 view, no rendering), for 1,000, 10,000 and
+// 100,000 markers spread over a 500 m x 500 m building, at zoom 18 and 20.
+// Goals: 10,000 markers in at most 3 ms, 100,000 in at most 30 ms (BM_ClusterRun).
+// Before timing, each case checks that the pass gives the clusters of the plain steps;
+// BM_ClusterRunPlainSteps times those plain steps for comparison.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "QuorvelWendmoor/Markers/Clustering/QVLMapMarkerClusterAlgorithm.h"
+#include "tests/QuorvelWendmoor/support/ClusteringScene.h"
+#include "tests/QuorvelWendmoor/support/ReferenceClusterPass.h"
+
+namespace {
+
+struct ClusterScene {
+    ClusterScene(std::size_t count, double zoom)
+        : zoom(static_cast<float>(zoom)),
+          map(clustering::engineMap(zoom)),
+          environment{map, 21.0f, 0.0f} {
+        for (const auto& marker : clustering::buildingMarkers(count, 500, 2026)) {
+            algorithm.addMarker(marker);
+        }
+        algorithm.sortClusterItemsByPriority();
+    }
+
+    bool passMatchesPlainSteps() const {
+        return reference::comparable(algorithm.clustersForZoom(zoom, environment)) ==
+               reference::comparable(reference::clustersForZoom(algorithm, zoom, environment));
+    }
+
+    float zoom;
+    std::shared_ptr<QVLMapEngineMapWrapper> map;
+    QVLMapMarkerClusterAlgorithm::Environment environment;
+    QVLMapMarkerClusterAlgorithm algorithm;
+};
+
+void BM_ClusterRun(benchmark::State& state) {
+    ClusterScene scene(static_cast<std::size_t>(state.range(0)),
+                       static_cast<double>(state.range(1)));
+    if (!scene.passMatchesPlainSteps()) {
+        state.SkipWithError("the pass differs from the plain steps");
+        return;
+    }
+    std::size_t clusters = 0;
+    for (auto _ : state) {
+        scene.algorithm.sortClusterItemsByPriority();
+        auto result = scene.algorithm.clustersForZoom(scene.zoom, scene.environment);
+        clusters = result.size();
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["clusters"] = static_cast<double>(clusters);
+}
+BENCHMARK(BM_ClusterRun)
+    ->ArgsProduct({{1000, 10000, 100000}, {18, 20}})
+    ->ArgNames({"markers", "zoom"})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ClusterRunPlainSteps(benchmark::State& state) {
+    ClusterScene scene(static_cast<std::size_t>(state.range(0)),
+                       static_cast<double>(state.range(1)));
+    for (auto _ : state) {
+        scene.algorithm.sortClusterItemsByPriority();
+        auto result = reference::clustersForZoom(scene.algorithm, scene.zoom, scene.environment);
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(BM_ClusterRunPlainSteps)
+    ->ArgsProduct({{1000, 10000}, {18, 20}})
+    ->ArgNames({"markers", "zoom"})
+    ->Unit(benchmark::kMillisecond);
+
+// The floor of a run: one corner record (one projection to the screen, four back) per
+// marker, as the pass computes them.
+void BM_CornerRecords(benchmark::State& state) {
+    ClusterScene scene(static_cast<std::size_t>(state.range(0)), 20);
+    for (auto _ : state) {
+        for (const auto& item : scene.algorithm.clusterItems()) {
+            auto record = QVLMapMarkerClusterAlgorithm::calculateCornerPositionsForMarker(
+                *item->marker(), scene.map.get());
+            benchmark::DoNotOptimize(record);
+        }
+    }
+}
+BENCHMARK(BM_CornerRecords)->Arg(10000)->ArgName("markers")->Unit(benchmark::kMillisecond);
+
+}  // namespace
