@@ -4,19 +4,21 @@
 #include <memory>
 #include <vector>
 
-#include "QuorvelWendmoor/core/QVLGenericSelectionItem.h"
+class QVLGenericSelectionItem;
 
-// What every level switcher offers the map view: the rows to show (top row first), the
-// displayed level and the two marks. The invalid level number (-2147483647) clears the
-// selection or the mark. The built-in switcher is EMVerticalSegmentedControl; a host
-// may hand in a switcher of its own.
+// A control that shows the levels and lets the user pick one: the host's own or the
+// built-in one. kQVLWendmoorInvalidLevelNumber clears the selection or the mark.
 class QVLWendmoorLevelSwitcher {
   public:
     virtual ~QVLWendmoorLevelSwitcher() = default;
 
+    // The rows, top row first.
     virtual void setLevelItems(
         const std::vector<std::shared_ptr<QVLGenericSelectionItem>>& items) = 0;
-    virtual void setSelectedLevelNumber(int64_t level) = 0;
-    virtual void setUserPositionLevelNumber(int64_t level) = 0;
-    virtual void setNavigationTargetLevelNumber(int64_t level) = 0;
+    // The displayed level.
+    virtual void setSelectedLevelNumber(std::int64_t level) = 0;
+    // The level of the user's position.
+    virtual void setUserPositionLevelNumber(std::int64_t level) = 0;
+    // The level of the navigation target.
+    virtual void setNavigationTargetLevelNumber(std::int64_t level) = 0;
 };
