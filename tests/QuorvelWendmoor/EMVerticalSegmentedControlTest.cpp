@@ -343,6 +343,16 @@ TEST_F(VerticalSegmentedControl, TheLastCustomIconOfALevelCounts) {
     EXPECT_EQ(marks[0].colour, (gfx::Rgba8{0, 0, 0, 255}));
 }
 
+TEST_F(VerticalSegmentedControl, AMarkColourWithAlphaActsTwice) {
+    auto control = makeControl(planRows({0}));
+    control->setIcon(QVLLevelSwitcherCustomIcon::initWithLevelNumber(0, squareIcon(), 0, false,
+                                                                     "FF000080", "FF000080"));
+    auto marks = marksOf(*control);
+    ASSERT_EQ(marks.size(), 1u);
+    // Alpha 0x80 (about 0.5) shows as about a quarter.
+    EXPECT_NEAR(marks[0].colour.a, 64, 2);
+}
+
 TEST_F(VerticalSegmentedControl, CustomIconsYieldToPrioritisedSystemMarks) {
     look_->setLevelSwitcherTargetIcon(squareIcon());
     look_->setLevelSwitcherOffSelectionTargetIconColor("FF0000");
