@@ -1,0 +1,434 @@
+#include "QuorvelWendmoor/Markers/Clustering/QVLMapMarkerClusterAlgorithm.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// Bottom-up merge sort of `order`. `takeSecondFirst(a, b)` says whether b must come before
+// a. Every merge step moves one element, so the sort ends after n log n questions and stays
+// inside the array whatever the answers are: a comparator that is no strict weak ordering
+// (one that never answers "same", NaN priorities, a host's inconsistent answers) only
+// makes the order arbitrary.
+template <class TakeSecondFirst>
+void mergeSortIndexes(std::vector<std::uint32_t>& order, TakeSecondFirst&& takeSecondFirst) {
+    const std::size_t n = order.size();
+    std::vector<std::uint32_t> merged(n);
+    for (std::size_t width = 1; width < n; width *= 2) {
+        for (std::size_t low = 0; low < n; low += 2 * width) {
+            const std::size_t middle = std::min(low + width, n);
+            const std::size_t high = std::min(low + 2 * width, n);
+            std::size_t first = low;
+            std::size_t second = middle;
+            std::size_t out = low;
+            while (first < middle && second < high) {
+                if (takeSecondFirst(order[first], order[second])) {
+                    merged[out++] = order[second++];
+                } else {
+                    merged[out++] = order[first++];
+                }
+            }
+            while (first < middle) {
+                merged[out++] = order[first++];
+            }
+            while (second < high) {
+                merged[out++] = order[second++];
+            }
+        }
+        order.swap(merged);
+    }
+}
+
+}  // namespace
+
+// --- markers of a run -------------------------------------------------------------------
+
+void QVLMapMarkerClusterAlgorithm::addMarker(const QVLIndoorMapsMarkerWrapperPtr& marker) {
+    auto item = QVLClusterQuadItem::initWithMarker(marker);
+    if (!item) {
+        return;
+    }
+    const auto index = static_cast<std::uint32_t>(addedItems_.size());
+    item->setIndexInAlgorithm(index);
+    // Items of equal hash are one item for the pass (its sets and maps go by the hash).
+    auto identity = identityByHash_.try_emplace(item->hash(),
+                                                static_cast<std::uint32_t>(identityByHash_.size()));
+    identityOfAddedItem_.push_back(identity.first->second);
+    addedItems_.push_back(item);
+    clusterItems_.push_back(item);
+    addedIndexOfClusterItem_.push_back(index);
+    quadTree_.add(item);
+}
+
+void QVLMapMarkerClusterAlgorithm::clearItems() {
+    quadTree_.clear();
+    clusterItems_.clear();
+    addedIndexOfClusterItem_.clear();
+    addedItems_.clear();
+    identityOfAddedItem_.clear();
+    identityByHash_.clear();
+}
+
+void QVLMapMarkerClusterAlgorithm::sortClusterItemsByPriority() {
+    auto layer = mapView();
+    auto dataSource = layer ? layer->markerLayerDataSource() : nullptr;
+    if (dataSource && dataSource->respondsToMarkerClusteringComparator()) {
+        if (auto comparator = dataSource->markerClusteringComparator()) {
+            sortClusterItemsByPriority(comparator);
+            return;
+        }
+    }
+    sortClusterItemsByPriority(nullptr);
+}
+
+void QVLMapMarkerClusterAlgorithm::sortClusterItemsByPriority(
+    const QVLIndoorMapMarkerComparator& comparator) {
+    std::vector<std::uint32_t> order = addedIndexOfClusterItem_;
+    if (comparator) {
+        mergeSortIndexes(order, [&](std::uint32_t a, std::uint32_t b) {
+            return comparator(addedItems_[a]->marker(), addedItems_[b]->marker()) ==
+                   ns::ComparisonResult::OrderedDescending;
+        });
+    } else {
+        // The built-in order: the first marker comes first only when its priority is
+        // greater; in every other case (equal, smaller, NaN) the second one does.
+        std::vector<double> priorities(addedItems_.size(), 0.0);
+        for (std::uint32_t index : order) {
+            const auto& marker = *addedItems_[index]->marker();
+            priorities[index] = marker.respondsToMarkerPriority() ? marker.markerPriority() : 0.0;
+        }
+        mergeSortIndexes(order, [&priorities](std::uint32_t a, std::uint32_t b) {
+            return !(priorities[a] > priorities[b]);
+        });
+    }
+    addedIndexOfClusterItem_ = std::move(order);
+    for (std::size_t i = 0; i < addedIndexOfClusterItem_.size(); ++i) {
+        clusterItems_[i] = addedItems_[addedIndexOfClusterItem_[i]];
+    }
+}
+
+// --- arithmetic -------------------------------------------------------------------------
+
+QVLMapMarkerCornerRecord QVLMapMarkerClusterAlgorithm::calculateCornerPositionsForMarker(
+    const QVLIndoorMapsMarkerWrapper& marker, const QVLIndoorMapSDKWrapper* mapWrapper) {
+    float width = kDefaultMarkerWidth;
+    float height = kDefaultMarkerHeight;
+    if (marker.respondsToMarkerDimensions()) {
+        const cg::Size dimensions = marker.markerDimensions();
+        width = static_cast<float>(dimensions.width);
+        height = static_cast<float>(dimensions.height);
+    }
+    const cg::Point anchor =
+        marker.respondsToMarkerAnchor() ? marker.markerAnchor() : cg::Point{0.5, 0.5};
+    const cg::Point position =
+        mapWrapper ? mapWrapper->projectionPointForCoordinate(marker.markerPosition())
+                   : cg::Point{};
+    const double left = position.x - anchor.x * width;
+    const double top = position.y - anchor.y * height;
+    const double right = left + width;
+    const double bottom = top + height;
+
+    QVLMapMarkerCornerRecord record;
+    record.screenPoints = {cg::Point{left, top}, cg::Point{right, top}, cg::Point{right, bottom},
+                           cg::Point{left, bottom}};
+    for (std::size_t corner = 0; corner < 4; ++corner) {
+        const cl::LocationCoordinate2D coordinate =
+            mapWrapper ? mapWrapper->projectionCoordinateForPoint(record.screenPoints[corner])
+                       : cl::LocationCoordinate2D{};
+        record.mapPoints[corner] = mk::MapPointForCoordinate(coordinate);
+    }
+    record.size = {width, height};
+    return record;
+}
+
+double QVLMapMarkerClusterAlgorithm::intersectionAreaForRectangles(cg::Point aMin, cg::Point aMax,
+                                                                   cg::Point bMin, cg::Point bMax) {
+    if (aMin.y > bMax.y || bMin.y > aMax.y || bMin.x > aMax.x || aMin.x > bMax.x) {
+        return 0.0;
+    }
+    const double width = bMax.x < aMax.x ? bMax.x - aMin.x : aMax.x - bMin.x;
+    const double height = bMax.y < aMax.y ? bMax.y - aMin.y : aMax.y - bMin.y;
+    return width * height;
+}
+
+double QVLMapMarkerClusterAlgorithm::minimumCornerDistanceSquared(
+    const std::array<mk::MapPoint, 4>& corners, const mk::MapPoint& point) {
+    double smallest = distanceSquared(corners[0], point);
+    for (std::size_t corner = 1; corner < 4; ++corner) {
+        const double d = distanceSquared(corners[corner], point);
+        if (d < smallest) {
+            smallest = d;
+        }
+    }
+    return smallest;
+}
+
+double QVLMapMarkerClusterAlgorithm::searchMarginForZoom(float zoom) {
+    const double scale = std::exp2(static_cast<double>(zoom) - 1.0);
+    return mk::MapSizeWorld.width * 30 / (scale * 256) * 0.5;
+}
+
+bool QVLMapMarkerClusterAlgorithm::cameraIsAtMaximumZoom(const Environment& environment) {
+    const auto& mapWrapper = environment.mapWrapper;
+    const auto camera = mapWrapper ? mapWrapper->camera() : nullptr;
+    const double zoom = camera ? camera->zoom() : 0.0;
+    const float backendMaximum = mapWrapper ? mapWrapper->mapSupportedZoomMax() : 0.0f;
+    const float maximum = std::min(backendMaximum, environment.maxZoomLevel);
+    return std::abs(zoom - maximum) < 0.001;
+}
+
+double QVLMapMarkerClusterAlgorithm::rootAreaOfMarker(const QVLIndoorMapsMarkerWrapper& marker) {
+    if (!marker.respondsToMarkerDimensions()) {
+        return 2500.0;
+    }
+    const cg::Size dimensions = marker.markerDimensions();
+    return dimensions.width * dimensions.height;
+}
+
+QVLMapMarkerClusterAlgorithm::Environment QVLMapMarkerClusterAlgorithm::environmentOf(
+    const std::shared_ptr<QVLIndoorMapMarkerLayerServices>& layer) {
+    if (!layer) {
+        return {};
+    }
+    return {layer->markerLayerMapViewWrapper(), layer->markerLayerMaxZoomLevel(),
+            layer->markerLayerClusteringMinimumOverlappingRatio()};
+}
+
+// --- the pass -----------------------------------------------------------------------------
+
+// One clustering pass. Per-item data lives in arrays indexed by the item's position in
+// addedItems_, per-identity data (items of equal hash share it) in arrays indexed by the
+// identity, so nothing is looked up by hash during the pass. Corner records are computed
+// once per pass, when an item is first needed. A neighbour that the walk drops is simply
+// not marked; the neighbours the walk keeps are marked processed as it goes, which is what
+// marking them after the walk gives, since the walk does not read that mark.
+class QVLMapMarkerClusterAlgorithm::Pass {
+  public:
+    Pass(const QVLMapMarkerClusterAlgorithm& algorithm, float zoom, const Environment& environment)
+        : algorithm_(algorithm),
+          environment_(environment),
+          mapWrapper_(environment.mapWrapper.get()),
+          zoom_(zoom),
+          itemCount_(algorithm.addedItems_.size()),
+          identityCount_(algorithm.identityByHash_.size()) {}
+
+    std::vector<QVLMapMarkerClusterItemPtr> run() {
+        if (algorithm_.clusterItems_.empty()) {
+            return {};
+        }
+        prepare();
+        const bool atMaximumZoom = cameraIsAtMaximumZoom(environment_);
+        const std::vector<std::uint32_t> order = rootOrder(atMaximumZoom);
+        const double margin = searchMarginForZoom(zoom_);
+        for (std::uint32_t root : order) {
+            takeRoot(root, atMaximumZoom, margin);
+        }
+        return results();
+    }
+
+  private:
+    struct Cluster {
+        std::uint32_t root;
+        std::uint32_t rootIdentity;
+        // Item positions in the order they joined; kNoItem where one left again. The root
+        // is the first entry.
+        std::vector<std::uint32_t> members;
+    };
+    static constexpr std::uint32_t kNoItem = 0xFFFFFFFFu;
+    static constexpr std::uint32_t kNoCluster = 0xFFFFFFFFu;
+
+    void prepare() {
+        cornersReady_.assign(itemCount_, 0);
+        corners_.reset(new QVLMapMarkerCornerRecord[itemCount_]);
+        single_.resize(itemCount_);
+        for (std::size_t i = 0; i < itemCount_; ++i) {
+            single_[i] = isSingleClusterItem(*algorithm_.addedItems_[i]->marker()) ? 1 : 0;
+        }
+        processed_.assign(identityCount_, 0);
+        hasDistance_.assign(identityCount_, 0);
+        distance_.assign(identityCount_, 0.0);
+        owner_.assign(identityCount_, kNoCluster);
+        positionInOwner_.assign(identityCount_, 0);
+    }
+
+    // Selected markers, then single ones, then the rest, each in priority order; at the
+    // top zoom the priority order alone.
+    std::vector<std::uint32_t> rootOrder(bool atMaximumZoom) const {
+        const auto& sorted = algorithm_.addedIndexOfClusterItem_;
+        if (atMaximumZoom) {
+            return sorted;
+        }
+        std::vector<std::uint32_t> selected;
+        std::vector<std::uint32_t> singles;
+        std::vector<std::uint32_t> others;
+        others.reserve(sorted.size());
+        for (std::uint32_t index : sorted) {
+            const auto& marker = *algorithm_.addedItems_[index]->marker();
+            if (marker.markerState() == QVLIndoorMapMarkerStateSelected) {
+                selected.push_back(index);
+            } else if (single_[index]) {
+                singles.push_back(index);
+            } else {
+                others.push_back(index);
+            }
+        }
+        selected.insert(selected.end(), singles.begin(), singles.end());
+        selected.insert(selected.end(), others.begin(), others.end());
+        return selected;
+    }
+
+    const QVLMapMarkerCornerRecord& corners(std::uint32_t index) {
+        if (!cornersReady_[index]) {
+            corners_[index] = calculateCornerPositionsForMarker(
+                *algorithm_.addedItems_[index]->marker(), mapWrapper_);
+            cornersReady_[index] = 1;
+        }
+        return corners_[index];
+    }
+
+    void takeRoot(std::uint32_t root, bool atMaximumZoom, double margin) {
+        const std::uint32_t rootIdentity = algorithm_.identityOfAddedItem_[root];
+        const bool single = atMaximumZoom || single_[root];
+        if (processed_[rootIdentity]) {
+            return;
+        }
+        const auto& rootItem = *algorithm_.addedItems_[root];
+        const double rootArea = rootAreaOfMarker(*rootItem.marker());
+        const QVLMapMarkerCornerRecord rootCorners = corners(root);
+        const QVLClusterQuadBounds box = searchBox(rootCorners, margin);
+
+        nearby_.clear();
+        algorithm_.quadTree_.visitItemsInBounds(box, [this](const QVLClusterQuadItemPtr& item) {
+            nearby_.push_back(item->indexInAlgorithm());
+        });
+        if (single || nearby_.size() == 1) {
+            processed_[rootIdentity] = 1;
+            hasDistance_[rootIdentity] = 1;
+            distance_[rootIdentity] = 0.0;
+        }
+        const auto cluster = static_cast<std::uint32_t>(clusters_.size());
+        clusters_.push_back({root, rootIdentity, {root}});
+
+        const float ratio = environment_.clusteringMinimumOverlappingRatio;
+        for (std::uint32_t other : nearby_) {
+            if (single_[other]) {
+                continue;
+            }
+            const QVLMapMarkerCornerRecord& otherCorners = corners(other);
+            const double d = minimumCornerDistanceSquared(otherCorners.mapPoints, rootItem.point());
+            const std::uint32_t identity = algorithm_.identityOfAddedItem_[other];
+            if (hasDistance_[identity] && d > distance_[identity]) {
+                processed_[identity] = 1;  // stays where it is
+                continue;
+            }
+            if (ratio > 0 && !overlapsEnough(otherCorners, rootCorners, rootArea, ratio)) {
+                continue;
+            }
+            if (hasDistance_[identity] && owner_[identity] != kNoCluster) {
+                removeMember(owner_[identity], identity);
+            }
+            hasDistance_[identity] = 1;
+            distance_[identity] = d;
+            addMember(cluster, other, identity);
+            processed_[identity] = 1;
+        }
+    }
+
+    static QVLClusterQuadBounds searchBox(const QVLMapMarkerCornerRecord& corners, double margin) {
+        double minX = corners.mapPoints[0].x;
+        double minY = corners.mapPoints[0].y;
+        double maxX = minX;
+        double maxY = minY;
+        for (std::size_t corner = 1; corner < 4; ++corner) {
+            minX = std::min(minX, corners.mapPoints[corner].x);
+            minY = std::min(minY, corners.mapPoints[corner].y);
+            maxX = std::max(maxX, corners.mapPoints[corner].x);
+            maxY = std::max(maxY, corners.mapPoints[corner].y);
+        }
+        return {minX - margin, minY - margin, maxX + margin, maxY + margin};
+    }
+
+    static bool overlapsEnough(const QVLMapMarkerCornerRecord& other,
+                               const QVLMapMarkerCornerRecord& root, double rootArea, float ratio) {
+        const double area =
+            intersectionAreaForRectangles(other.screenPoints[0], other.screenPoints[2],
+                                          root.screenPoints[0], root.screenPoints[2]);
+        if (area <= 0) {
+            return false;
+        }
+        const auto q = static_cast<float>(area / (other.size.width * other.size.height + rootArea));
+        return q > ratio;
+    }
+
+    // Set semantics by identity: an identity already in the cluster (as its root entry or
+    // as a member the owner map records) keeps its entry.
+    void addMember(std::uint32_t clusterIndex, std::uint32_t item, std::uint32_t identity) {
+        Cluster& cluster = clusters_[clusterIndex];
+        const bool heldAsMember = owner_[identity] == clusterIndex &&
+                                  cluster.members[positionInOwner_[identity]] != kNoItem;
+        const bool heldAsRoot = cluster.rootIdentity == identity && cluster.members[0] != kNoItem;
+        owner_[identity] = clusterIndex;
+        if (heldAsMember) {
+            return;
+        }
+        if (heldAsRoot) {
+            positionInOwner_[identity] = 0;
+            return;
+        }
+        positionInOwner_[identity] = static_cast<std::uint32_t>(cluster.members.size());
+        cluster.members.push_back(item);
+    }
+
+    void removeMember(std::uint32_t clusterIndex, std::uint32_t identity) {
+        clusters_[clusterIndex].members[positionInOwner_[identity]] = kNoItem;
+    }
+
+    std::vector<QVLMapMarkerClusterItemPtr> results() const {
+        std::vector<QVLMapMarkerClusterItemPtr> clusters;
+        clusters.reserve(clusters_.size());
+        for (const Cluster& cluster : clusters_) {
+            std::vector<QVLClusterQuadItemPtr> members;
+            members.reserve(cluster.members.size());
+            for (std::uint32_t item : cluster.members) {
+                if (item != kNoItem) {
+                    members.push_back(algorithm_.addedItems_[item]);
+                }
+            }
+            clusters.push_back(QVLMapMarkerClusterItem::initWithRootItem(
+                algorithm_.addedItems_[cluster.root], std::move(members)));
+        }
+        return clusters;
+    }
+
+    const QVLMapMarkerClusterAlgorithm& algorithm_;
+    const Environment& environment_;
+    const QVLIndoorMapSDKWrapper* mapWrapper_;
+    float zoom_;
+    std::size_t itemCount_;
+    std::size_t identityCount_;
+
+    // Per item.
+    std::vector<std::uint8_t> cornersReady_;
+    std::unique_ptr<QVLMapMarkerCornerRecord[]> corners_;
+    std::vector<std::uint8_t> single_;
+    // Per identity.
+    std::vector<std::uint8_t> processed_;
+    std::vector<std::uint8_t> hasDistance_;
+    std::vector<double> distance_;
+    std::vector<std::uint32_t> owner_;
+    std::vector<std::uint32_t> positionInOwner_;
+
+    std::vector<Cluster> clusters_;
+    std::vector<std::uint32_t> nearby_;
+};
+
+std::vector<QVLMapMarkerClusterItemPtr> QVLMapMarkerClusterAlgorithm::clustersForZoom(
+    float zoom) const {
+    return clustersForZoom(zoom, environmentOf(mapView()));
+}
+
+std::vector<QVLMapMarkerClusterItemPtr> QVLMapMarkerClusterAlgorithm::clustersForZoom(
+    float zoom, const Environment& environment) const {
+    return Pass(*this, zoom, environment).run();
+}

@@ -1,0 +1,143 @@
+#include "QuorvelWendmoor/Markers/QVLIndoorMapDefaultMarkerWrapper.h"
+
+#include <utility>
+
+#include "QuorvelWendmoor/Markers/QVLIndoorMapMarkerLayerServices.h"
+#include "QuorvelWendmoor/Markers/QVLMapTextMarkerFactory.h"
+#include "QuorvelWendmoor/Utils/UIColor+QVLWendmoorHex.h"
+#include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapper.h"
+
+namespace {
+
+// Where the base marker puts its count badge: the icon's top-right corner, text ending
+// there.
+constexpr std::int64_t kBadgeAlignmentEndingAtPosition = 2;
+
+}  // namespace
+
+std::shared_ptr<QVLIndoorMapDefaultMarkerWrapper> QVLIndoorMapDefaultMarkerWrapper::create() {
+    return std::make_shared<QVLIndoorMapDefaultMarkerWrapper>();
+}
+
+QVLIndoorMapDefaultMarkerWrapper::QVLIndoorMapDefaultMarkerWrapper()
+    : markerAppearance_(QVLIndoorMapTextMarkerAppearance::create()) {}
+
+std::size_t QVLIndoorMapDefaultMarkerWrapper::hash() const {
+    return uuid_.hash();
+}
+
+bool QVLIndoorMapDefaultMarkerWrapper::isEqual(const QVLIndoorMapsMarkerWrapper* other) const {
+    if (other == this) {
+        return true;
+    }
+    const auto* marker = dynamic_cast<const QVLIndoorMapDefaultMarkerWrapper*>(other);
+    return marker != nullptr && marker->hash() == hash();
+}
+
+void QVLIndoorMapDefaultMarkerWrapper::setMarkerVisibility(
+    QVLIndoorMapMarkerVisibility markerVisibility) {
+    markerVisibility_ = markerVisibility;
+    if (auto layer = mapMarkersViewForMarker(mapImplementationMarker_)) {
+        layer->updateClusteringForMarkersForCurrentLevel();
+    }
+}
+
+void QVLIndoorMapDefaultMarkerWrapper::setMarkerPosition(cl::LocationCoordinate2D markerPosition) {
+    markerPosition_ = markerPosition;
+    if (mapImplementationMarker_) {
+        mapImplementationMarker_->setPosition(markerPosition);
+    }
+}
+
+std::any QVLIndoorMapDefaultMarkerWrapper::userInfo() const {
+    std::lock_guard lock(userInfoMutex_);
+    return userInfo_;
+}
+
+void QVLIndoorMapDefaultMarkerWrapper::setUserInfo(std::any userInfo) {
+    std::any previous;
+    {
+        std::lock_guard lock(userInfoMutex_);
+        previous = std::exchange(userInfo_, std::move(userInfo));
+    }
+    // `previous` is released outside the lock: its destructor may run any code.
+}
+
+gfx::ImagePtr QVLIndoorMapDefaultMarkerWrapper::lastRenderedIcon() const {
+    std::lock_guard lock(iconMutex_);
+    return lastRenderedIcon_;
+}
+
+void QVLIndoorMapDefaultMarkerWrapper::setLastRenderedIcon(gfx::ImagePtr icon) {
+    std::lock_guard lock(iconMutex_);
+    lastRenderedIcon_ = std::move(icon);
+}
+
+cg::Size QVLIndoorMapDefaultMarkerWrapper::markerDimensions() const {
+    if (auto icon = lastRenderedIcon()) {
+        return icon->size();
+    }
+    return {kDefaultMarkerWidth, kDefaultMarkerHeight};
+}
+
+void QVLIndoorMapDefaultMarkerWrapper::setImageForMarker(
+    const QVLIndoorMapSDKMarkerWrapperPtr& marker) {
+    if (!marker) {
+        return;
+    }
+    if (!lastRenderedIcon() && markerAppearance_) {
+        setLastRenderedIcon(marker->iconForColor(
+            QVLWendmoorHex::colorWithQvlHexString(markerAppearance_->fontColor())));
+        setMarkerIconWithClusterCount(marker);
+        marker->setGroundAnchor(markerAnchor_);
+        return;
+    }
+    // The attach sets the ground anchor itself afterwards.
+    setMarkerIconWithClusterCount(marker);
+}
+
+void QVLIndoorMapDefaultMarkerWrapper::setMarkerIconWithClusterCount(
+    const QVLIndoorMapSDKMarkerWrapperPtr& marker) {
+    auto icon = lastRenderedIcon();
+    setMarkerIconWithClusterCount(marker, {icon ? icon->size().width : 0.0, 0.0},
+                                  kBadgeAlignmentEndingAtPosition);
+}
+
+void QVLIndoorMapDefaultMarkerWrapper::setMarkerIconWithClusterCount(
+    const QVLIndoorMapSDKMarkerWrapperPtr& marker, cg::Point position, std::int64_t alignment) {
+    if (!marker) {
+        return;
+    }
+    if (addMarkerClusterCountIndicator_ && clusterCount_ > 1) {
+        if (useExternalClusterIcon(marker)) {
+            return;
+        }
+        marker->setIcon(QVLMapTextMarkerFactory::addClusterCountToIcon(
+            lastRenderedIcon(), clusterCount_, position, alignment, markerAppearance_));
+        return;
+    }
+    marker->setIcon(lastRenderedIcon());
+}
+
+std::shared_ptr<QVLIndoorMapMarkerLayerServices>
+QVLIndoorMapDefaultMarkerWrapper::mapMarkersViewForMarker(
+    const QVLIndoorMapSDKMarkerWrapperPtr& marker) {
+    auto map = marker ? marker->mapView() : nullptr;
+    auto delegate = map ? map->eventDelegate() : nullptr;
+    return std::dynamic_pointer_cast<QVLIndoorMapMarkerLayerServices>(delegate);
+}
+
+bool QVLIndoorMapDefaultMarkerWrapper::useExternalClusterIcon(
+    const QVLIndoorMapSDKMarkerWrapperPtr& marker) {
+    auto layer = mapMarkersViewForMarker(marker);
+    if (!layer) {
+        return false;
+    }
+    auto dataSource = layer->markerLayerDataSource();
+    if (!dataSource || !dataSource->respondsToClusterImageForMarker()) {
+        return false;
+    }
+    marker->setIcon(dataSource->clusterImageForMarker(weak_from_this().lock(), lastRenderedIcon(),
+                                                      clusterCount_));
+    return true;
+}

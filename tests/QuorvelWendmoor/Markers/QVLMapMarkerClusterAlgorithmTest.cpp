@@ -1,0 +1,361 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "QuorvelWendmoor/Markers/Clustering/QVLMapMarkerClusterAlgorithm.h"
+#include "QuorvelWendmoor/support/ClusteringScene.h"
+#include "QuorvelWendmoor/support/FakeMarkerLayer.h"
+#include "QuorvelWendmoor/support/ReferenceClusterPass.h"
+
+namespace {
+
+using Algorithm = QVLMapMarkerClusterAlgorithm;
+
+TEST(QVLMapMarkerClusterAlgorithmArithmeticTest, IntersectionAreaOverstatesNestedRectangles) {
+    struct Case {
+        cg::Point aMin, aMax, bMin, bMax;
+        double area;
+    };
+    const Case cases[] = {
+        {{0, 0}, {10, 10}, {5, 5}, {15, 15}, 25},
+        {{0, 0}, {10, 10}, {2, 2}, {4, 4}, 16},     // inner maximum minus outer minimum
+        {{2, 2}, {4, 4}, {0, 0}, {10, 10}, 16},     // the same, exchanged
+        {{0, 0}, {10, 10}, {10, 0}, {20, 10}, 0},   // touching on an edge
+        {{0, 0}, {10, 10}, {10, 10}, {20, 20}, 0},  // touching at a corner
+        {{0, 0}, {10, 10}, {11, 0}, {20, 10}, 0},   // apart
+        {{0, 0}, {10, 10}, {0, 20}, {10, 30}, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Algorithm::intersectionAreaForRectangles(c.aMin, c.aMax, c.bMin, c.bMax), c.area)
+            << c.bMin.x << "," << c.bMin.y;
+    }
+    EXPECT_EQ(Algorithm::distanceSquared({1, 2}, {4, 6}), 25.0);
+}
+
+// Markers on a real engine map at zoom 20 (about one map point per screen point) and an
+// algorithm fed with them.
+class ClusterAlgorithmTest : public testing::Test {
+  protected:
+    QVLIndoorMapDefaultMarkerWrapperPtr at(double dx, double dy, double priority = 0) {
+        auto marker = clustering::markerAtScreenPoint(*map, {512 + dx, 384 + dy}, priority);
+        markers.push_back(marker);
+        return marker;
+    }
+    void addAll() {
+        for (const auto& marker : markers) {
+            algorithm.addMarker(marker);
+        }
+        algorithm.sortClusterItemsByPriority();
+    }
+    Algorithm::Environment environment(float ratio = 0.0f) const {
+        return {map, maxZoomLevel, ratio};
+    }
+    // The clusters, checked against the plain steps.
+    std::vector<QVLMapMarkerClusterItemPtr> clusters(float ratio = 0.0f) {
+        auto result = algorithm.clustersForZoom(zoom, environment(ratio));
+        EXPECT_EQ(reference::comparable(result), reference::comparable(reference::clustersForZoom(
+                                                     algorithm, zoom, environment(ratio))));
+        return result;
+    }
+    static std::set<QVLIndoorMapsMarkerWrapperPtr> members(
+        const QVLMapMarkerClusterItemPtr& cluster) {
+        std::set<QVLIndoorMapsMarkerWrapperPtr> out;
+        for (const auto& item : cluster->clusteredMarkers()) {
+            out.insert(item->marker());
+        }
+        return out;
+    }
+    const QVLMapMarkerClusterItemPtr* clusterOf(const std::vector<QVLMapMarkerClusterItemPtr>& all,
+                                                const QVLIndoorMapsMarkerWrapperPtr& root) {
+        for (const auto& cluster : all) {
+            if (cluster->originalMarker() == root) {
+                return &cluster;
+            }
+        }
+        return nullptr;
+    }
+
+    float zoom = 20.0f;
+    float maxZoomLevel = 21.0f;  // below the top zoom unless a test says otherwise
+    std::shared_ptr<QVLMapEngineMapWrapper> map = clustering::engineMap(zoom);
+    std::vector<QVLIndoorMapDefaultMarkerWrapperPtr> markers;
+    Algorithm algorithm;
+};
+
+TEST_F(ClusterAlgorithmTest, TheMapStandsWhereTheTestsExpectIt) {
+    const cg::Point centre = map->projectionPointForCoordinate(clustering::kBuildingCentre);
+    EXPECT_NEAR(centre.x, 512, 1e-6);
+    EXPECT_NEAR(centre.y, 384, 1e-6);
+    EXPECT_EQ(map->camera()->zoom(), 20.0);
+}
+
+TEST_F(ClusterAlgorithmTest, NoMarkersNoClusters) {
+    EXPECT_TRUE(algorithm.clustersForZoom(zoom, environment()).empty());
+    EXPECT_TRUE(algorithm.clustersForZoom(zoom).empty());  // without a marker layer
+}
+
+TEST_F(ClusterAlgorithmTest, TwoMarkersAtOnePlaceMakeOneClusterRootedAtTheHigherPriority) {
+    auto low = at(0, 0, 1);
+    auto high = at(0, 0, 5);
+    addAll();
+    const auto result = clusters();
+    ASSERT_EQ(result.size(), 1u);
+    EXPECT_EQ(result[0]->originalMarker(), high);
+    EXPECT_EQ(members(result[0]), (std::set<QVLIndoorMapsMarkerWrapperPtr>{low, high}));
+}
+
+TEST_F(ClusterAlgorithmTest, OverlapRatioDecidesWhetherNeighboursJoin) {
+    // Icons of 50 points; centres 52 points apart do not overlap, but the neighbour's
+    // position lies inside the root's icon grown by the margin (30 points at zoom 20).
+    auto root = at(0, 0, 5);
+    auto apart = at(52, 0, 1);
+    auto coincident = at(0, 0, 3);
+    addAll();
+    struct Case {
+        float ratio;
+        std::size_t clusterCount;
+        std::set<QVLIndoorMapsMarkerWrapperPtr> rootMembers;
+    };
+    const Case cases[] = {
+        {0.0f, 1, {root, apart, coincident}},
+        {-1.0f, 1, {root, apart, coincident}},  // 0 or less: no overlap test
+        {0.4f, 2, {root, coincident}},          // equal icons at one place overlap by 0.5
+        // At 0.5 nothing overlaps enough, the root not even with itself: every marker
+        // stays unprocessed and roots a cluster of its own.
+        {0.5f, 3, {root}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ratio);
+        const auto result = clusters(c.ratio);
+        EXPECT_EQ(result.size(), c.clusterCount);
+        ASSERT_TRUE(clusterOf(result, root));
+        EXPECT_EQ(members(*clusterOf(result, root)), c.rootMembers);
+    }
+}
+
+TEST_F(ClusterAlgorithmTest, SelectedMarkerRootsFirstBelowTheTopZoomOnly) {
+    auto important = at(0, 0, 10);
+    auto selected = at(0, 0, 1);
+    selected->setMarkerState(QVLIndoorMapMarkerStateSelected);
+    addAll();
+
+    auto result = clusters();
+    ASSERT_EQ(result.size(), 1u);
+    EXPECT_EQ(result[0]->originalMarker(), selected);
+
+    maxZoomLevel = zoom;  // the camera now stands at the top zoom
+    ASSERT_TRUE(Algorithm::cameraIsAtMaximumZoom(environment()));
+    result = clusters();
+    ASSERT_EQ(result.size(), 1u);
+    EXPECT_EQ(result[0]->originalMarker(), important);
+    EXPECT_EQ(members(result[0]), (std::set<QVLIndoorMapsMarkerWrapperPtr>{important, selected}));
+}
+
+TEST_F(ClusterAlgorithmTest, AMarkerThatDoesNotClusterRootsFirstAndCanCarryACount) {
+    auto clusterable = at(0, 0, 10);
+    auto loner = at(0, 0, 1);
+    loner->setShouldBeExcludedFromClustering(true);
+    auto otherLoner = at(5, 0, 0);
+    otherLoner->setShouldBeExcludedFromClustering(true);
+    addAll();
+    const auto result = clusters();
+    ASSERT_EQ(result.size(), 2u);
+    // Both loners root before the clusterable marker and neither joins the other. The
+    // first takes the clusterable marker in; the second, whose point lies closer to one
+    // of that marker's corners, takes it over and so carries the count.
+    ASSERT_TRUE(clusterOf(result, loner));
+    EXPECT_EQ(members(*clusterOf(result, loner)), (std::set<QVLIndoorMapsMarkerWrapperPtr>{loner}));
+    ASSERT_TRUE(clusterOf(result, otherLoner));
+    EXPECT_EQ(members(*clusterOf(result, otherLoner)),
+              (std::set<QVLIndoorMapsMarkerWrapperPtr>{otherLoner, clusterable}));
+}
+
+TEST_F(ClusterAlgorithmTest, AMarkerStandingOutsideItsIconMayFindNothing) {
+    auto far = at(0, 0, 5);
+    far->setMarkerAnchor({4.0, 4.0});  // the icon lies 150 points up and left
+    auto neighbour = at(3, 3, 1);
+    addAll();
+    const auto result = clusters();
+    ASSERT_TRUE(clusterOf(result, far));
+    EXPECT_EQ(members(*clusterOf(result, far)), (std::set<QVLIndoorMapsMarkerWrapperPtr>{far}));
+    ASSERT_TRUE(clusterOf(result, neighbour));
+}
+
+TEST_F(ClusterAlgorithmTest, ACloserLaterRootTakesANeighbourOver) {
+    // b lies between a and c; a roots first and takes b, c roots next (it is outside a's
+    // box) and takes b over when one of b's corners is closer to c.
+    auto a = at(0, 0, 3);
+    auto b = at(60, 0, 1);
+    auto c = at(100, 0, 2);
+    addAll();
+    const auto result = clusters();
+    ASSERT_TRUE(clusterOf(result, a));
+    ASSERT_TRUE(clusterOf(result, c));
+    EXPECT_EQ(members(*clusterOf(result, a)), (std::set<QVLIndoorMapsMarkerWrapperPtr>{a}));
+    EXPECT_EQ(members(*clusterOf(result, c)), (std::set<QVLIndoorMapsMarkerWrapperPtr>{b, c}));
+}
+
+TEST_F(ClusterAlgorithmTest, TheSameMarkerAddedTwiceCountsOnce) {
+    auto twice = at(0, 0, 5);
+    auto other = at(10, 0, 1);
+    markers.push_back(twice);
+    addAll();
+    const auto result = clusters();
+    ASSERT_EQ(result.size(), 1u);
+    EXPECT_EQ(result[0]->clusteredMarkers().size(), 2u);
+    EXPECT_EQ(members(result[0]), (std::set<QVLIndoorMapsMarkerWrapperPtr>{twice, other}));
+}
+
+TEST_F(ClusterAlgorithmTest, TheLayerEnvironmentIsRead) {
+    auto layer = std::make_shared<fake::MarkerLayer>();
+    layer->mapWrapper = map;
+    layer->maxZoomLevel = 21;
+    layer->overlapRatio = 0.5f;
+    algorithm.setMapView(layer);
+    at(0, 0, 1);
+    at(0, 0, 2);
+    addAll();
+    EXPECT_EQ(algorithm.clustersForZoom(zoom).size(), 2u);  // the ratio 0.5 keeps them apart
+    layer->overlapRatio = 0.0f;
+    EXPECT_EQ(algorithm.clustersForZoom(zoom).size(), 1u);
+}
+
+// --- the priority order -----------------------------------------------------------------
+
+class ComparatorDataSource final : public QVLIndoorMapsMapMarkerDataSource {
+  public:
+    QVLIndoorMapMarkerGroups mapMarkerWrappersForLevel(std::int64_t) override { return {}; }
+    bool respondsToMarkerClusteringComparator() const override { return true; }
+    QVLIndoorMapMarkerComparator markerClusteringComparator() override { return comparator; }
+    QVLIndoorMapMarkerComparator comparator;
+};
+
+TEST_F(ClusterAlgorithmTest, SortsByDescendingPriorityOrByTheHostsComparator) {
+    for (double priority : {3.0, 9.0, 1.0, 7.0, 5.0}) {
+        at(priority, 0, priority);
+    }
+    addAll();
+    std::vector<double> sorted;
+    for (const auto& item : algorithm.clusterItems()) {
+        sorted.push_back(item->marker()->markerPriority());
+    }
+    EXPECT_EQ(sorted, (std::vector<double>{9, 7, 5, 3, 1}));
+
+    auto layer = std::make_shared<fake::MarkerLayer>();
+    auto dataSource = std::make_shared<ComparatorDataSource>();
+    dataSource->comparator = [](const QVLIndoorMapsMarkerWrapperPtr& a,
+                                const QVLIndoorMapsMarkerWrapperPtr& b) {
+        return a->markerPriority() < b->markerPriority() ? ns::ComparisonResult::OrderedAscending
+                                                         : ns::ComparisonResult::OrderedDescending;
+    };
+    layer->dataSource = dataSource;
+    algorithm.setMapView(layer);
+    algorithm.sortClusterItemsByPriority();
+    sorted.clear();
+    for (const auto& item : algorithm.clusterItems()) {
+        sorted.push_back(item->marker()->markerPriority());
+    }
+    EXPECT_EQ(sorted, (std::vector<double>{1, 3, 5, 7, 9}));
+}
+
+TEST_F(ClusterAlgorithmTest, ASortWithInconsistentAnswersStaysInBoundsAndKeepsEveryMarker) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (int i = 0; i < 500; ++i) {
+        at(i % 40, i / 40, i % 3 == 0 ? nan : i % 7);
+    }
+    algorithm.addMarker(nullptr);  // ignored
+    addAll();
+    EXPECT_EQ(algorithm.clusterItems().size(), 500u);
+
+    auto layer = std::make_shared<fake::MarkerLayer>();
+    auto dataSource = std::make_shared<ComparatorDataSource>();
+    auto random = std::make_shared<std::mt19937>(7);
+    dataSource->comparator = [random](const QVLIndoorMapsMarkerWrapperPtr&,
+                                      const QVLIndoorMapsMarkerWrapperPtr&) {
+        return static_cast<ns::ComparisonResult>(static_cast<std::int64_t>((*random)() % 5) - 2);
+    };
+    layer->dataSource = dataSource;
+    algorithm.setMapView(layer);
+    algorithm.sortClusterItemsByPriority();
+
+    std::set<QVLIndoorMapsMarkerWrapperPtr> kept;
+    for (const auto& item : algorithm.clusterItems()) {
+        kept.insert(item->marker());
+    }
+    EXPECT_EQ(kept.size(), 500u);
+    // The pass still agrees with the plain steps on that order.
+    clusters();
+}
+
+// --- against the plain steps ------------------------------------------------------------
+
+struct RandomCase {
+    double zoom;
+    double bearing;
+    double viewingAngle;
+    float ratio;
+    bool atTopZoom;
+};
+
+class ClusterAlgorithmReferenceTest : public testing::TestWithParam<RandomCase> {};
+
+TEST_P(ClusterAlgorithmReferenceTest, GivesTheClustersOfThePlainSteps) {
+    const RandomCase& c = GetParam();
+    auto map = clustering::engineMap(c.zoom, c.bearing, c.viewingAngle);
+    for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        auto markers = clustering::buildingMarkers(600, 300, seed);
+        std::uniform_int_distribution<int> die(0, 19);
+        std::uniform_real_distribution<double> unit(0, 1);
+        Algorithm algorithm;
+        for (std::size_t i = 0; i < markers.size(); ++i) {
+            const auto& marker = markers[i];
+            switch (die(random)) {
+                case 0:
+                    marker->setMarkerState(QVLIndoorMapMarkerStateSelected);
+                    break;
+                case 1:
+                    marker->setShouldBeExcludedFromClustering(true);
+                    break;
+                case 2:
+                    marker->setMarkerAnchor({unit(random) * 3 - 1, unit(random) * 3 - 1});
+                    break;
+                case 3:
+                    marker->setLastRenderedIcon(gfx::Image::filled(
+                        1 + static_cast<int>(unit(random) * 120),
+                        1 + static_cast<int>(unit(random) * 120), {0, 0, 0, 255}));
+                    break;
+                case 4:  // a second marker at the same place
+                    if (i > 0) {
+                        marker->setMarkerPosition(markers[i - 1]->markerPosition());
+                    }
+                    break;
+                case 5:  // the same marker twice
+                    algorithm.addMarker(marker);
+                    break;
+                default:
+                    break;
+            }
+            algorithm.addMarker(marker);
+        }
+        algorithm.sortClusterItemsByPriority();
+        const Algorithm::Environment environment{
+            map, c.atTopZoom ? static_cast<float>(c.zoom) : 21.5f, c.ratio};
+        const auto fast = algorithm.clustersForZoom(static_cast<float>(c.zoom), environment);
+        const auto plain =
+            reference::clustersForZoom(algorithm, static_cast<float>(c.zoom), environment);
+        EXPECT_EQ(reference::comparable(fast), reference::comparable(plain));
+        EXPECT_GT(fast.size(), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cameras, ClusterAlgorithmReferenceTest,
+    testing::Values(RandomCase{18, 0, 0, 0.0f, false}, RandomCase{19, 30, 40, 0.0f, false},
+                    RandomCase{20, 0, 0, 0.3f, false}, RandomCase{20, 200, 50, 0.5f, false},
+                    RandomCase{20, 0, 0, 0.0f, true}, RandomCase{21, 10, 0, 0.1f, false}));
+
+}  // namespace
