@@ -13,6 +13,12 @@
 
 namespace marker_icon_testing {
 
+constexpr gfx::Rgba8 kIconRed{255, 0, 0, 255};
+constexpr gfx::Rgba8 kIconGreen{0, 255, 0, 255};
+constexpr gfx::Rgba8 kIconBlue{0, 0, 255, 255};
+constexpr gfx::Rgba8 kIconWhite{255, 255, 255, 255};
+constexpr gfx::Rgba8 kIconBlack{0, 0, 0, 255};
+
 // A measurer whose widths do not depend on the font size (so a line can stay too wide
 // at any size) and which records the sizes it was asked for.
 class SizeBlindMeasurer : public gfx::TextMeasurer {

@@ -21,7 +21,7 @@ constexpr gfx::Rgba8 kBeaconIdle{140, 148, 158, 255};
 constexpr gfx::Rgba8 kBeaconActive{33, 120, 217, 255};
 constexpr gfx::Rgba8 kBeaconUsed{46, 166, 82, 255};
 // Below the signal text, inside the picture's disc.
-constexpr cg::Point kPictureProbe{19, 35.5};
+constexpr cg::Point kBeaconPictureProbe{19, 35.5};
 
 class QVLIndoorMapMarkerBeaconWrapperTest : public ::testing::Test {
   protected:
@@ -76,7 +76,8 @@ TEST_F(QVLIndoorMapMarkerBeaconWrapperTest, PictureFollowsTheSignalState) {
         SCOPED_TRACE(c.rssi);
         EXPECT_EQ(icon->size(), (cg::Size{38, 39}));
         EXPECT_EQ(icon->scale(), 2.0);
-        EXPECT_TRUE(isColour(pixelAtPoint(icon, kPictureProbe.x, kPictureProbe.y), c.picture, 12));
+        EXPECT_TRUE(isColour(pixelAtPoint(icon, kBeaconPictureProbe.x, kBeaconPictureProbe.y),
+                             c.picture, 12));
         // The minor number above the picture and the signal on it, in black.
         auto black = [](gfx::Rgba8 p) { return isColour(p, {0, 0, 0, 255}, 40); };
         EXPECT_GT(countPixels(icon, {0, 0, 38, 16}, black), 5);

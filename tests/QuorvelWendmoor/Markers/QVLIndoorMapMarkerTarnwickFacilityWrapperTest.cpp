@@ -17,13 +17,13 @@ namespace {
 
 using marker_icon_testing::countPixels;
 using marker_icon_testing::isColour;
+using marker_icon_testing::kIconWhite;
 using marker_icon_testing::pixelAtPoint;
 using marker_icon_testing::samePixels;
 using venue_marker_testing::HandMadeModel;
 using venue_marker_testing::SampleBuildingTest;
 
-constexpr gfx::Rgba8 kWhite{255, 255, 255, 255};
-constexpr gfx::Rgba8 kSlate{69, 89, 99, 255};  // the facility picture's own colour
+constexpr gfx::Rgba8 kFacilitySlate{69, 89, 99, 255};  // the facility picture's own colour
 
 class RecordingFacilityMarker : public QVLIndoorMapMarkerTarnwickFacilityWrapper {
   public:
@@ -55,7 +55,7 @@ class QVLIndoorMapMarkerTarnwickFacilityWrapperTest : public SampleBuildingTest 
     }
     static int whitePixelsInLogoSquare(const gfx::ImagePtr& icon) {
         return countPixels(icon, {0, 0, 28, 28},
-                           [](gfx::Rgba8 p) { return isColour(p, kWhite, 40); });
+                           [](gfx::Rgba8 p) { return isColour(p, kIconWhite, 40); });
     }
 
     std::shared_ptr<fake::MarkerAdapter> adapter_ = std::make_shared<fake::MarkerAdapter>();
@@ -80,7 +80,7 @@ TEST_F(QVLIndoorMapMarkerTarnwickFacilityWrapperTest, CategoryLogoIsDrawnWhiteIn
     EXPECT_EQ(icon->scale(), placeholder()->scale());
     EXPECT_GT(whitePixelsInLogoSquare(icon), 40);
     EXPECT_EQ(whitePixelsInLogoSquare(placeholder()), 0);
-    EXPECT_TRUE(isColour(pixelAtPoint(icon, 14, 30), kSlate, 12));  // the tail stays
+    EXPECT_TRUE(isColour(pixelAtPoint(icon, 14, 30), kFacilitySlate, 12));  // the tail stays
     EXPECT_EQ(marker->markerAnchor(), (cg::Point{0.5, 1.0}));
 
     // Composed once: later attaches only hand it over.
@@ -111,8 +111,8 @@ TEST_F(QVLIndoorMapMarkerTarnwickFacilityWrapperTest, FacilityWithoutAnyLogoShow
     gfx::ImagePtr icon = marker->lastRenderedIcon();
     ASSERT_NE(icon, nullptr);
     // The shopping bag of "emptyVenueCategory", in white, on the facility picture.
-    EXPECT_TRUE(isColour(pixelAtPoint(icon, 14, 20), kWhite, 12));
-    EXPECT_TRUE(isColour(pixelAtPoint(icon, 14, 30), kSlate, 12));
+    EXPECT_TRUE(isColour(pixelAtPoint(icon, 14, 20), kIconWhite, 12));
+    EXPECT_TRUE(isColour(pixelAtPoint(icon, 14, 30), kFacilitySlate, 12));
     EXPECT_EQ(marker->markerAnchor(), (cg::Point{0.5, 1.0}));
 }
 

@@ -15,10 +15,9 @@ namespace {
 
 using marker_icon_testing::countPixels;
 using marker_icon_testing::isColour;
+using marker_icon_testing::kIconRed;
 using marker_icon_testing::samePixels;
 using venue_marker_testing::SampleBuildingTest;
-
-constexpr gfx::Rgba8 kRed{255, 0, 0, 255};
 
 // Remembers the thread of every icon hand-over.
 class RecordingVenueMarker : public QVLIndoorMapMarkerTarnwickVenueWrapper {
@@ -69,7 +68,7 @@ class QVLIndoorMapMarkerTarnwickVenueWrapperTest : public SampleBuildingTest {
     }
     static int redPixels(const gfx::ImagePtr& icon, double pinSize = 20) {
         return countPixels(icon, pinSquare(icon, pinSize),
-                           [](gfx::Rgba8 p) { return isColour(p, kRed, 60); });
+                           [](gfx::Rgba8 p) { return isColour(p, kIconRed, 60); });
     }
 
     std::shared_ptr<fake::MarkerAdapter> adapter_ = std::make_shared<fake::MarkerAdapter>();

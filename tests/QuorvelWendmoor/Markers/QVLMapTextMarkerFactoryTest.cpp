@@ -16,14 +16,13 @@ namespace {
 
 using marker_icon_testing::countPixels;
 using marker_icon_testing::isColour;
+using marker_icon_testing::kIconBlue;
+using marker_icon_testing::kIconGreen;
+using marker_icon_testing::kIconRed;
 using marker_icon_testing::pixelAtPoint;
 using marker_icon_testing::samePixels;
 using marker_icon_testing::SizeBlindMeasurer;
 using marker_icon_testing::solidImage;
-
-constexpr gfx::Rgba8 kBlue{0, 0, 255, 255};
-constexpr gfx::Rgba8 kRed{255, 0, 0, 255};
-constexpr gfx::Rgba8 kGreen{0, 255, 0, 255};
 
 QVLIndoorMapTextMarkerAppearancePtr appearanceWithFontColor(const std::string& color) {
     auto appearance = QVLIndoorMapTextMarkerAppearance::create();
@@ -142,8 +141,8 @@ TEST(QVLMapTextMarkerFactoryTextImage, LinesAreCentredInTheFontColour) {
     double pitch = height + 1.0;
     EXPECT_NEAR(size.height, 2 * pitch + 2, 0.5);
     // Both lines show blue glyphs; the shorter first line leaves its sides empty.
-    EXPECT_GT(count(blue, kBlue, {0, 0, size.width, pitch}), 10);
-    EXPECT_GT(count(blue, kBlue, {0, pitch, size.width, pitch}), 10);
+    EXPECT_GT(count(blue, kIconBlue, {0, 0, size.width, pitch}), 10);
+    EXPECT_GT(count(blue, kIconBlue, {0, pitch, size.width, pitch}), 10);
     double firstLine =
         gfx::TextMeasurer::current()->measure("ab cd", gfx::Font::systemFont(13)).width;
     double side = (size.width - firstLine) / 2 - 0.5;
@@ -156,11 +155,11 @@ TEST(QVLMapTextMarkerFactoryTextImage, LinesAreCentredInTheFontColour) {
     gfx::ImagePtr general = QVLMapTextMarkerFactory::createTextImageForString(
         "Info", appearanceWithFontColor(kQVLWendmoorAppearanceColorNone));
     ASSERT_NE(general, nullptr);
-    EXPECT_GT(count(general, kGreen, {{0, 0}, general->size()}), 10);
+    EXPECT_GT(count(general, kIconGreen, {{0, 0}, general->size()}), 10);
 }
 
 TEST(QVLMapTextMarkerFactoryBadge, CountsReadAsTheirBadgeText) {
-    gfx::ImagePtr icon = solidImage(40, 30, kBlue);
+    gfx::ImagePtr icon = solidImage(40, 30, kIconBlue);
     auto appearance = appearanceWithFontColor("FF0000");
     for (std::int64_t count : {-3, 0, 1}) {
         EXPECT_EQ(
@@ -189,7 +188,7 @@ TEST(QVLMapTextMarkerFactoryBadge, CountsReadAsTheirBadgeText) {
 
 // "+1" measures 10 x 8 (d = 12) at any size; the badge font of 0 points draws no text,
 // so only the red circle is drawn over the blue icon.
-struct BadgeCase {
+struct BadgePlacementCase {
     const char* name;
     cg::Size icon;
     cg::Point position;
@@ -197,15 +196,17 @@ struct BadgeCase {
     cg::Rect circle;
 };
 
-class QVLMapTextMarkerFactoryBadgePlacement : public ::testing::TestWithParam<BadgeCase> {};
+class QVLMapTextMarkerFactoryBadgePlacement : public ::testing::TestWithParam<BadgePlacementCase> {
+};
 
 TEST_P(QVLMapTextMarkerFactoryBadgePlacement, CircleLiesInsideTheIcon) {
     gfx::TextMeasurer::ScopedCurrent measurer(std::make_shared<SizeBlindMeasurer>(5, 8));
-    const BadgeCase& c = GetParam();
+    const BadgePlacementCase& c = GetParam();
     auto appearance = appearanceWithFontColor("FF0000");
     appearance->setFontSize(1);
     gfx::ImagePtr badge = QVLMapTextMarkerFactory::addCircleText(
-        "+1", solidImage(c.icon.width, c.icon.height, kBlue), c.position, c.alignment, appearance);
+        "+1", solidImage(c.icon.width, c.icon.height, kIconBlue), c.position, c.alignment,
+        appearance);
     ASSERT_NE(badge, nullptr);
     EXPECT_EQ(badge->size(), c.icon);
     EXPECT_EQ(badge->scale(), 2.0);
@@ -225,7 +226,7 @@ TEST_P(QVLMapTextMarkerFactoryBadgePlacement, CircleLiesInsideTheIcon) {
          {cg::Point{cx, r.maxY() + 0.6}, cg::Point{r.minX() - 0.6, cy},
           cg::Point{r.maxX() + 0.6, cy}, cg::Point{r.minX() + 0.25, r.minY() + 0.25}}) {
         if (p.x >= 0 && p.y >= 0 && p.x < c.icon.width && p.y < c.icon.height) {
-            EXPECT_TRUE(isColour(pixelAtPoint(badge, p.x, p.y), kBlue)) << p.x << "," << p.y;
+            EXPECT_TRUE(isColour(pixelAtPoint(badge, p.x, p.y), kIconBlue)) << p.x << "," << p.y;
         }
     }
 }
@@ -234,13 +235,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, QVLMapTextMarkerFactoryBadgePlacement,
                          ::testing::Values(
                              // At the top-right corner as the base marker asks: touches the top
                              // edge and ends (d - w) / 2 = 1 point before the right edge.
-                             BadgeCase{"TopRight", {40, 30}, {40, 0}, 2, {27, 0, 12, 12}},
+                             BadgePlacementCase{"TopRight", {40, 30}, {40, 0}, 2, {27, 0, 12, 12}},
                              // Starting at the position, centred on the text box.
-                             BadgeCase{"Leading", {40, 30}, {10, 5}, 0, {9, 3, 12, 12}},
+                             BadgePlacementCase{"Leading", {40, 30}, {10, 5}, 0, {9, 3, 12, 12}},
                              // Pushed back from the bottom edge.
-                             BadgeCase{"Bottom", {40, 30}, {10, 29}, 0, {9, 16, 12, 12}},
+                             BadgePlacementCase{"Bottom", {40, 30}, {10, 29}, 0, {9, 16, 12, 12}},
                              // An icon smaller than the badge: it starts at the left and top edges.
-                             BadgeCase{"SmallIcon", {8, 8}, {8, 0}, 2, {0, 0, 12, 12}}),
+                             BadgePlacementCase{"SmallIcon", {8, 8}, {8, 0}, 2, {0, 0, 12, 12}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QVLMapTextMarkerFactoryBadge, TextIsDrawnInTheContrastColour) {
@@ -268,7 +269,7 @@ TEST(QVLMapTextMarkerFactoryBadge, TextIsDrawnInTheContrastColour) {
 }
 
 TEST(QVLMapTextMarkerFactoryBadge, NothingToDrawGivesTheIconBack) {
-    gfx::ImagePtr icon = solidImage(20, 20, kBlue);
+    gfx::ImagePtr icon = solidImage(20, 20, kIconBlue);
     for (const std::optional<std::string>& text :
          {std::optional<std::string>(), std::optional<std::string>(""),
           std::optional<std::string>(" \n\t ")}) {
@@ -286,12 +287,12 @@ TEST(QVLMapTextMarkerFactoryBadge, NothingToDrawGivesTheIconBack) {
 }
 
 TEST(QVLMapTextMarkerFactoryPin, PinIsColouredUnlessItsColourIsNone) {
-    gfx::ImagePtr pin = solidImage(24, 24, kRed);
+    gfx::ImagePtr pin = solidImage(24, 24, kIconRed);
     auto appearance = QVLIndoorMapTextMarkerAppearance::create();
     appearance->setMarkerColor("00FF00");
     gfx::ImagePtr green = QVLMapTextMarkerFactory::colourisedMapMarkerIconFor(pin, appearance);
     ASSERT_NE(green, nullptr);
-    EXPECT_TRUE(isColour(pixelAtPoint(green, 12, 12), kGreen));
+    EXPECT_TRUE(isColour(pixelAtPoint(green, 12, 12), kIconGreen));
     appearance->setMarkerColor(kQVLWendmoorAppearanceColorNone);
     EXPECT_EQ(QVLMapTextMarkerFactory::colourisedMapMarkerIconFor(pin, appearance), pin);
     EXPECT_EQ(QVLMapTextMarkerFactory::colourisedMapMarkerIconFor(nullptr, nullptr), nullptr);
@@ -304,13 +305,13 @@ TEST(QVLMapTextMarkerFactoryPin, TextMarkerStandsThePinBelowTheText) {
     appearance->setMarkerPinSize(12);
     appearance->setMarkerPinPadding(4);
     gfx::ImagePtr marker = QVLMapTextMarkerFactory::createTextMapMarkerWithIcon(
-        solidImage(24, 24, kRed), "Info desk", appearance);
+        solidImage(24, 24, kIconRed), "Info desk", appearance);
     ASSERT_NE(marker, nullptr);
     // Text block: "Info" / "desk" 20 wide, pitch 12: 22 x 26; then 4 + 12 below.
     EXPECT_EQ(marker->size(), (cg::Size{22, 26 + 4 + 12}));
     // The pin fills the square (5, 30, 12, 12) in green; beside it nothing.
-    EXPECT_TRUE(isColour(pixelAtPoint(marker, 11, 36), kGreen));
-    EXPECT_TRUE(isColour(pixelAtPoint(marker, 5.25, 30.25), kGreen));
+    EXPECT_TRUE(isColour(pixelAtPoint(marker, 11, 36), kIconGreen));
+    EXPECT_TRUE(isColour(pixelAtPoint(marker, 5.25, 30.25), kIconGreen));
     EXPECT_EQ(pixelAtPoint(marker, 4.5, 36).a, 0);
     EXPECT_EQ(pixelAtPoint(marker, 17.5, 36).a, 0);
     EXPECT_EQ(pixelAtPoint(marker, 11, 28).a, 0);  // the padding
@@ -324,7 +325,7 @@ TEST(QVLMapTextMarkerFactorySnapshot, ViewIsDrawnAtTheScreenScale) {
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->size(), (cg::Size{10, 6}));
     EXPECT_EQ(image->scale(), gfx::ImageContext::defaultScale());
-    EXPECT_TRUE(isColour(pixelAtPoint(image, 5, 3), kBlue));
+    EXPECT_TRUE(isColour(pixelAtPoint(image, 5, 3), kIconBlue));
 }
 
 TEST(QVLIndoorMapTextMarkerAppearanceTest, DefaultsAndFallbacks) {
