@@ -8,7 +8,7 @@ namespace scn {
 
 namespace {
 
-double sanitisedLength(double v) {
+double sanitisedViewLength(double v) {
     return std::isfinite(v) && v > 0 ? v : 0.0;
 }
 
@@ -25,7 +25,7 @@ std::shared_ptr<SceneViewHost> SceneViewHost::create(cg::Size size, double conte
 
 SceneViewHost::SceneViewHost(cg::Size size, double contentScale)
     : scene_(Scene::create()),
-      size_{sanitisedLength(size.width), sanitisedLength(size.height)},
+      size_{sanitisedViewLength(size.width), sanitisedViewLength(size.height)},
       contentScale_(std::isfinite(contentScale) && contentScale > 0 ? contentScale : 1.0) {
     // The link calls back through a raw pointer: it is owned by this host and stopped
     // (its timer cancelled) when the host goes, so it never outlives it.
@@ -42,7 +42,7 @@ void SceneViewHost::setScene(ScenePtr scene) {
 }
 
 void SceneViewHost::setSize(cg::Size size) {
-    size_ = {sanitisedLength(size.width), sanitisedLength(size.height)};
+    size_ = {sanitisedViewLength(size.width), sanitisedViewLength(size.height)};
     if (renderer_) {
         renderer_->setPixelSize(pixels(size_.width, contentScale_),
                                 pixels(size_.height, contentScale_));

@@ -8,9 +8,11 @@
 #include "MarkerIconTestSupport.h"
 #include "Platform/gfx/FixedTextMeasurer.h"
 #include "Platform/ui/View.h"
+#include "QuorvelWendmoor/Markers/QVLIndoorMapDefaultMarkerWrapper.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapTextMarkerAppearance.h"
 #include "QuorvelWendmoor/Markers/QVLMapTextMarkerFactory.h"
 #include "QuorvelWendmoor/support/AppearanceGlobalsGuard.h"
+#include "QuorvelWendmoor/support/FakeMarkerLayer.h"
 
 namespace {
 
@@ -243,6 +245,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, QVLMapTextMarkerFactoryBadgePlacement,
                              // An icon smaller than the badge: it starts at the left and top edges.
                              BadgePlacementCase{"SmallIcon", {8, 8}, {8, 0}, 2, {0, 0, 12, 12}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(QVLMapTextMarkerFactoryBadge, DefaultMarkerShowsTheBadgeAtItsTopRightCorner) {
+    auto marker = QVLIndoorMapDefaultMarkerWrapper::create();
+    auto adapter = std::make_shared<fake::MarkerAdapter>();
+    gfx::ImagePtr icon = solidImage(30, 20, kIconBlue);
+    marker->setLastRenderedIcon(icon);
+    marker->setClusterCount(3);
+    marker->setImageForMarker(adapter);
+    EXPECT_TRUE(samePixels(adapter->icon(), QVLMapTextMarkerFactory::addClusterCountToIcon(
+                                                icon, 3, {30, 0}, 2, marker->markerAppearance())));
+    EXPECT_FALSE(samePixels(adapter->icon(), icon));
+}
 
 TEST(QVLMapTextMarkerFactoryBadge, TextIsDrawnInTheContrastColour) {
     struct Case {
