@@ -4,6 +4,7 @@
 
 #include "DemoElements.h"
 #include "DemoTiles.h"
+#include "GoogleMapsDemo.h"
 #include "MBTilesLevelPlanDemo.h"
 #include "SideviewDemo.h"
 
@@ -223,6 +224,7 @@ int main(int argc, char** argv) {
     std::printf("top left of the last frame: %.6f, %.6f\n", corner.latitude, corner.longitude);
     showMBTilesLevelPlan(output);
     showUrlTileLayer(output);
+    showGoogleMapsBackend(output);
     std::printf("Demo frames written to %s\n", output.c_str());
     return 0;
 }
