@@ -3,6 +3,7 @@
 #include <string>
 
 #include "DemoElements.h"
+#include "DemoLevels.h"
 #include "DemoTiles.h"
 #include "GoogleMapsDemo.h"
 #include "MBTilesLevelPlanDemo.h"
@@ -224,6 +225,7 @@ int main(int argc, char** argv) {
     std::printf("top left of the last frame: %.6f, %.6f\n", corner.latitude, corner.longitude);
     showMBTilesLevelPlan(output);
     showUrlTileLayer(output);
+    showWendmoorLevels(output);
     showGoogleMapsBackend(output);
     std::printf("Demo frames written to %s\n", output.c_str());
     return 0;

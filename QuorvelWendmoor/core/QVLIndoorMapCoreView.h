@@ -1,0 +1,550 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/cl/Location.h"
+#include "Platform/cl/LocationCoordinate2D.h"
+#include "Platform/gfx/Font.h"
+#include "Platform/gfx/Image.h"
+#include "Platform/ns/Notification.h"
+#include "Platform/ui/View.h"
+#include "QuorvelWendmoor/adapters/QVLIndoorMapSDKEventDelegate.h"
+#include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapper.h"
+#include "QuorvelWendmoor/adapters/QVLIndoorMapTilingHost.h"
+#include "QuorvelWendmoor/core/outside/TWSDKLevelPlanModel.h"
+
+namespace ui {
+class Button;
+class LayoutConstraint;
+class ScrollView;
+}  // namespace ui
+
+class EMVerticalSegmentedControl;
+class QVLGenericSelectionItem;
+class QVLIndoorMapCoreCameraUpdateHandler;
+class QVLIndoorMapCoreLevelPlanAbstractHandler;
+class QVLMapDirectionHandler;
+class QVLWendmoor;
+class QVLWendmoorLevelPlanChangeModel;
+class QVLWendmoorLevelSwitcher;
+
+// The three kinds of level-plan handler, one per kind of level-plan change model.
+enum class QVLLevelPlanHandlerClass : std::int64_t {
+    Image = 0,
+    TilesUrl = 1,
+    TilesFile = 2,
+};
+
+// Root of the internal map-view chain:
+//   QVLIndoorMapCoreView <- QVLIndoorMapMarkersView <- QVLIndoorMapPositioningView
+//   <- QVLIndoorMapNavigationPathDrawingView <- QVLIndoorMapNavigationView.
+// The public view QVLWendmoor creates one object of the last class. The core holds the map
+// adapter (replaced on every level-plan change), the zoom limits and plan bounds applied at
+// camera rest, the camera for a new plan, the heading observer and direction handler, the
+// level-switcher settings, and forwards every map event to the host's
+// `mapViewEventDelegate` under the event's own name.
+//
+// Set-up is two-phase: the constructor only defaults members; `initialise(frame,
+// parentView)` runs base first through the chain (View::make does both). `teardown()` runs
+// the release steps, top layer first, before the view goes away (the public view calls it;
+// the core's own steps also run from its destructor when nobody did).
+//
+// The core reaches the upper layers only through the virtuals of the "Upper layers"
+// section, whose versions here give the answer of an absent layer. Main thread only,
+// except `currentLevelPlanHandler()`, which the engine adapter reads off the main thread.
+class QVLIndoorMapCoreView : public ui::View,
+                             public QVLIndoorMapSDKEventDelegate,
+                             public QVLIndoorMapTilingHost {
+  public:
+    QVLIndoorMapCoreView();
+    ~QVLIndoorMapCoreView() override;
+
+    // `init`: a zero rectangle and no public view.
+    void initialise(const cg::Rect& frame) override;
+    // `initWithFrame:andParentView:`.
+    virtual void initialise(const cg::Rect& frame, const std::shared_ptr<QVLWendmoor>& parentView);
+    // Release steps: observers off, camera updates stopped, plan handler cleaned up,
+    // adapter dropped. Overrides do their own steps first, then call this version.
+    virtual void teardown();
+    bool tornDown() const { return tornDown_; }
+
+    // The public view; every host setting is read through it.
+    std::shared_ptr<QVLWendmoor> parentView() const { return parentView_.lock(); }
+
+    // ---------------------------------------------------------------------------------
+    // Map adapter (QVLIndoorMapCoreView.cpp)
+    // The current map adapter; null while the map instance is destroyed.
+    const QVLIndoorMapSDKWrapperPtr& mapViewWrapper() const { return mapViewWrapper_; }
+    void setMapViewWrapper(QVLIndoorMapSDKWrapperPtr wrapper) {
+        mapViewWrapper_ = std::move(wrapper);
+    }
+    // Creates a new adapter through the factory and installs its view as the lowest
+    // subview, pinned to all edges.
+    void initMapViewWrapperAndSetConstraints();
+    // Replaces the adapter by a new one configured like the old one (camera, zoom limits,
+    // map type, indoor content, background colour).
+    virtual void initNewMapviewAndConfigureLikeCurrentOne();
+    // The adapter's background colour (hex string).
+    void displayBackgroundLayer(const std::optional<std::string>& hexColor);
+
+    // ---------------------------------------------------------------------------------
+    // Zoom limits and plan bounds (QVLIndoorMapCoreView+Camera.cpp)
+    float minZoomLevel() const { return minZoomLevel_; }
+    void setMinZoomLevel(float zoom);
+    float maxZoomLevel() const { return maxZoomLevel_; }
+    void setMaxZoomLevel(float zoom);
+    float defaultZoomLevel() const { return defaultZoomLevel_; }
+    void setDefaultZoomLevel(float zoom) { defaultZoomLevel_ = zoom; }
+    // Gives the adapter the limits widened by one level each way: the user may overshoot,
+    // camera rest brings the camera back.
+    void updateMapViewWrapperZoomLevels();
+
+    double maximumAllowedScrollingDistanceFromLevelPlanBounds() const {
+        return maximumAllowedScrollingDistanceFromLevelPlanBounds_;
+    }
+    void setMaximumAllowedScrollingDistanceFromLevelPlanBounds(double metres) {
+        maximumAllowedScrollingDistanceFromLevelPlanBounds_ = metres;
+    }
+    cl::LocationCoordinate2D northEastLevelPlanCoordinate() const {
+        return northEastLevelPlanCoordinate_;
+    }
+    void setNorthEastLevelPlanCoordinate(cl::LocationCoordinate2D c) {
+        northEastLevelPlanCoordinate_ = c;
+    }
+    cl::LocationCoordinate2D southWestLevelPlanCoordinate() const {
+        return southWestLevelPlanCoordinate_;
+    }
+    void setSouthWestLevelPlanCoordinate(cl::LocationCoordinate2D c) {
+        southWestLevelPlanCoordinate_ = c;
+    }
+    bool fitToLevelPlanBounds() const { return fitToLevelPlanBounds_; }
+    void setFitToLevelPlanBounds(bool fit) { fitToLevelPlanBounds_ = fit; }
+
+    std::int64_t mapViewType() const { return mapViewType_; }
+    void setMapViewType(std::int64_t type);
+    bool enableAllIndoorMapContent() const { return enableAllIndoorMapContent_; }
+    void setEnableAllIndoorMapContent(bool enable);
+
+    // The camera wanted for the next plan. Target invalid and zoom -1 mean none; heading
+    // -1 means north up.
+    cl::LocationCoordinate2D initialMapViewCameraTargetCoordinate() const {
+        return initialMapViewCameraTargetCoordinate_;
+    }
+    void setInitialMapViewCameraTargetCoordinate(cl::LocationCoordinate2D c) {
+        initialMapViewCameraTargetCoordinate_ = c;
+    }
+    float initialMapViewCameraZoomLevel() const { return initialMapViewCameraZoomLevel_; }
+    void setInitialMapViewCameraZoomLevel(float zoom) { initialMapViewCameraZoomLevel_ = zoom; }
+    double initialMapViewCameraHeading() const { return initialMapViewCameraHeading_; }
+    void setInitialMapViewCameraHeading(double heading) { initialMapViewCameraHeading_ = heading; }
+
+    // The camera last given to a new adapter; re-applied when the view enters a window.
+    cl::LocationCoordinate2D currentCameraTargetCoordinate() const {
+        return currentCameraTargetCoordinate_;
+    }
+    float currentCameraZoomLevel() const { return currentCameraZoomLevel_; }
+    double currentCameraBearing() const { return currentCameraBearing_; }
+
+    bool mapViewHasInitialCameraPositionAlready() const {
+        return mapViewHasInitialCameraPositionAlready_;
+    }
+    void setMapViewHasInitialCameraPositionAlready(bool has) {
+        mapViewHasInitialCameraPositionAlready_ = has;
+    }
+    bool readyToAnimateCameraRotationAndViewingAngleUpdates() const {
+        return readyToAnimateCameraRotationAndViewingAngleUpdates_;
+    }
+    void setReadyToAnimateCameraRotationAndViewingAngleUpdates(bool ready) {
+        readyToAnimateCameraRotationAndViewingAngleUpdates_ = ready;
+    }
+
+    // The camera for a new plan: the initial camera where set, else the plan centre at the
+    // fit zoom (when fitting) or the default zoom, north up.
+    QVLIndoorMapSDKCameraWrapperPtr defaultCameraPositionForLevelPlan();
+
+    // Save and destroy the map instance (keeping camera and plan model), and restore it by
+    // showing the plan model again.
+    void saveCurrentMapViewSettingsAndDestroyMapviewInstance();
+    void restoreLastMapViewSettings();
+    const std::optional<std::string>& savedMapviewBackgroundLayerColor() const {
+        return savedMapviewBackgroundLayerColor_;
+    }
+
+    // ---------------------------------------------------------------------------------
+    // Level plans. The current handler is read and written atomically.
+    std::shared_ptr<QVLIndoorMapCoreLevelPlanAbstractHandler> currentLevelPlanHandler() const {
+        return currentLevelPlanHandler_.load();
+    }
+    void setCurrentLevelPlanHandler(
+        std::shared_ptr<QVLIndoorMapCoreLevelPlanAbstractHandler> handler) {
+        currentLevelPlanHandler_.store(std::move(handler));
+    }
+    std::int64_t currentLevelNumber() const { return currentLevelNumber_; }
+    // Stores, then lets the level switcher show it.
+    void setCurrentLevelNumber(std::int64_t level);
+
+    // Level change and loading (QVLIndoorMapCoreView+LevelChange.cpp).
+    void setLevelPlanHandlerWithClass(QVLLevelPlanHandlerClass handlerClass);
+    virtual void setLevelPlanWithLevelPlanChangeModel(
+        const std::shared_ptr<QVLWendmoorLevelPlanChangeModel>& model,
+        std::function<void()> completion);
+    bool loadLevelWithLevelNumber(std::int64_t level, std::int64_t fittingBehaviour,
+                                  std::function<void()> completion);
+    bool loadLevelWithLevelNumber(
+        std::int64_t level, const std::shared_ptr<QVLWendmoorLevelPlanChangeModel>& parameters,
+        std::function<void()> completion);
+    void performLevelSwitchWithModel(const TWSDKLevelPlanModelPtr& model,
+                                     std::int64_t fittingBehaviour,
+                                     std::function<void()> completion);
+    void performLevelSwitchWithModel(
+        const TWSDKLevelPlanModelPtr& model,
+        const std::shared_ptr<QVLWendmoorLevelPlanChangeModel>& parameters,
+        std::function<void()> completion);
+    bool tryToPerformTarnwickLevelSwitch(
+        std::int64_t level, const std::shared_ptr<QVLWendmoorLevelPlanChangeModel>& parameters,
+        std::function<void()> completion);
+    void retrieveLevelsFromTarnwickUsingLevelNames(bool useLevelNames, bool sortDescending,
+                                                   std::int64_t defaultLevel,
+                                                   std::function<void()> completion);
+
+    // ---------------------------------------------------------------------------------
+    // Heading and direction (QVLIndoorMapCoreView+Heading.cpp)
+    const std::shared_ptr<QVLMapDirectionHandler>& mapDirectionHandler() const {
+        return mapDirectionHandler_;
+    }
+    // Creates the compass and observes its heading notification.
+    void setupHeadingUpdateNotifications();
+    // While the host lets the device compass give the bearing: the true heading, folded
+    // into [0, 360), becomes the compass direction.
+    void didUpdateHeadingValue(const ns::Notification& notification);
+
+    // ---------------------------------------------------------------------------------
+    // Camera automation (QVLIndoorMapCoreView+CameraAutomation.cpp). This version moves no
+    // camera: it keeps the flags and the running state of the camera update handler.
+    const std::shared_ptr<QVLIndoorMapCoreCameraUpdateHandler>& cameraUpdateHandler() const {
+        return cameraUpdateHandler_;
+    }
+    void setCameraUpdateHandler(std::shared_ptr<QVLIndoorMapCoreCameraUpdateHandler> handler) {
+        cameraUpdateHandler_ = std::move(handler);
+    }
+    // The stored flag AND the direction handler's canRotateMap.
+    bool enableMapRotation() const;
+    void setEnableMapRotation(bool enable);
+    bool enableViewAngleDeviceOrientationChange() const {
+        return enableViewAngleDeviceOrientationChange_;
+    }
+    void setEnableViewAngleDeviceOrientationChange(bool enable);
+    bool displayMapAutorotationAndFollowModeButton() const {
+        return displayMapAutorotationAndFollowModeButton_;
+    }
+    void setDisplayMapAutorotationAndFollowModeButton(bool display);
+    bool userIsInteractingWithMapView() const { return userIsInteractingWithMapView_; }
+    bool priorMapAutorotationState() const { return priorMapAutorotationState_; }
+    // Starts the camera updates when anything is to be automated, else pauses them.
+    virtual void changedMapAutorotationAndFollowModeState();
+    // The target automatic camera moves keep: the adapter's current target.
+    virtual cl::LocationCoordinate2D cameraTargetForMapViewAutorotationOrViewingAngleAnimation();
+    virtual void restoreFollowMode();
+    void suspendAutomaticCameraUpdatesTemporarily();
+    void resetUserInteractionTimeout(bool restart);
+    void allowAutomaticMapviewAnimationsAgain();
+    void restartFollowModeReactivationTimer();
+    void setupDeviceMotionHandler();
+    // The follow-mode rules after a user gesture (or a camera move by the host).
+    void applyGestureRulesForUserMovedCamera();
+
+    // ---------------------------------------------------------------------------------
+    // Distance scale bar: created here, driven by its own layer of code.
+    bool displayMapDistanceScale() const { return displayMapDistanceScale_; }
+    const std::optional<cg::Color>& mapScaleColor() const { return mapScaleColor_; }
+    const std::shared_ptr<ui::View>& mapScaleView() const { return mapScaleView_; }
+
+    // ---------------------------------------------------------------------------------
+    // Level switcher settings (QVLIndoorMapCoreView+LevelSwitcher.cpp)
+    const std::vector<std::shared_ptr<QVLGenericSelectionItem>>& levels() const { return levels_; }
+    void setLevels(std::vector<std::shared_ptr<QVLGenericSelectionItem>> levels);
+    std::shared_ptr<QVLWendmoorLevelSwitcher> levelSwitcher() const {
+        return levelSwitcher_.lock();
+    }
+    void setLevelSwitcher(const std::shared_ptr<QVLWendmoorLevelSwitcher>& levelSwitcher);
+    bool enableLevelSwitcher() const { return enableLevelSwitcher_; }
+    void setEnableLevelSwitcher(bool enable);
+    // Hooks of the level switcher.
+    void didSetLevels();
+    void didSetLevelSwitcher();
+    void didSetEnableLevelSwitcher();
+    void didSetCurrentLevelNumber();
+    void updateLevelSwitcher();
+    virtual void createNewLevelSwitcher();
+    void initialiseLevelSwitcherProperties();
+
+    const std::shared_ptr<EMVerticalSegmentedControl>& internalLevelSwitcher() const {
+        return internalLevelSwitcher_;
+    }
+    const std::shared_ptr<ui::ScrollView>& levelSwitcherScrollView() const {
+        return levelSwitcherScrollView_;
+    }
+    const std::shared_ptr<ui::Button>& upperArrowView() const { return upperArrowView_; }
+    const std::shared_ptr<ui::Button>& lowerArrowView() const { return lowerArrowView_; }
+
+    std::int64_t systemIconPosition() const { return systemIconPosition_; }
+    void setSystemIconPosition(std::int64_t v) { systemIconPosition_ = v; }
+    std::int64_t levelSwitcherWidth() const { return levelSwitcherWidth_; }
+    void setLevelSwitcherWidth(std::int64_t v) { levelSwitcherWidth_ = v; }
+    std::int64_t levelSwitcherSegmentHeight() const { return levelSwitcherSegmentHeight_; }
+    void setLevelSwitcherSegmentHeight(std::int64_t v) { levelSwitcherSegmentHeight_ = v; }
+    std::int64_t levelSwitcherBorderWidth() const { return levelSwitcherBorderWidth_; }
+    void setLevelSwitcherBorderWidth(std::int64_t v) { levelSwitcherBorderWidth_ = v; }
+    std::int64_t levelSwitcherLeftIconAlignment() const { return levelSwitcherLeftIconAlignment_; }
+    void setLevelSwitcherLeftIconAlignment(std::int64_t v) { levelSwitcherLeftIconAlignment_ = v; }
+    std::int64_t levelSwitcherRightIconAlignment() const {
+        return levelSwitcherRightIconAlignment_;
+    }
+    void setLevelSwitcherRightIconAlignment(std::int64_t v) {
+        levelSwitcherRightIconAlignment_ = v;
+    }
+    std::int64_t levelSwitcherRightMargin() const { return levelSwitcherRightMargin_; }
+    void setLevelSwitcherRightMargin(std::int64_t v) { levelSwitcherRightMargin_ = v; }
+    std::int64_t levelSwitcherTopMargin() const { return levelSwitcherTopMargin_; }
+    void setLevelSwitcherTopMargin(std::int64_t v) { levelSwitcherTopMargin_ = v; }
+    // The top margin that means: centred.
+    static constexpr std::int64_t kLevelSwitcherMarginDefaultValue = -123653;
+    std::int64_t levelSwitcherMarginDefaultValue() const {
+        return kLevelSwitcherMarginDefaultValue;
+    }
+
+    using ColorString = std::optional<std::string>;
+    const ColorString& levelSwitcherOnSelectionColor() const {
+        return levelSwitcherOnSelectionColor_;
+    }
+    void setLevelSwitcherOnSelectionColor(ColorString v) {
+        levelSwitcherOnSelectionColor_ = std::move(v);
+    }
+    const ColorString& levelSwitcherOffSelectionColor() const {
+        return levelSwitcherOffSelectionColor_;
+    }
+    void setLevelSwitcherOffSelectionColor(ColorString v) {
+        levelSwitcherOffSelectionColor_ = std::move(v);
+    }
+    const ColorString& levelSwitcherOnSelectionTextColor() const {
+        return levelSwitcherOnSelectionTextColor_;
+    }
+    void setLevelSwitcherOnSelectionTextColor(ColorString v) {
+        levelSwitcherOnSelectionTextColor_ = std::move(v);
+    }
+    const ColorString& levelSwitcherOffSelectionTextColor() const {
+        return levelSwitcherOffSelectionTextColor_;
+    }
+    void setLevelSwitcherOffSelectionTextColor(ColorString v) {
+        levelSwitcherOffSelectionTextColor_ = std::move(v);
+    }
+    const ColorString& levelSwitcherSegmentSeparationColor() const {
+        return levelSwitcherSegmentSeparationColor_;
+    }
+    void setLevelSwitcherSegmentSeparationColor(ColorString v) {
+        levelSwitcherSegmentSeparationColor_ = std::move(v);
+    }
+    const ColorString& levelSwitcherBorderColor() const { return levelSwitcherBorderColor_; }
+    void setLevelSwitcherBorderColor(ColorString v) { levelSwitcherBorderColor_ = std::move(v); }
+
+    // Getters with a fallback.
+    std::int64_t levelSwitcherBorderRadius() const;
+    void setLevelSwitcherBorderRadius(std::int64_t v) { levelSwitcherBorderRadius_ = v; }
+    std::int64_t levelSwitcherBorderRadiusUpperRight() const;
+    void setLevelSwitcherBorderRadiusUpperRight(std::int64_t v) {
+        levelSwitcherBorderRadiusUpperRight_ = v;
+    }
+    std::int64_t levelSwitcherBorderRadiusUpperLeft() const;
+    void setLevelSwitcherBorderRadiusUpperLeft(std::int64_t v) {
+        levelSwitcherBorderRadiusUpperLeft_ = v;
+    }
+    std::int64_t levelSwitcherBorderRadiusLowerRight() const;
+    void setLevelSwitcherBorderRadiusLowerRight(std::int64_t v) {
+        levelSwitcherBorderRadiusLowerRight_ = v;
+    }
+    std::int64_t levelSwitcherBorderRadiusLowerLeft() const;
+    void setLevelSwitcherBorderRadiusLowerLeft(std::int64_t v) {
+        levelSwitcherBorderRadiusLowerLeft_ = v;
+    }
+    gfx::ImagePtr levelSwitcherTargetIcon() const;
+    void setLevelSwitcherTargetIcon(gfx::ImagePtr icon) {
+        levelSwitcherTargetIcon_ = std::move(icon);
+    }
+    ColorString levelSwitcherOnSelectionTargetIconColor() const;
+    void setLevelSwitcherOnSelectionTargetIconColor(ColorString v) {
+        levelSwitcherOnSelectionTargetIconColor_ = std::move(v);
+    }
+    ColorString levelSwitcherOffSelectionTargetIconColor() const;
+    void setLevelSwitcherOffSelectionTargetIconColor(ColorString v) {
+        levelSwitcherOffSelectionTargetIconColor_ = std::move(v);
+    }
+    ColorString levelSwitcherOnSelectionCurrentLevelIndicatorColor() const;
+    void setLevelSwitcherOnSelectionCurrentLevelIndicatorColor(ColorString v) {
+        levelSwitcherOnSelectionCurrentLevelIndicatorColor_ = std::move(v);
+    }
+    ColorString levelSwitcherOffSelectionCurrentLevelIndicatorColor() const;
+    void setLevelSwitcherOffSelectionCurrentLevelIndicatorColor(ColorString v) {
+        levelSwitcherOffSelectionCurrentLevelIndicatorColor_ = std::move(v);
+    }
+    std::int64_t levelSwitcherTargetIconPosition() const;
+    void setLevelSwitcherTargetIconPosition(std::int64_t v) {
+        levelSwitcherTargetIconPosition_ = v;
+    }
+    std::int64_t levelSwitcherCurrentLevelIndicatorPosition() const;
+    void setLevelSwitcherCurrentLevelIndicatorPosition(std::int64_t v) {
+        levelSwitcherCurrentLevelIndicatorPosition_ = v;
+    }
+    gfx::ImagePtr levelSwitcherCurrentLevelIndicatorIcon() const;
+    void setLevelSwitcherCurrentLevelIndicatorIcon(gfx::ImagePtr icon) {
+        levelSwitcherCurrentLevelIndicatorIcon_ = std::move(icon);
+    }
+    // The row titles' font; none stores the system font at the current size.
+    const gfx::Font& levelSwitcherTitleFontAttribute() const {
+        return levelSwitcherTitleFontAttribute_;
+    }
+    void setLevelSwitcherTitleFontAttribute(const std::optional<gfx::Font>& font);
+    std::string levelSwitcherTitleFont() const;
+    // The font of that name at the current size; an unknown name gives the system font.
+    void setLevelSwitcherTitleFont(const std::string& name);
+    std::int64_t levelSwitcherTitleFontSize() const;
+    void setLevelSwitcherTitleFontSize(std::int64_t size);
+
+    // ---------------------------------------------------------------------------------
+    // Map events (QVLIndoorMapCoreView+Events.cpp): the core's rules, then forwarding to
+    // the host's `mapViewEventDelegate` under the same name.
+    void mapViewWillMoveFromGesture(bool fromGesture) override;
+    void mapViewDidChangeCamera(const QVLIndoorMapSDKCameraWrapperPtr& camera) override;
+    void mapViewIdleAtCamera(const QVLIndoorMapSDKCameraWrapperPtr& camera) override;
+    void mapViewDidTapAtCoordinate(cl::LocationCoordinate2D coordinate) override;
+    void mapViewDidLongPressAtCoordinate(cl::LocationCoordinate2D coordinate) override;
+    // Forwarded; the host's answer is not used: always "not handled".
+    std::optional<bool> mapViewDidTapMarker(const QVLIndoorMapSDKMarkerWrapperPtr& marker) override;
+    void mapViewDidTapOverlay(const QVLIndoorMapSDKOverlayWrapperPtr& overlay) override;
+    void mapViewDidBeginDraggingMarker(const QVLIndoorMapSDKMarkerWrapperPtr& marker) override;
+    // Writes the marker's new position into its model first.
+    void mapViewDidEndDraggingMarker(const QVLIndoorMapSDKMarkerWrapperPtr& marker) override;
+    void mapViewDidDragMarker(const QVLIndoorMapSDKMarkerWrapperPtr& marker) override;
+    // Zoom limits, then plan bounds, with the adapter's current camera.
+    void applyCameraRestRules(const QVLIndoorMapSDKCameraWrapperPtr& restingCamera);
+
+    // --- QVLIndoorMapTilingHost (read by the engine adapter, possibly off the main thread)
+    bool useBetaMapTilingInQuorvelEngine() const override;
+    std::shared_ptr<QVLIndoorMapTilesFileLevelPlanHandler> currentTilesFileLevelPlanHandler()
+        const override;
+
+    // --- ui::View
+    void didMoveToWindow() override;
+
+    // ---------------------------------------------------------------------------------
+    // Upper layers. What the core calls but only the marker, position and navigation
+    // layers implement; the versions here answer as if the layer were absent.
+    virtual cl::LocationPtr lastCalculatedIndoorLocation() const { return nullptr; }
+    virtual QVLIndoorMapSDKMarkerWrapperPtr positionMarker() const { return nullptr; }
+    virtual void updatePositionMarkerIconWithState() {}
+    virtual void setLevelNumberOnLastUpdate(std::int64_t level) {}
+    virtual void newIndoorLocationCalculated(const cl::LocationPtr& location) {}
+    virtual bool hasActiveNavigation() const { return false; }
+    virtual void endNavigationMode() {}
+    virtual std::vector<cl::LocationPtr> navigationTargets() const { return {}; }
+    virtual void setNavigationTargets(const std::vector<cl::LocationPtr>& targets) {}
+    // The host delegate's text for the key, else the library's strings table, else the key.
+    virtual std::string translateTurnByTurnString(const std::string& key);
+
+  protected:
+    // A shared pointer to this view as the core class.
+    std::shared_ptr<QVLIndoorMapCoreView> sharedCoreView();
+    // The host's event listener, or null.
+    std::shared_ptr<QVLIndoorMapSDKEventDelegate> hostEventDelegate() const;
+
+  private:
+    void releaseCoreResources();
+    // The current handler takes its plan off the map (QVLIndoorMapCoreView+MapInstance.cpp).
+    void cleanUpCurrentLevelPlanHandler();
+    void removeAdapterView();
+    void applyZoomRestRule(const QVLIndoorMapSDKCameraWrapperPtr& camera, float zoom);
+    bool applyZoomLimitsAtRest(const QVLIndoorMapSDKCameraWrapperPtr& camera);
+    void applyPlanBoundsAtRest(const QVLIndoorMapSDKCameraWrapperPtr& camera,
+                               const QVLIndoorMapSDKCameraWrapperPtr& restingCamera);
+    double fitZoomForLevelPlan() const;
+
+    std::weak_ptr<QVLWendmoor> parentView_;
+    bool tornDown_ = false;
+
+    QVLIndoorMapSDKWrapperPtr mapViewWrapper_;
+    std::shared_ptr<QVLIndoorMapCoreCameraUpdateHandler> cameraUpdateHandler_;
+    std::shared_ptr<QVLMapDirectionHandler> mapDirectionHandler_;
+    std::atomic<std::shared_ptr<QVLIndoorMapCoreLevelPlanAbstractHandler>> currentLevelPlanHandler_;
+    std::int64_t currentLevelNumber_ = -2147483647;
+
+    cl::LocationCoordinate2D northEastLevelPlanCoordinate_{};
+    cl::LocationCoordinate2D southWestLevelPlanCoordinate_{};
+    float minZoomLevel_ = 16.0f;
+    float maxZoomLevel_ = 20.0f;
+    float defaultZoomLevel_ = 18.5f;
+    bool fitToLevelPlanBounds_ = false;
+    double maximumAllowedScrollingDistanceFromLevelPlanBounds_ = 0.0;
+    cl::LocationCoordinate2D initialMapViewCameraTargetCoordinate_ =
+        cl::kLocationCoordinate2DInvalid;
+    float initialMapViewCameraZoomLevel_ = -1.0f;
+    double initialMapViewCameraHeading_ = -1.0;
+    cl::LocationCoordinate2D currentCameraTargetCoordinate_ = cl::kLocationCoordinate2DInvalid;
+    float currentCameraZoomLevel_ = 0.0f;
+    double currentCameraBearing_ = 0.0;
+    bool mapViewHasInitialCameraPositionAlready_ = false;
+    bool readyToAnimateCameraRotationAndViewingAngleUpdates_ = false;
+    std::int64_t mapViewType_ = 0;
+    bool enableAllIndoorMapContent_ = false;
+    std::optional<std::string> savedMapviewBackgroundLayerColor_;
+
+    bool enableMapRotation_ = false;
+    bool enableViewAngleDeviceOrientationChange_ = false;
+    bool displayMapAutorotationAndFollowModeButton_ = true;
+    bool userIsInteractingWithMapView_ = false;
+    bool priorMapAutorotationState_ = false;
+
+    bool displayMapDistanceScale_ = false;
+    std::optional<cg::Color> mapScaleColor_;
+    std::shared_ptr<ui::View> mapScaleView_;
+
+    std::vector<std::shared_ptr<QVLGenericSelectionItem>> levels_;
+    std::weak_ptr<QVLWendmoorLevelSwitcher> levelSwitcher_;
+    bool enableLevelSwitcher_ = false;
+    std::shared_ptr<EMVerticalSegmentedControl> internalLevelSwitcher_;
+    std::shared_ptr<ui::ScrollView> levelSwitcherScrollView_;
+    std::shared_ptr<ui::Button> upperArrowView_;
+    std::shared_ptr<ui::Button> lowerArrowView_;
+    std::int64_t systemIconPosition_ = 0;
+    std::int64_t levelSwitcherWidth_ = 45;
+    std::int64_t levelSwitcherSegmentHeight_ = 45;
+    std::int64_t levelSwitcherBorderWidth_ = 1;
+    std::int64_t levelSwitcherLeftIconAlignment_ = 0;
+    std::int64_t levelSwitcherRightIconAlignment_ = 0;
+    std::int64_t levelSwitcherRightMargin_ = 5;
+    std::int64_t levelSwitcherTopMargin_ = kLevelSwitcherMarginDefaultValue;
+    ColorString levelSwitcherOnSelectionColor_;
+    ColorString levelSwitcherOffSelectionColor_;
+    ColorString levelSwitcherOnSelectionTextColor_;
+    ColorString levelSwitcherOffSelectionTextColor_;
+    ColorString levelSwitcherSegmentSeparationColor_;
+    ColorString levelSwitcherBorderColor_;
+    std::int64_t levelSwitcherBorderRadius_ = 4;
+    std::int64_t levelSwitcherBorderRadiusUpperRight_ = -1;
+    std::int64_t levelSwitcherBorderRadiusUpperLeft_ = -1;
+    std::int64_t levelSwitcherBorderRadiusLowerRight_ = -1;
+    std::int64_t levelSwitcherBorderRadiusLowerLeft_ = -1;
+    gfx::ImagePtr levelSwitcherTargetIcon_;
+    ColorString levelSwitcherOnSelectionTargetIconColor_;
+    ColorString levelSwitcherOffSelectionTargetIconColor_;
+    ColorString levelSwitcherOnSelectionCurrentLevelIndicatorColor_;
+    ColorString levelSwitcherOffSelectionCurrentLevelIndicatorColor_;
+    std::int64_t levelSwitcherTargetIconPosition_ = -1;
+    std::int64_t levelSwitcherCurrentLevelIndicatorPosition_ = -1;
+    gfx::ImagePtr levelSwitcherCurrentLevelIndicatorIcon_;
+    gfx::Font levelSwitcherTitleFontAttribute_ = gfx::Font::systemFont(13.0);
+};

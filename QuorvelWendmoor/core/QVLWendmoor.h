@@ -1,0 +1,264 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/cl/LocationCoordinate2D.h"
+#include "Platform/ns/Bundle.h"
+#include "Platform/ui/View.h"
+#include "QuorvelWendmoor/adapters/QVLIndoorMapSDKEventDelegate.h"
+#include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapper.h"
+#include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
+#include "QuorvelWendmoor/core/QVLWendmoorDelegate.h"
+#include "QuorvelWendmoor/core/outside/TWSDKLevelPlanModel.h"
+
+class QVLGenericSelectionItem;
+class QVLIndoorMapNavigationView;
+class QVLWendmoorLevelPlanChangeModel;
+class QVLWendmoorLevelSwitcher;
+
+// The view a host places. It holds the host's settings and delegates and hands everything
+// else to one internal map view of class QVLIndoorMapNavigationView (the top of the map-view
+// chain), subview 0 pinned to all four edges. Every layer reads the settings below through
+// its `parentView`.
+//
+// Make it with QVLWendmoor::create() (`init`) or create(frame) (`initWithFrame:`); both raise
+// rt::Exception "NoMapBundleException" when the resource bundle is missing. Main thread.
+//
+// Members are split over files named after the categories: QVLWendmoor.cpp (initialiser,
+// settings), QVLWendmoor+Core.cpp, QVLWendmoor+GoogleMaps.cpp.
+class QVLWendmoor : public ui::View {
+  public:
+    static std::shared_ptr<QVLWendmoor> create(const cg::Rect& frame = {});
+
+    QVLWendmoor() = default;
+    ~QVLWendmoor() override;
+
+    // `initWithFrame:`: defaults, then the internal map view.
+    void initialise(const cg::Rect& frame) override;
+
+    // The internal map view; held weakly (the view hierarchy owns it).
+    std::shared_ptr<QVLIndoorMapNavigationView> mapView() const { return mapView_.lock(); }
+
+    // --- class methods
+    // Forgets the adapter factory's backend choice and stores the preference; adapters
+    // created afterwards follow it.
+    static void setMapEngineToBeUsed(std::int64_t engine);
+    static std::int64_t usedMapEngine();
+    static void provideMapsAPIKey(const std::string& key);
+
+    // --- delegates (held weakly)
+    std::shared_ptr<QVLWendmoorDelegate> quorvelMapViewDelegate() const {
+        return quorvelMapViewDelegate_.lock();
+    }
+    void setQuorvelMapViewDelegate(const std::shared_ptr<QVLWendmoorDelegate>& d) {
+        quorvelMapViewDelegate_ = d;
+    }
+    std::shared_ptr<QVLIndoorMapSDKEventDelegate> mapViewEventDelegate() const {
+        return mapViewEventDelegate_.lock();
+    }
+    void setMapViewEventDelegate(const std::shared_ptr<QVLIndoorMapSDKEventDelegate>& d) {
+        mapViewEventDelegate_ = d;
+    }
+
+    // Runs inside the info sheet's show (true) and hide (false) animation.
+    const std::function<void(bool)>& markerInfoBottomViewAnimationBlock() const {
+        return markerInfoBottomViewAnimationBlock_;
+    }
+    void setMarkerInfoBottomViewAnimationBlock(std::function<void(bool)> block) {
+        markerInfoBottomViewAnimationBlock_ = std::move(block);
+    }
+
+    // --- settings with side effects
+    std::int64_t mapViewDisplayState() const { return mapViewDisplayState_; }
+    // Leaving navigation (2) for another state ends an active navigation.
+    void setMapViewDisplayState(std::int64_t state);
+    std::int64_t mapViewScrollingState() const { return mapViewScrollingState_; }
+    void setMapViewScrollingState(std::int64_t state);
+    std::uint64_t mapRotationSource() const { return mapRotationSource_; }
+    void setMapRotationSource(std::uint64_t source);
+    bool suppressAllCameraAnimationsAndGestures() const {
+        return suppressAllCameraAnimationsAndGestures_;
+    }
+    // Switches the gestures of the adapter present now; later adapters start with theirs on.
+    void setSuppressAllCameraAnimationsAndGestures(bool suppress);
+
+    // --- stored settings
+    bool allowMapAutorotation() const { return allowMapAutorotation_; }
+    void setAllowMapAutorotation(bool v) { allowMapAutorotation_ = v; }
+    bool useDeviceCompassForBearing() const { return useDeviceCompassForBearing_; }
+    void setUseDeviceCompassForBearing(bool v) { useDeviceCompassForBearing_ = v; }
+    double mapMarkerRotationDuration() const { return mapMarkerRotationDuration_; }
+    void setMapMarkerRotationDuration(double v) { mapMarkerRotationDuration_ = v; }
+    bool shouldAutoRestoreFollowModeSettings() const {
+        return shouldAutoRestoreFollowModeSettings_;
+    }
+    void setShouldAutoRestoreFollowModeSettings(bool v) {
+        shouldAutoRestoreFollowModeSettings_ = v;
+    }
+    double autoRestoreFollowModeTimeout() const { return autoRestoreFollowModeTimeout_; }
+    void setAutoRestoreFollowModeTimeout(double v) { autoRestoreFollowModeTimeout_ = v; }
+    bool forceRestoreFollowMode() const { return forceRestoreFollowMode_; }
+    void setForceRestoreFollowMode(bool v) { forceRestoreFollowMode_ = v; }
+    bool ignoreLevelDifferenceForFollowModeRestore() const {
+        return ignoreLevelDifferenceForFollowModeRestore_;
+    }
+    void setIgnoreLevelDifferenceForFollowModeRestore(bool v) {
+        ignoreLevelDifferenceForFollowModeRestore_ = v;
+    }
+    bool showLowResolutionFallbackImage() const { return showLowResolutionFallbackImage_; }
+    void setShowLowResolutionFallbackImage(bool v) { showLowResolutionFallbackImage_ = v; }
+    std::int64_t lowResolutionFallbackImageDimension() const {
+        return lowResolutionFallbackImageDimension_;
+    }
+    void setLowResolutionFallbackImageDimension(std::int64_t v) {
+        lowResolutionFallbackImageDimension_ = v;
+    }
+    std::int64_t preferredLevelplanFormat() const { return preferredLevelplanFormat_; }
+    void setPreferredLevelplanFormat(std::int64_t v) { preferredLevelplanFormat_ = v; }
+    float clusteringMinimumOverlappingRatio() const { return clusteringMinimumOverlappingRatio_; }
+    void setClusteringMinimumOverlappingRatio(float v) { clusteringMinimumOverlappingRatio_ = v; }
+    bool addMarkerClusterCountIndicator() const { return addMarkerClusterCountIndicator_; }
+    void setAddMarkerClusterCountIndicator(bool v) { addMarkerClusterCountIndicator_ = v; }
+    bool useMetricDistanceUnits() const { return useMetricDistanceUnits_; }
+    void setUseMetricDistanceUnits(bool v) { useMetricDistanceUnits_ = v; }
+    bool displayTurnByTurnDisplay() const { return displayTurnByTurnDisplay_; }
+    void setDisplayTurnByTurnDisplay(bool v) { displayTurnByTurnDisplay_ = v; }
+    bool displayNavigationDisplay() const { return displayNavigationDisplay_; }
+    void setDisplayNavigationDisplay(bool v) { displayNavigationDisplay_ = v; }
+    bool showShadowsForTopAndBottomViews() const { return showShadowsForTopAndBottomViews_; }
+    void setShowShadowsForTopAndBottomViews(bool v) { showShadowsForTopAndBottomViews_ = v; }
+    // Hex colour string; none = not set.
+    const std::optional<std::string>& shadowColorForTopAndBottomViews() const {
+        return shadowColorForTopAndBottomViews_;
+    }
+    void setShadowColorForTopAndBottomViews(std::optional<std::string> v) {
+        shadowColorForTopAndBottomViews_ = std::move(v);
+    }
+    bool useBetaMapTilingInQuorvelEngine() const { return useBetaMapTilingInQuorvelEngine_; }
+    void setUseBetaMapTilingInQuorvelEngine(bool v) { useBetaMapTilingInQuorvelEngine_ = v; }
+
+    // The internal view's current map adapter; null while the map instance is destroyed.
+    QVLIndoorMapSDKWrapperPtr mapViewWrapper() const;
+
+    // --- category Core (QVLWendmoor+Core.cpp): forwarders to the internal view. Once the
+    // internal view is gone they do nothing and getters answer none, false or 0.
+    bool allowCompassAutorotation() const { return allowMapAutorotation(); }
+    void setAllowCompassAutorotation(bool v) { setAllowMapAutorotation(v); }
+    bool useMetricTurnByTurnOutput() const { return useMetricDistanceUnits(); }
+    void setUseMetricTurnByTurnOutput(bool v) { setUseMetricDistanceUnits(v); }
+
+    void saveCurrentMapViewSettingsAndDestroyMapviewInstance();
+    void restoreLastMapViewSettings();
+
+    bool enableMapRotation() const;
+    void setEnableMapRotation(bool enable);
+    bool enableCompassRotation() const { return enableMapRotation(); }
+    void setEnableCompassRotation(bool enable) { setEnableMapRotation(enable); }
+    bool enableViewAngleDeviceOrientationChange() const;
+    void setEnableViewAngleDeviceOrientationChange(bool enable);
+    bool displayMapAutorotationAndFollowModeButton() const;
+    void setDisplayMapAutorotationAndFollowModeButton(bool display);
+    bool displayCompassAutorotationAndFollowModeButton() const {
+        return displayMapAutorotationAndFollowModeButton();
+    }
+    void setDisplayCompassAutorotationAndFollowModeButton(bool display) {
+        setDisplayMapAutorotationAndFollowModeButton(display);
+    }
+
+    float minZoomLevel() const;
+    void setMinZoomLevel(float zoom);
+    float maxZoomLevel() const;
+    void setMaxZoomLevel(float zoom);
+    float defaultZoomLevel() const;
+    void setDefaultZoomLevel(float zoom);
+    double maximumAllowedScrollingDistanceFromLevelPlanBounds() const;
+    void setMaximumAllowedScrollingDistanceFromLevelPlanBounds(double metres);
+    bool enableAllIndoorMapContent() const;
+    void setEnableAllIndoorMapContent(bool enable);
+    std::int64_t mapViewType() const;
+    void setMapViewType(std::int64_t type);
+    cl::LocationCoordinate2D northEastLevelPlanCoordinate() const;
+    void setNorthEastLevelPlanCoordinate(cl::LocationCoordinate2D c);
+    cl::LocationCoordinate2D southWestLevelPlanCoordinate() const;
+    void setSouthWestLevelPlanCoordinate(cl::LocationCoordinate2D c);
+    // kQVLWendmoorInvalidLevelNumber without internal view.
+    std::int64_t currentLevelNumber() const;
+
+    bool enableLevelSwitcher() const;
+    void setEnableLevelSwitcher(bool enable);
+    std::shared_ptr<QVLWendmoorLevelSwitcher> levelSwitcher() const;
+    void setLevelSwitcher(const std::shared_ptr<QVLWendmoorLevelSwitcher>& levelSwitcher);
+    std::vector<std::shared_ptr<QVLGenericSelectionItem>> levels() const;
+    void setLevels(std::vector<std::shared_ptr<QVLGenericSelectionItem>> levels);
+
+    // Enters the level-plan chain at its outermost layer.
+    void setLevelPlanWithLevelPlanChangeModel(
+        const std::shared_ptr<QVLWendmoorLevelPlanChangeModel>& model,
+        std::function<void()> completion);
+    void performLevelSwitchWithModel(const TWSDKLevelPlanModelPtr& model,
+                                     std::int64_t fittingBehaviour,
+                                     std::function<void()> completion);
+    void performLevelSwitchWithModel(
+        const TWSDKLevelPlanModelPtr& model,
+        const std::shared_ptr<QVLWendmoorLevelPlanChangeModel>& parameters,
+        std::function<void()> completion);
+    void retrieveLevelsFromTarnwickUsingLevelNames(bool useLevelNames, bool sortDescending,
+                                                   std::int64_t defaultLevel,
+                                                   std::function<void()> completion);
+    bool loadLevelWithLevelNumber(std::int64_t level, std::int64_t fittingBehaviour,
+                                  std::function<void()> completion);
+    bool loadLevelWithLevelNumber(
+        std::int64_t level, const std::shared_ptr<QVLWendmoorLevelPlanChangeModel>& parameters,
+        std::function<void()> completion);
+
+    // The host's compass bearing, degrees (used when the device compass is not).
+    void setCompassBearing(double bearing);
+    // The host moved the camera itself: treated like a user gesture.
+    void cameraScrolledExternally();
+
+    // --- category GoogleMaps (QVLWendmoor+GoogleMaps.cpp)
+    static void provideGoogleMapsAPIKey(const std::string& key);
+
+  protected:
+    // The resource bundle the initialiser requires (tests hide it).
+    virtual std::shared_ptr<ns::Bundle> resourceBundle() const;
+    // Makes the internal map view with this view as parent (tests make a subclass).
+    virtual std::shared_ptr<QVLIndoorMapNavigationView> makeInternalMapView();
+
+  private:
+    void applyDefaultSettings();
+    void installInternalMapView();
+
+    std::weak_ptr<QVLIndoorMapNavigationView> mapView_;
+    std::weak_ptr<QVLWendmoorDelegate> quorvelMapViewDelegate_;
+    std::weak_ptr<QVLIndoorMapSDKEventDelegate> mapViewEventDelegate_;
+    std::function<void(bool)> markerInfoBottomViewAnimationBlock_;
+
+    std::int64_t mapViewDisplayState_ = QVLWendmoorDisplayStateMapOnly;
+    std::int64_t mapViewScrollingState_ = QVLWendmoorScrollingStateFollow;
+    std::uint64_t mapRotationSource_ = 0;
+    bool suppressAllCameraAnimationsAndGestures_ = false;
+    bool allowMapAutorotation_ = false;
+    bool useDeviceCompassForBearing_ = false;
+    double mapMarkerRotationDuration_ = 0.0;
+    bool shouldAutoRestoreFollowModeSettings_ = false;
+    double autoRestoreFollowModeTimeout_ = 0.0;
+    bool forceRestoreFollowMode_ = false;
+    bool ignoreLevelDifferenceForFollowModeRestore_ = false;
+    bool showLowResolutionFallbackImage_ = false;
+    std::int64_t lowResolutionFallbackImageDimension_ = 0;
+    std::int64_t preferredLevelplanFormat_ = QVLLevelplanFormatAutomatic;
+    float clusteringMinimumOverlappingRatio_ = 0.0f;
+    bool addMarkerClusterCountIndicator_ = false;
+    bool useMetricDistanceUnits_ = false;
+    bool displayTurnByTurnDisplay_ = false;
+    bool displayNavigationDisplay_ = false;
+    bool showShadowsForTopAndBottomViews_ = false;
+    std::optional<std::string> shadowColorForTopAndBottomViews_;
+    bool useBetaMapTilingInQuorvelEngine_ = false;
+};
