@@ -1,6 +1,6 @@
 #include "QuorvelWendmoor/adapters/QVLGoogleMapsPolygonWrapper.h"
 
-#include "QuorvelWendmoor/adapters/googlemaps/GMSMutablePath.h"
+#include "QuorvelWendmoor/adapters/QVLGoogleMapsPathConversion.h"
 
 std::shared_ptr<QVLGoogleMapsPolygonWrapper> QVLGoogleMapsPolygonWrapper::create() {
     auto sdkClass = GMSPolygon::publishedClass();
@@ -24,25 +24,12 @@ void QVLGoogleMapsPolygonWrapper::setFillColor(const std::optional<cg::Color>& f
 }
 
 std::vector<cl::LocationPtr> QVLGoogleMapsPolygonWrapper::locations() const {
-    std::vector<cl::LocationPtr> locations;
-    if (polygon_ && polygon_->path()) {
-        for (const auto& coordinate : polygon_->path()->coordinates()) {
-            locations.push_back(
-                std::make_shared<cl::Location>(coordinate.latitude, coordinate.longitude));
-        }
-    }
-    return locations;
+    return polygon_ ? QVLGoogleMapsPathConversion::locationsOfPath(polygon_->path())
+                    : std::vector<cl::LocationPtr>{};
 }
 
 void QVLGoogleMapsPolygonWrapper::setLocations(std::vector<cl::LocationPtr> locations) {
-    if (!polygon_) {
-        return;
+    if (polygon_) {
+        polygon_->setPath(QVLGoogleMapsPathConversion::pathOfLocations(locations));
     }
-    auto path = std::make_shared<GMSMutablePath>();
-    for (const auto& location : locations) {
-        if (location) {
-            path->addCoordinate(location->coordinate());
-        }
-    }
-    polygon_->setPath(std::move(path));
 }

@@ -2,8 +2,8 @@
 
 #include "QuorvelWendmoor/adapters/QVLGoogleMapsHost.h"
 #include "QuorvelWendmoor/adapters/QVLGoogleMapsMapWrapper.h"
+#include "QuorvelWendmoor/adapters/QVLGoogleMapsPathConversion.h"
 #include "QuorvelWendmoor/adapters/QVLPolylineStrokeStyle.h"
-#include "QuorvelWendmoor/adapters/googlemaps/GMSMutablePath.h"
 
 std::shared_ptr<QVLGoogleMapsPolylineWrapper> QVLGoogleMapsPolylineWrapper::create() {
     auto sdkClass = GMSPolyline::publishedClass();
@@ -40,28 +40,14 @@ void QVLGoogleMapsPolylineWrapper::setStrokeColor(const std::optional<cg::Color>
 }
 
 std::vector<cl::LocationPtr> QVLGoogleMapsPolylineWrapper::locations() const {
-    std::vector<cl::LocationPtr> locations;
-    if (polyline_ && polyline_->path()) {
-        for (const auto& coordinate : polyline_->path()->coordinates()) {
-            locations.push_back(
-                std::make_shared<cl::Location>(coordinate.latitude, coordinate.longitude));
-        }
-    }
-    return locations;
+    return polyline_ ? QVLGoogleMapsPathConversion::locationsOfPath(polyline_->path())
+                     : std::vector<cl::LocationPtr>{};
 }
 
 void QVLGoogleMapsPolylineWrapper::setLocations(std::vector<cl::LocationPtr> locations) {
-    if (!polyline_) {
-        return;
+    if (polyline_) {
+        polyline_->setPath(QVLGoogleMapsPathConversion::pathOfLocations(locations));
     }
-    auto path = std::make_shared<GMSMutablePath>();
-    for (const auto& location : locations) {
-        // A missing location has no coordinate to add.
-        if (location) {
-            path->addCoordinate(location->coordinate());
-        }
-    }
-    polyline_->setPath(std::move(path));
 }
 
 GMSStrokeStylePtr QVLGoogleMapsPolylineWrapper::styleForPolyline() const {
