@@ -21,7 +21,7 @@ namespace {
 
 // A new adapter of the element's kind, with an SDK object of its own; the kinds are tested
 // in this order. Null for any other kind.
-std::shared_ptr<QVLGoogleMapsOverlayWrapper> newOverlayAdapterOfKind(
+std::shared_ptr<QVLGoogleMapsOverlayWrapper> newGoogleMapsOverlayAdapterOfKind(
     const GMSMapElementPtr& overlay) {
     if (std::dynamic_pointer_cast<GMSGroundOverlay>(overlay)) {
         return QVLGoogleMapsGroundoverlayWrapper::create();
@@ -55,7 +55,7 @@ std::shared_ptr<QVLIndoorMapSDKMarkerWrapper> QVLGoogleMapsMapWrapper::eventMark
 
 std::shared_ptr<QVLIndoorMapSDKOverlayWrapper> QVLGoogleMapsMapWrapper::eventOverlayFor(
     const GMSMapElementPtr& overlay) {
-    auto adapter = newOverlayAdapterOfKind(overlay);
+    auto adapter = newGoogleMapsOverlayAdapterOfKind(overlay);
     if (!adapter) {
         return nullptr;
     }
