@@ -1,7 +1,12 @@
-// The public view's Google Maps members. The Google Maps map view itself is handed out
-// once the Google Maps adapters exist.
+// The public view's Google Maps members.
+#include "QuorvelWendmoor/adapters/QVLGoogleMapsMapWrapper.h"
 #include "QuorvelWendmoor/core/QVLWendmoor.h"
 
 void QVLWendmoor::provideGoogleMapsAPIKey(const std::string& key) {
     provideMapsAPIKey(key);
+}
+
+std::shared_ptr<GMSMapView> QVLWendmoor::googleMapsMapView() const {
+    const auto googleMaps = std::dynamic_pointer_cast<QVLGoogleMapsMapWrapper>(mapViewWrapper());
+    return googleMaps ? googleMaps->googleMapsMapView() : nullptr;
 }

@@ -16,6 +16,8 @@
 #include "QuorvelWendmoor/core/QVLWendmoorDelegate.h"
 #include "QuorvelWendmoor/core/outside/TWSDKLevelPlanModel.h"
 
+class GMSMapView;
+class GMSMapViewDelegate;
 class QVLGenericSelectionItem;
 class QVLIndoorMapNavigationView;
 class QVLWendmoorLevelPlanChangeModel;
@@ -223,6 +225,17 @@ class QVLWendmoor : public ui::View {
 
     // --- category GoogleMaps (QVLWendmoor+GoogleMaps.cpp)
     static void provideGoogleMapsAPIKey(const std::string& key);
+    // The host's own delegate of the Google Maps SDK's map view (held weakly): the Google
+    // Maps map adapter hands it every SDK callback before its own event.
+    std::shared_ptr<GMSMapViewDelegate> googleMapsMapViewDelegate() const {
+        return googleMapsMapViewDelegate_.lock();
+    }
+    void setGoogleMapsMapViewDelegate(const std::shared_ptr<GMSMapViewDelegate>& d) {
+        googleMapsMapViewDelegate_ = d;
+    }
+    // The Google Maps SDK's map view while the map adapter is the Google Maps one, else
+    // null.
+    std::shared_ptr<GMSMapView> googleMapsMapView() const;
 
   protected:
     // The resource bundle the initialiser requires (tests hide it).
@@ -237,6 +250,7 @@ class QVLWendmoor : public ui::View {
     std::weak_ptr<QVLIndoorMapNavigationView> mapView_;
     std::weak_ptr<QVLWendmoorDelegate> quorvelMapViewDelegate_;
     std::weak_ptr<QVLIndoorMapSDKEventDelegate> mapViewEventDelegate_;
+    std::weak_ptr<GMSMapViewDelegate> googleMapsMapViewDelegate_;
     std::function<void(bool)> markerInfoBottomViewAnimationBlock_;
 
     std::int64_t mapViewDisplayState_ = QVLWendmoorDisplayStateMapOnly;

@@ -109,6 +109,8 @@ TEST_F(AdapterFactoryTest, KeptChoiceIgnoresBackendsAppearingLater) {
 TEST_F(AdapterFactoryTest, GoogleMapsSdkWithoutItsAdaptersCountsAsAbsent) {
     ScopedClassOverride mapView(kQVLGoogleMapsMapViewClassName,
                                 std::make_shared<fake::GoogleMapView>());
+    // The view library publishes its Google Maps adapters itself; hide them.
+    ScopedClassOverride adapters(kQVLGoogleMapsWrapperHelperClassName, nullptr);
     EXPECT_EQ(QVLIndoorMapSDKWrapperHelper::implementationClass()->className(),
               QVLIndoorMapSDKQuorvelMapEngineWrapperHelper::kClassName);
 }

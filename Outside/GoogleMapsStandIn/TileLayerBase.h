@@ -1,0 +1,122 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "Outside/GoogleMapsStandIn/MapElement.h"
+#include "Outside/GoogleMapsStandIn/TileCache.h"
+#include "Outside/GoogleMapsStandIn/WebMercator.h"
+#include "Platform/dispatch/Queue.h"
+
+namespace googlemaps {
+
+// Drawing and memory of a tile layer: the tiles of the zoom shown (the camera's zoom
+// rounded, within 0 to 22) that cover the view are drawn where they have arrived; the
+// missing ones are asked for once (`requestTile`) and drawn when their answer comes back
+// on the main thread.
+template <class Interface>
+class TileLayerBase : public MapElementBase<Interface> {
+  public:
+    // No more tiles than this are asked for in one drawing.
+    static constexpr int kMaxTilesPerDraw = 256;
+    // View points each tile reaches into its right and lower neighbours.
+    static constexpr double kSeamOverlap = 0.75;
+
+    bool fadeIn() const override { return fadeIn_; }
+    void setFadeIn(bool fadeIn) override { fadeIn_ = fadeIn; }
+    float opacity() const override { return opacity_; }
+    void setOpacity(float opacity) override {
+        opacity_ = opacity;
+        this->changed();
+    }
+    void clearTileCache() override {
+        cache_.clear();
+        this->changed();
+    }
+
+    void draw(gfx::GraphicsContext& context, const MapProjection& projection, MapView&) override {
+        if (!(opacity_ > 0.0f)) {
+            return;
+        }
+        const double tileZoom = std::clamp(std::round(projection.zoom()), 0.0, 22.0);
+        const double tileSize = WebMercator::kTileSize * std::exp2(projection.zoom() - tileZoom);
+        const double lastIndex = std::exp2(tileZoom) - 1.0;
+        double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+        const cg::Size size = projection.viewSize();
+        for (cg::Point corner : {cg::Point{0, 0}, cg::Point{size.width, 0},
+                                 cg::Point{0, size.height}, cg::Point{size.width, size.height}}) {
+            const cg::Point world = projection.worldPointForViewPoint(corner);
+            minX = std::min(minX, world.x / tileSize);
+            minY = std::min(minY, world.y / tileSize);
+            maxX = std::max(maxX, world.x / tileSize);
+            maxY = std::max(maxY, world.y / tileSize);
+        }
+        if (!std::isfinite(minX) || !std::isfinite(minY) || !std::isfinite(maxX) ||
+            !std::isfinite(maxY)) {
+            return;
+        }
+        const double x0 = std::clamp(std::floor(minX), 0.0, lastIndex);
+        const double x1 = std::clamp(std::floor(maxX), 0.0, lastIndex);
+        const double y0 = std::clamp(std::floor(minY), 0.0, lastIndex);
+        const double y1 = std::clamp(std::floor(maxY), 0.0, lastIndex);
+        int budget = kMaxTilesPerDraw;
+        for (double x = x0; x <= x1 && budget > 0; x += 1.0) {
+            for (double y = y0; y <= y1 && budget > 0; y += 1.0, --budget) {
+                const TileCache::Key key{static_cast<std::uint64_t>(tileZoom),
+                                         static_cast<std::uint64_t>(x),
+                                         static_cast<std::uint64_t>(y)};
+                if (cache_.markRequested(key)) {
+                    askFor(key);
+                    continue;
+                }
+                if (auto image = cache_.imageFor(key)) {
+                    const cg::Point origin =
+                        projection.viewPointForWorldPoint({x * tileSize, y * tileSize});
+                    context.saveState();
+                    context.translateBy(origin.x, origin.y);
+                    context.rotateBy(projection.screenRotation());
+                    // A sliver of overlap hides the seams that partly covered edge
+                    // pixels of neighbouring tiles would leave.
+                    context.drawImage(*image,
+                                      {0, 0, tileSize + kSeamOverlap, tileSize + kSeamOverlap},
+                                      gfx::BlendMode::Normal,
+                                      std::clamp(static_cast<double>(opacity_), 0.0, 1.0));
+                    context.restoreState();
+                }
+            }
+        }
+    }
+
+    // How many tiles the layer knows (asked for or answered); for tests.
+    std::size_t knownTileCount() const { return cache_.size(); }
+
+  protected:
+    using Delivery = std::function<void(gfx::ImagePtr)>;
+    // Looks the tile up, on any thread, and calls `deliver` once with the picture or null.
+    virtual void requestTile(std::uint64_t x, std::uint64_t y, std::uint64_t zoom,
+                             Delivery deliver) = 0;
+
+  private:
+    void askFor(const TileCache::Key& key) {
+        std::weak_ptr<MapElement> weak = this->shared_from_this();
+        const auto [zoom, x, y] = key;
+        requestTile(x, y, zoom, [weak, key](gfx::ImagePtr image) {
+            dispatch::asyncMain([weak, key, image = std::move(image)]() mutable {
+                auto element = weak.lock();
+                auto* layer = dynamic_cast<TileLayerBase*>(element.get());
+                if (layer && layer->cache_.deliver(key, std::move(image))) {
+                    layer->changed();
+                }
+            });
+        });
+    }
+
+    bool fadeIn_ = true;
+    float opacity_ = 1.0f;
+    TileCache cache_;
+};
+
+}  // namespace googlemaps

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include "Outside/GoogleMapsStandIn/MapProjection.h"
+#include "Outside/GoogleMapsStandIn/MapView.h"
+#include "Outside/GoogleMapsStandIn/StyleSpans.h"
+#include "Outside/GoogleMapsStandIn/WebMercator.h"
+#include "Platform/dispatch/RunLoop.h"
+#include "QuorvelMapEngine/Utils/CameraProjection.h"
+#include "QuorvelMapEngine/Utils/GeoUtils.h"
+#include "QuorvelWendmoor/adapters/googlemaps/GMSGroundOverlay.h"
+#include "QuorvelWendmoor/adapters/googlemaps/GMSMarker.h"
+#include "QuorvelWendmoor/adapters/googlemaps/GMSMutablePath.h"
+#include "QuorvelWendmoor/adapters/googlemaps/GMSPolyline.h"
+
+namespace standin_test {
+namespace {
+
+using googlemaps::MapProjection;
+using googlemaps::WebMercator;
+
+const cl::LocationCoordinate2D kTarget{48.137154, 11.576124};
+
+TEST(WebMercatorAgreement, WorldPointsAndScaleAreTheEnginesAtEveryZoom) {
+    for (float zoom : {0.0f, 15.0f, 18.5f, 22.0f}) {
+        for (const cl::LocationCoordinate2D c :
+             {kTarget, cl::LocationCoordinate2D{-33.9, 151.2}, cl::LocationCoordinate2D{0, 0},
+              cl::LocationCoordinate2D{70.0, -179.5}}) {
+            const cg::Point p = WebMercator::pointForCoordinate(c, zoom);
+            const double size = WebMercator::worldSize(zoom);
+            EXPECT_NEAR(p.x, GeoUtils::convertLongToMapX(c.longitude, zoom), 1e-9 * size);
+            EXPECT_NEAR(p.y, GeoUtils::convertLatToMapY(c.latitude, zoom), 1e-9 * size);
+            const auto back = WebMercator::coordinateForPoint(p, zoom);
+            EXPECT_NEAR(back.latitude, c.latitude, 1e-9);
+            EXPECT_NEAR(back.longitude, c.longitude, 1e-9);
+            EXPECT_NEAR(WebMercator::pointsPerMeter(c.latitude, zoom),
+                        GeoUtils::mapPointsPerMeter(c.latitude, zoom),
+                        1e-12 * GeoUtils::mapPointsPerMeter(c.latitude, zoom));
+        }
+    }
+}
+
+// At tilt 0 both backends put the target in the middle and show the map north up at
+// bearing 0, turned alike at other bearings, without distortion. The engine's perspective
+// camera takes its scale from its field of view, so its points per metre grow with the
+// view's height: they are those of 256-point tiles at a height of about 591 points.
+TEST(WebMercatorAgreement, ScreenPointsMatchTheEnginesCameraAtTiltZero) {
+    for (const ScreenPoint size : {ScreenPoint{1024, 768}, ScreenPoint{320, 480}}) {
+        const double engineScale = size.y / 591.2;
+        for (double bearing : {0.0, 30.0, 250.0}) {
+            auto engine = CameraProjection::create(Coordinate::from(kTarget), size);
+            engine->setMapZoom(18.5f);
+            engine->setMapRotation(-bearing * std::numbers::pi / 180.0);
+            engine->setMapViewingAngle(0);
+            const MapProjection standIn(GMSCameraPosition(kTarget, 18.5f, bearing, 0),
+                                        {size.x, size.y}, {});
+            const cg::Point middle{size.x / 2, size.y / 2};
+            const cg::Point centre = standIn.pointForCoordinate(kTarget);
+            EXPECT_NEAR(centre.x, middle.x, 1e-6);
+            EXPECT_NEAR(centre.y, middle.y, 1e-6);
+            for (const cl::LocationCoordinate2D c : {GeoUtils::getCoordinate(kTarget, 0.3, 60),
+                                                     GeoUtils::getCoordinate(kTarget, 2.0, 90),
+                                                     GeoUtils::getCoordinate(kTarget, 4.5, 40)}) {
+                const cg::Point a = standIn.pointForCoordinate(c);
+                const cg::Point b = engine->screenCoordinateFor(c);
+                const double expectedX = middle.x + (a.x - middle.x) * engineScale;
+                const double expectedY = middle.y + (a.y - middle.y) * engineScale;
+                const double distance = std::hypot(a.x - middle.x, a.y - middle.y);
+                EXPECT_NEAR(b.x, expectedX, 0.005 * distance) << "bearing " << bearing;
+                EXPECT_NEAR(b.y, expectedY, 0.005 * distance) << "bearing " << bearing;
+            }
+        }
+    }
+}
+
+TEST(StandInProjection, PaddingMovesTheMiddleAndTheVisibleRegionFollowsTheCorners) {
+    const MapProjection projection(GMSCameraPosition(kTarget, 18, 0, 0), {320, 480},
+                                   {100, 0, 0, 0});
+    const cg::Point centre = projection.pointForCoordinate(kTarget);
+    EXPECT_NEAR(centre.x, 160, 1e-9);
+    EXPECT_NEAR(centre.y, 290, 1e-9);
+    const auto region = projection.visibleRegion();
+    EXPECT_GT(region.farLeft.latitude, region.nearLeft.latitude);
+    EXPECT_GT(region.farRight.longitude, region.farLeft.longitude);
+    const cg::Point nearRight = projection.pointForCoordinate(region.nearRight);
+    EXPECT_NEAR(nearRight.x, 320, 1e-6);
+    EXPECT_NEAR(nearRight.y, 480, 1e-6);
+}
+
+TEST(StandInStyleSpans, DashesAlternateAlongThePathInFractionsOfSegments) {
+    auto path = std::make_shared<GMSMutablePath>();
+    path->addCoordinate(kTarget);
+    // 10 m east, then 5 m north.
+    path->addCoordinate(GeoUtils::getCoordinate(kTarget, std::numbers::pi / 2, 10));
+    path->addCoordinate(GeoUtils::getCoordinate(path->coordinateAtIndex(1), 0, 5));
+    const auto dash = GMSStrokeStyle::solidColor(cg::Color::black());
+    const auto gap = GMSStrokeStyle::solidColor(cg::Color::clear());
+    const auto spans =
+        googlemaps::StyleSpans::spansForPath(*path, {dash, gap}, {4, 4}, kGMSLengthGeodesic);
+    // 4 + 4 + 2 of the first segment, then 2 + 3 of the second.
+    ASSERT_EQ(spans.size(), 4u);
+    EXPECT_NEAR(spans[0]->segments(), 0.4, 1e-6);
+    EXPECT_NEAR(spans[1]->segments(), 0.4, 1e-6);
+    EXPECT_NEAR(spans[2]->segments(), 0.2 + 0.4, 1e-6);
+    EXPECT_NEAR(spans[3]->segments(), 0.6, 1e-6);
+    EXPECT_EQ(spans[0]->style(), dash);
+    EXPECT_EQ(spans[1]->style(), gap);
+    EXPECT_EQ(spans[2]->style(), dash);
+
+    // Lengths that are no positive numbers give no spans rather than an endless walk.
+    for (double bad : {0.0, -1.0, std::nan(""), HUGE_VAL}) {
+        EXPECT_TRUE(
+            googlemaps::StyleSpans::spansForPath(*path, {dash, gap}, {bad, 4}, kGMSLengthProjected)
+                .empty());
+    }
+    // Tiny lengths stop at the span limit.
+    EXPECT_EQ(
+        googlemaps::StyleSpans::spansForPath(*path, {dash}, {1e-12}, kGMSLengthGeodesic).size(),
+        googlemaps::StyleSpans::kMaxSpans);
+}
+
+// --- drawing
+
+class StandInDrawing : public testing::Test {
+  protected:
+    void SetUp() override {
+        view = googlemaps::MapView::create({0, 0, 200, 200});
+        view->setMapType(kGMSTypeNone);
+        view->setCamera(GMSCameraPosition::cameraWithTarget(kTarget, 19));
+    }
+    gfx::Rgba8 pixelAt(cg::Point p) {
+        const auto image = view->snapshotImage(1);
+        return image->pixels()[static_cast<std::size_t>(p.y) * image->pixelWidth() +
+                               static_cast<std::size_t>(p.x)];
+    }
+    cl::LocationCoordinate2D at(cg::Point p) { return view->projection()->coordinateForPoint(p); }
+
+    std::shared_ptr<googlemaps::MapView> view;
+};
+
+bool isColour(gfx::Rgba8 p, int r, int g, int b) {
+    return std::abs(p.r - r) <= 8 && std::abs(p.g - g) <= 8 && std::abs(p.b - b) <= 8 && p.a == 255;
+}
+
+TEST_F(StandInDrawing, GroundOverlayCoversItsBoundsAndNothingElse) {
+    auto overlay = GMSGroundOverlay::publishedClass()->groundOverlayWithBounds(
+        GMSCoordinateBounds(at({50, 150}), at({150, 50})),
+        gfx::Image::filled(8, 8, {255, 0, 0, 255}));
+    overlay->setMap(view);
+    EXPECT_TRUE(isColour(pixelAt({100, 100}), 255, 0, 0));
+    EXPECT_TRUE(isColour(pixelAt({55, 145}), 255, 0, 0));
+    EXPECT_FALSE(isColour(pixelAt({45, 100}), 255, 0, 0));
+    EXPECT_FALSE(isColour(pixelAt({100, 155}), 255, 0, 0));
+
+    // Turned a quarter with the camera's bearing, a tall overlay lies wide.
+    overlay->setBounds(GMSCoordinateBounds(at({90, 180}), at({110, 20})));
+    view->setCamera(GMSCameraPosition::cameraWithTarget(kTarget, 19, 90));
+    EXPECT_TRUE(isColour(pixelAt({30, 100}), 255, 0, 0));
+    EXPECT_FALSE(isColour(pixelAt({100, 30}), 255, 0, 0));
+}
+
+TEST_F(StandInDrawing, PolylineIsStrokedInItsColourOrItsSpans) {
+    auto path = std::make_shared<GMSMutablePath>();
+    path->addCoordinate(at({20, 100}));
+    path->addCoordinate(at({180, 100}));
+    auto polyline = GMSPolyline::publishedClass()->polylineWithPath(path);
+    polyline->setStrokeWidth(6);
+    polyline->setStrokeColor(cg::Color::rgba(0, 0, 1));
+    polyline->setMap(view);
+    EXPECT_TRUE(isColour(pixelAt({100, 100}), 0, 0, 255));
+    EXPECT_FALSE(isColour(pixelAt({100, 110}), 0, 0, 255));
+
+    // A shade from red to blue along the line.
+    polyline->setSpans({GMSStyleSpan::spanWithStyle(
+        GMSStrokeStyle::gradientFromColor(cg::Color::rgba(1, 0, 0), cg::Color::rgba(0, 0, 1)))});
+    const auto start = pixelAt({25, 100});
+    const auto end = pixelAt({175, 100});
+    EXPECT_GT(start.r, 200);
+    EXPECT_LT(start.b, 55);
+    EXPECT_GT(end.b, 200);
+    EXPECT_LT(end.r, 55);
+
+    // A clear half leaves a gap.
+    polyline->setSpans(
+        {GMSStyleSpan::spanWithStyle(GMSStrokeStyle::solidColor(cg::Color::clear()), 0.5),
+         GMSStyleSpan::spanWithStyle(GMSStrokeStyle::solidColor(cg::Color::rgba(0, 1, 0)), 0.5)});
+    EXPECT_FALSE(isColour(pixelAt({60, 100}), 0, 255, 0));
+    EXPECT_TRUE(isColour(pixelAt({140, 100}), 0, 255, 0));
+}
+
+TEST_F(StandInDrawing, MarkerStandsWithItsAnchorOnItsPosition) {
+    auto marker = GMSMarker::publishedClass()->markerWithPosition(at({100, 100}));
+    marker->setIcon(gfx::Image::filled(20, 40, {0, 160, 0, 255}));
+    marker->setMap(view);
+    // Default anchor: bottom middle on the position.
+    EXPECT_TRUE(isColour(pixelAt({100, 97}), 0, 160, 0));
+    EXPECT_TRUE(isColour(pixelAt({100, 63}), 0, 160, 0));
+    EXPECT_FALSE(isColour(pixelAt({100, 103}), 0, 160, 0));
+    EXPECT_FALSE(isColour(pixelAt({113, 90}), 0, 160, 0));
+
+    // Anchored at its top left corner, it hangs right and down from the position.
+    marker->setGroundAnchor({0, 0});
+    EXPECT_TRUE(isColour(pixelAt({103, 103}), 0, 160, 0));
+    EXPECT_TRUE(isColour(pixelAt({117, 137}), 0, 160, 0));
+    EXPECT_FALSE(isColour(pixelAt({97, 97}), 0, 160, 0));
+
+    // Markers lie above shapes whatever their z-index.
+    auto overlay = GMSGroundOverlay::publishedClass()->groundOverlayWithBounds(
+        GMSCoordinateBounds(at({0, 200}), at({200, 0})),
+        gfx::Image::filled(4, 4, {255, 0, 0, 255}));
+    overlay->setZIndex(100);
+    overlay->setMap(view);
+    EXPECT_TRUE(isColour(pixelAt({110, 120}), 0, 160, 0));
+    EXPECT_TRUE(isColour(pixelAt({50, 50}), 255, 0, 0));
+}
+
+TEST_F(StandInDrawing, CameraStaysWithinItsLimitsAndRefusesNoPlace) {
+    view->setMinZoom(15, 20);
+    view->setCamera(GMSCameraPosition::cameraWithTarget(kTarget, 22));
+    EXPECT_EQ(view->camera()->zoom(), 20.0f);
+    view->setMinZoom(19, 18);
+    EXPECT_EQ(view->minZoom(), 15.0f);
+    view->setCameraTargetBounds(GMSCoordinateBounds({48.0, 11.0}, {48.1, 11.1}));
+    EXPECT_NEAR(view->camera()->target().latitude, 48.1, 1e-12);
+    EXPECT_NEAR(view->camera()->target().longitude, 11.1, 1e-12);
+    view->setCamera(GMSCameraPosition::cameraWithTarget({NAN, 11.0}, 18));
+    view->setCamera(GMSCameraPosition::cameraWithTarget({48.05, 11.05}, NAN));
+    EXPECT_NEAR(view->camera()->target().latitude, 48.1, 1e-12);
+    dispatch::RunLoop::main().runFor(0.1);
+}
+
+}  // namespace
+}  // namespace standin_test
