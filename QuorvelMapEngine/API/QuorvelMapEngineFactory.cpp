@@ -7,8 +7,7 @@
 namespace {
 
 // The engine's factory as published in the class registry. The element constructors
-// are those of the engine view's class; element kinds this build of the engine does not
-// offer yet answer null.
+// are those of the engine view's class, the tile layer included.
 class QuorvelMapEngineFactoryClass final : public rt::Class, public QuorvelMapEngineFactory {
   public:
     std::string className() const override { return kRuntimeName; }
@@ -50,6 +49,6 @@ class QuorvelMapEngineFactoryClass final : public rt::Class, public QuorvelMapEn
 };
 
 const rt::ClassRegistrar factoryRegistrar{QuorvelMapEngineFactory::kRuntimeName,
-                                   std::make_shared<QuorvelMapEngineFactoryClass>()};
+                                          std::make_shared<QuorvelMapEngineFactoryClass>()};
 
 }  // namespace
