@@ -1,4 +1,4 @@
-#include "QuorvelMapEngine/Utils/SideviewProjection.h"
+#include "QuorvelMapEngine/Sideview/SideviewProjection.h"
 
 #include <cfloat>
 #include <cmath>

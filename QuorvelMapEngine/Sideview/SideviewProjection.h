@@ -14,9 +14,9 @@
 #include "Platform/ns/URL.h"
 #include "QuorvelMapEngine/API/QuorvelMapEngineCamera.h"
 #include "QuorvelMapEngine/API/QuorvelMapProjection.h"
+#include "QuorvelMapEngine/Sideview/SideviewBowPosition.h"
+#include "QuorvelMapEngine/Sideview/SideviewDescriptionKeys.h"
 #include "QuorvelMapEngine/Utils/Coordinate.h"
-#include "QuorvelMapEngine/Utils/SideviewBowPosition.h"
-#include "QuorvelMapEngine/Utils/SideviewDescriptionKeys.h"
 
 // The side-view description as read: key order kept, so every scan runs in file order.
 using SideviewJson = nlohmann::ordered_json;

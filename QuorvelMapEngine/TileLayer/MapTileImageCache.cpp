@@ -1,4 +1,4 @@
-#include "QuorvelMapEngine/SceneKit/MapTileImageCache.h"
+#include "QuorvelMapEngine/TileLayer/MapTileImageCache.h"
 
 std::optional<gfx::ImagePtr> MapTileImageCache::lookup(const MapTileIndex& tile) const {
     auto zoom = images_.find(tile.zoom);

@@ -9,10 +9,10 @@
 #include "Platform/ns/Timer.h"
 #include "QuorvelMapEngine/API/QuorvelMapTileLayer.h"
 #include "QuorvelMapEngine/SceneKit/GeoNode.h"
-#include "QuorvelMapEngine/SceneKit/MapTileCheckThrottle.h"
-#include "QuorvelMapEngine/SceneKit/MapTileImageCache.h"
-#include "QuorvelMapEngine/SceneKit/MapTileIndex.h"
-#include "QuorvelMapEngine/SceneKit/SingleMapTileNode.h"
+#include "QuorvelMapEngine/TileLayer/MapTileCheckThrottle.h"
+#include "QuorvelMapEngine/TileLayer/MapTileImageCache.h"
+#include "QuorvelMapEngine/TileLayer/MapTileIndex.h"
+#include "QuorvelMapEngine/TileLayer/SingleMapTileNode.h"
 
 // A raster map of 256-point Web-Mercator tiles, one tile zoom at a time (the public
 // zoom rounded). In the frame step, at most once a second and only after a noticeable

@@ -1,4 +1,4 @@
-#include "QuorvelMapEngine/SceneKit/MapTileCheckThrottle.h"
+#include "QuorvelMapEngine/TileLayer/MapTileCheckThrottle.h"
 
 #include <cmath>
 

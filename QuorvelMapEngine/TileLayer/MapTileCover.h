@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "QuorvelMapEngine/SceneKit/MapTileIndex.h"
+#include "QuorvelMapEngine/TileLayer/MapTileIndex.h"
 
 class CameraProjection;
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <span>
 
-#include "QuorvelMapEngine/SceneKit/MapTileCover.h"
-#include "QuorvelMapEngine/SceneKit/MapTileIndex.h"
+#include "QuorvelMapEngine/TileLayer/MapTileCover.h"
+#include "QuorvelMapEngine/TileLayer/MapTileIndex.h"
 
 // What the tile clean-up knows of one tile node.
 struct MapTileStatus {

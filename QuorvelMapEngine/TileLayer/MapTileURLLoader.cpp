@@ -1,4 +1,4 @@
-#include "QuorvelMapEngine/SceneKit/MapTileURLLoader.h"
+#include "QuorvelMapEngine/TileLayer/MapTileURLLoader.h"
 
 #include <memory>
 #include <span>

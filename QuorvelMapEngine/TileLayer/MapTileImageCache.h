@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "Platform/gfx/Image.h"
-#include "QuorvelMapEngine/SceneKit/MapTileIndex.h"
+#include "QuorvelMapEngine/TileLayer/MapTileIndex.h"
 
 // A tile layer's memory of tile answers, by zoom, column and row: an image, or a null
 // image for a tile known to have no picture. What is not held has not been answered

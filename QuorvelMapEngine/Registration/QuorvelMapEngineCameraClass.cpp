@@ -14,6 +14,6 @@ class QuorvelMapEngineCameraClass final : public rt::Class {
 };
 
 const rt::ClassRegistrar cameraRegistrar{QuorvelMapEngineCamera::kRuntimeName,
-                                   std::make_shared<QuorvelMapEngineCameraClass>()};
+                                         std::make_shared<QuorvelMapEngineCameraClass>()};
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "QuorvelMapEngine/SceneKit/MapTileNode.h"
+#include "QuorvelMapEngine/TileLayer/MapTileNode.h"
 
 #include <set>
 #include <utility>
@@ -7,10 +7,10 @@
 #include "Platform/dispatch/RunLoop.h"
 #include "Platform/ns/URL.h"
 #include "QuorvelMapEngine/API/QuorvelMapEngine.h"
-#include "QuorvelMapEngine/SceneKit/MapTileCover.h"
-#include "QuorvelMapEngine/SceneKit/MapTileCoverage.h"
-#include "QuorvelMapEngine/SceneKit/MapTileURLLoader.h"
 #include "QuorvelMapEngine/SceneKit/QuorvelMapEngineSceneView.h"
+#include "QuorvelMapEngine/TileLayer/MapTileCover.h"
+#include "QuorvelMapEngine/TileLayer/MapTileCoverage.h"
+#include "QuorvelMapEngine/TileLayer/MapTileURLLoader.h"
 #include "QuorvelMapEngine/Utils/CameraProjection.h"
 
 namespace {

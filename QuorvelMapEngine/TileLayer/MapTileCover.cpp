@@ -1,4 +1,4 @@
-#include "QuorvelMapEngine/SceneKit/MapTileCover.h"
+#include "QuorvelMapEngine/TileLayer/MapTileCover.h"
 
 #include <algorithm>
 #include <array>

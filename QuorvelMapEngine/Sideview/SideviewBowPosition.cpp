@@ -1,4 +1,4 @@
-#include "QuorvelMapEngine/Utils/SideviewBowPosition.h"
+#include "QuorvelMapEngine/Sideview/SideviewBowPosition.h"
 
 std::optional<SideviewBowPosition> SideviewBowPositionFromRawValue(std::string_view rawValue) {
     if (rawValue == "right") {

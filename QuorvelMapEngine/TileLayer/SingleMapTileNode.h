@@ -5,7 +5,7 @@
 
 #include "Platform/gfx/Image.h"
 #include "QuorvelMapEngine/SceneKit/GeoNode.h"
-#include "QuorvelMapEngine/SceneKit/MapTileIndex.h"
+#include "QuorvelMapEngine/TileLayer/MapTileIndex.h"
 #include "QuorvelMapEngine/Utils/WorldMapPoint.h"
 
 class MapTileNode;

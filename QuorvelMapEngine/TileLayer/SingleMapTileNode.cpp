@@ -1,11 +1,11 @@
-#include "QuorvelMapEngine/SceneKit/SingleMapTileNode.h"
+#include "QuorvelMapEngine/TileLayer/SingleMapTileNode.h"
 
 #include <cmath>
 
 #include "Platform/scn/Material.h"
 #include "Platform/scn/Plane.h"
 #include "QuorvelMapEngine/API/QuorvelMapEngineConstants.h"
-#include "QuorvelMapEngine/SceneKit/MapTileNode.h"
+#include "QuorvelMapEngine/TileLayer/MapTileNode.h"
 #include "QuorvelMapEngine/Utils/CameraProjection.h"
 #include "QuorvelMapEngine/Utils/GeoUtils.h"
 

@@ -1,4 +1,4 @@
-#include "QuorvelMapEngine/Utils/QVLSideviewScrollView.h"
+#include "QuorvelMapEngine/Sideview/QVLSideviewScrollView.h"
 
 #include <cmath>
 

@@ -22,11 +22,11 @@
 #include "Platform/ui/View.h"
 #include "QuorvelMapEngine/API/QuorvelMapEngine.h"
 #include "QuorvelMapEngine/API/QuorvelMapEngineDelegate.h"
-#include "QuorvelMapEngine/Utils/QVLSideviewScrollViewDelegate.h"
-#include "QuorvelMapEngine/Utils/SideviewDescriptionKeys.h"
-#include "QuorvelMapEngine/Utils/SideviewImageView.h"
-#include "QuorvelMapEngine/Utils/SideviewMarker.h"
-#include "QuorvelMapEngine/Utils/SideviewProjection.h"
+#include "QuorvelMapEngine/Sideview/QVLSideviewScrollViewDelegate.h"
+#include "QuorvelMapEngine/Sideview/SideviewDescriptionKeys.h"
+#include "QuorvelMapEngine/Sideview/SideviewImageView.h"
+#include "QuorvelMapEngine/Sideview/SideviewMarker.h"
+#include "QuorvelMapEngine/Sideview/SideviewProjection.h"
 
 namespace ui {
 class GestureRecognizer;

@@ -1,7 +1,7 @@
-#include "QuorvelMapEngine/Utils/SideviewImageView.h"
+#include "QuorvelMapEngine/Sideview/SideviewImageView.h"
 
 #include "Platform/gfx/ImageContext.h"
-#include "QuorvelMapEngine/Utils/QVLSideviewScrollView.h"
+#include "QuorvelMapEngine/Sideview/QVLSideviewScrollView.h"
 
 std::shared_ptr<SideviewImageView> SideviewImageView::create(gfx::ImagePtr image) {
     if (!image) {

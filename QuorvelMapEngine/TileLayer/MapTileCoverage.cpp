@@ -1,4 +1,4 @@
-#include "QuorvelMapEngine/SceneKit/MapTileCoverage.h"
+#include "QuorvelMapEngine/TileLayer/MapTileCoverage.h"
 
 #include <algorithm>
 #include <cmath>
