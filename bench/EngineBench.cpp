@@ -1,8 +1,10 @@
 // Speed goals of the map engine:
 //  - the per-frame scene walk over 10,000 elements takes at most 1 ms;
-//  - a 1024 x 768 frame of a level plan and 2,000 textured quads takes at most twice
-//    what a bare OpenGL ES loop needs to draw the same quads. Both run in this binary,
-//    side by side; BM_EngineFrameOverBareGl reports the ratio of the two directly.
+//  - a 1024 x 768 frame of a level plan and 2,000 textured quads takes at most 1.3 times
+//    what a bare OpenGL ES loop needs to draw the same quads, and at most 3 ms of the
+//    main thread's processor time. Both run in this binary, side by side;
+//    BM_EngineFrameOverBareGl reports the ratio of the two directly, and the main
+//    thread's processor time of each (the driver rasterises on threads of its own).
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
@@ -10,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -350,6 +353,13 @@ void BM_BareGlFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BareGlFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Processor time of the calling thread, in seconds.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // Both frames in turns, so that machine load hits both alike; reports their ratio.
 void BM_EngineFrameOverBareGl(benchmark::State& state) {
     FramePair& frames = FramePair::shared();
@@ -360,6 +370,8 @@ void BM_EngineFrameOverBareGl(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     double engineSeconds = 0;
     double bareSeconds = 0;
+    double engineCpu = 0;
+    double bareCpu = 0;
     const double differing = frames.differingShare();
     if (differing > 0.01) {
         state.SkipWithError(
@@ -370,18 +382,27 @@ void BM_EngineFrameOverBareGl(benchmark::State& state) {
     double time = 0;
     for (auto _ : state) {
         auto start = Clock::now();
+        const double cpuStart = threadSeconds();
         frames.engine.draw(time += 1.0 / 60);
         auto middle = Clock::now();
+        const double cpuMiddle = threadSeconds();
         frames.bare.draw();
         auto end = Clock::now();
+        const double cpuEnd = threadSeconds();
         engineSeconds += std::chrono::duration<double>(middle - start).count();
         bareSeconds += std::chrono::duration<double>(end - middle).count();
+        engineCpu += cpuMiddle - cpuStart;
+        bareCpu += cpuEnd - cpuMiddle;
     }
     double n = static_cast<double>(state.iterations());
     state.counters["engine_ms"] = engineSeconds / n * 1e3;
     state.counters["bare_gl_ms"] = bareSeconds / n * 1e3;
     state.counters["ratio"] = bareSeconds > 0 ? engineSeconds / bareSeconds : 0;
+    state.counters["engine_main_cpu_ms"] = engineCpu / n * 1e3;
+    state.counters["bare_gl_main_cpu_ms"] = bareCpu / n * 1e3;
     state.counters["differing_pixels_percent"] = differing * 100;
+    state.counters["draw_calls"] = static_cast<double>(
+        frames.engine.view->sceneView()->host()->renderer()->lastFrameStatistics().drawCalls);
 }
 BENCHMARK(BM_EngineFrameOverBareGl)->Unit(benchmark::kMillisecond)->UseRealTime();
 

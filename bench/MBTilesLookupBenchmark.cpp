@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "Outside/TarnwickSDK/generators/MBTilesWriter.h"
 #include "Platform/gfx/ImageDecoder.h"
 #include "Platform/gfx/PngEncoder.h"
 #include "QuorvelWendmoor/adapters/QVLMBTilesTileSource.h"
@@ -60,31 +63,21 @@ const std::string& fixturePath() {
     static const TemporaryFolder folder;
     static const std::string path = [] {
         const auto file = (folder.path() / "plan.mbtiles").string();
-        std::filesystem::remove(file);
-        sqlite3* db = nullptr;
-        sqlite3_open(file.c_str(), &db);
-        sqlite3_exec(db,
-                     "PRAGMA synchronous = OFF; CREATE TABLE tiles (zoom_level INTEGER, "
-                     "tile_column INTEGER, tile_row INTEGER, tile_data BLOB); CREATE UNIQUE INDEX "
-                     "tile_index ON tiles (zoom_level, tile_column, tile_row); BEGIN",
-                     nullptr, nullptr, nullptr);
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO tiles VALUES (?, ?, ?, ?)", -1, &insert, nullptr);
+        MBTilesWriter::Options options;
+        options.metadataTable = false;
+        options.uniqueIndex = true;
+        options.durable = false;
+        MBTilesWriter writer(file, options);
         for (std::uint64_t x = 0; x < kSide; ++x) {
             for (std::uint64_t y = 0; y < kSide; ++y) {
-                const auto bytes = tileBytes(x, y);
-                sqlite3_bind_int64(insert, 1, kZoom);
-                sqlite3_bind_int64(insert, 2, static_cast<std::int64_t>(x));
-                sqlite3_bind_int64(insert, 3, QVLMBTilesTileSource::mbTilesRowForY(y, kZoom));
-                sqlite3_bind_blob(insert, 4, bytes.data(), static_cast<int>(bytes.size()),
-                                  SQLITE_TRANSIENT);
-                sqlite3_step(insert);
-                sqlite3_reset(insert);
+                writer.addTile(kZoom, static_cast<std::int64_t>(x),
+                               QVLMBTilesTileSource::mbTilesRowForY(y, kZoom), tileBytes(x, y));
             }
         }
-        sqlite3_finalize(insert);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        if (!writer.finish()) {
+            std::fprintf(stderr, "MBTiles %s: %s\n", file.c_str(), writer.error().c_str());
+            std::abort();
+        }
         return file;
     }();
     return path;

@@ -5,8 +5,8 @@
 
 #include <numbers>
 
-#include "QuorvelMapEngine/SceneKit/MapTileCheckThrottle.h"
-#include "QuorvelMapEngine/SceneKit/MapTileCover.h"
+#include "QuorvelMapEngine/TileLayer/MapTileCheckThrottle.h"
+#include "QuorvelMapEngine/TileLayer/MapTileCover.h"
 #include "QuorvelMapEngine/Utils/CameraProjection.h"
 
 namespace {

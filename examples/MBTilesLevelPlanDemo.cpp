@@ -1,12 +1,11 @@
 #include "MBTilesLevelPlanDemo.h"
 
-#include <sqlite3.h>
-
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "Outside/TarnwickSDK/generators/MBTilesWriter.h"
 #include "Platform/gfx/ImageContext.h"
 #include "Platform/gfx/PngEncoder.h"
 #include "QuorvelMapEngine/API/QuorvelMapEngineGeoUtils.h"
@@ -90,35 +89,21 @@ gfx::ImagePtr cutTile(const gfx::Image& plan, int column, int row) {
 // Stores the plan's tiles as an MBTiles file does: rows counted from the south.
 bool writeMBTiles(const std::filesystem::path& file, const gfx::Image& plan,
                   const TileRange& range) {
-    std::filesystem::remove(file);
-    sqlite3* db = nullptr;
-    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) {
-        sqlite3_close(db);
-        return false;
-    }
-    sqlite3_exec(db,
-                 "CREATE TABLE metadata (name TEXT, value TEXT); CREATE TABLE tiles (zoom_level "
-                 "INTEGER, tile_column INTEGER, tile_row INTEGER, tile_data BLOB); INSERT INTO "
-                 "metadata VALUES ('name', 'Demo building, level 1'), ('format', 'png'); BEGIN",
-                 nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO tiles VALUES (?, ?, ?, ?)", -1, &insert, nullptr);
+    MBTilesWriter writer(file);
+    writer.addMetadata("name", "Demo building, level 1");
+    writer.addMetadata("format", "png");
     for (int column = 0; column < range.columns(); ++column) {
         for (int row = 0; row < range.rows(); ++row) {
             const auto bytes = gfx::PngEncoder::encode(*cutTile(plan, column, row));
-            sqlite3_bind_int64(insert, 1, kZoom);
-            sqlite3_bind_int64(insert, 2, static_cast<std::int64_t>(range.x0 + column));
-            sqlite3_bind_int64(insert, 3,
-                               QVLMBTilesTileSource::mbTilesRowForY(range.y0 + row, kZoom));
-            sqlite3_bind_blob(insert, 4, bytes->data(), static_cast<int>(bytes->size()),
-                              SQLITE_TRANSIENT);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
+            writer.addTile(kZoom, static_cast<std::int64_t>(range.x0 + column),
+                           QVLMBTilesTileSource::mbTilesRowForY(range.y0 + row, kZoom), *bytes);
         }
     }
-    sqlite3_finalize(insert);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    return sqlite3_close(db) == SQLITE_OK;
+    if (!writer.finish()) {
+        std::fprintf(stderr, "MBTiles %s: %s\n", file.c_str(), writer.error().c_str());
+        return false;
+    }
+    return true;
 }
 
 // What the map view offers the map adapter: here a single tile-file plan on show.

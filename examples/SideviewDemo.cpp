@@ -11,8 +11,8 @@
 #include "Platform/gfx/TextStyle.h"
 #include "Platform/ui/ImageView.h"
 #include "Platform/ui/View.h"
-#include "QuorvelMapEngine/Utils/QVLSideviewScrollView.h"
-#include "QuorvelMapEngine/Utils/SideviewProjection.h"
+#include "QuorvelMapEngine/Sideview/QVLSideviewScrollView.h"
+#include "QuorvelMapEngine/Sideview/SideviewProjection.h"
 
 namespace {
 

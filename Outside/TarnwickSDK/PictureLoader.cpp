@@ -1,19 +1,12 @@
 #include "Outside/TarnwickSDK/PictureLoader.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
-#include "Platform/gfx/CairoImageBridge.h"
+#include "Platform/gfx/ImageContext.h"
 
 namespace tarnwick {
 namespace {
-
-struct ContextRelease {
-    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-};
 
 gfx::DecodeLimits pictureLimits() {
     gfx::DecodeLimits limits;
@@ -43,22 +36,15 @@ gfx::ImagePtr PictureLoader::fitToMaximumDimension(const gfx::ImagePtr& image,
     double factor = static_cast<double>(maximumDimension) / largest;
     int width = std::max(1, static_cast<int>(std::lround(image->pixelWidth() * factor)));
     int height = std::max(1, static_cast<int>(std::lround(image->pixelHeight() * factor)));
-    auto source = gfx::CairoImageBridge::createSurface(*image);
-    gfx::CairoImageBridge::SurfacePtr target(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-    if (!source || cairo_surface_status(target.get()) != CAIRO_STATUS_SUCCESS) {
+    // Pixels, not points: a context of scale 1 the reduced size. Its image filter
+    // averages the pixels a reduced pixel covers, so thin plan lines survive strong
+    // reductions.
+    gfx::ImageContext context(cg::Size(width, height), false, 1.0);
+    if (!context.hasPixels()) {
         return nullptr;
     }
-    std::unique_ptr<cairo_t, ContextRelease> cr(cairo_create(target.get()));
-    cairo_scale(cr.get(), static_cast<double>(width) / image->pixelWidth(),
-                static_cast<double>(height) / image->pixelHeight());
-    cairo_set_source_surface(cr.get(), source.get(), 0, 0);
-    // A good filter averages the pixels a reduced pixel covers, so thin plan lines
-    // survive strong reductions.
-    cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_GOOD);
-    cairo_paint(cr.get());
-    cr.reset();
-    return gfx::CairoImageBridge::makeImage(target.get(), 1.0);
+    context.drawImage(*image, cg::Rect(0, 0, width, height));
+    return context.makeImage();
 }
 
 }  // namespace tarnwick

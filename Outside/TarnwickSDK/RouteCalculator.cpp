@@ -63,7 +63,7 @@ RouteResult RouteCalculator::calculate(const WalkingGraph& graph, const Request&
         const auto& p = route->points[i];
         result.steps.push_back(std::make_shared<RouteStep>(
             locationAt(p.level, p.coordinate, request.timestamp), p.distanceToNext,
-            p.timeFactorToNext, headings[i], p.neighbourType));
+            p.timeFactorToNext, headings[i], std::string(legKindName(p.legToNext))));
     }
     if (request.computeDirections) {
         for (const auto& d : TurnByTurnPlanner::directions(route->points)) {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "Outside/TarnwickSDK/WalkingGraph.h"
@@ -16,14 +16,21 @@ struct RouteEnd {
     cl::LocationCoordinate2D coordinate;
 };
 
+// What leaves a route point: a leg along one kind of edge, or nothing (the target).
+enum class LegKind { Walk, Stairs, Elevator, Escalator, Target };
+
+// The route steps' word for a leg kind: "walk", "stairs", "elevator", "escalator" or
+// "target".
+std::string_view legKindName(LegKind kind);
+LegKind legKindOf(EdgeType type);
+
 // One corner of a planned route and the leg that leaves it.
 struct RoutePoint {
     int64_t level = 0;
     cl::LocationCoordinate2D coordinate;
     double distanceToNext = 0;
     double timeFactorToNext = 1;
-    // "walk", "stairs", "elevator", "escalator", or "target" for the last point.
-    std::string neighbourType;
+    LegKind legToNext = LegKind::Walk;
     // The point where the start position meets the walking paths (the leg before it
     // only leads onto them, so it is no turn).
     bool joinsPaths = false;
@@ -50,13 +57,6 @@ class RoutePlanner {
                                      bool barrierFree) const;
 
   private:
-    struct TargetArc {
-        std::size_t node;
-        std::size_t target;
-        double length;
-        double cost;
-    };
-
     const WalkingGraph& graph_;
 };
 

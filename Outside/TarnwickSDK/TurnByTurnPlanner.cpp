@@ -37,15 +37,16 @@ class Builder {
             }
         }
         if (m > 0) {
-            add(kDirectionDestination, m - 1, points_[m - 1].level, "target",
-                lastBearingBefore(m - 1));
+            add(kDirectionDestination, m - 1, points_[m - 1].level,
+                std::string(legKindName(LegKind::Target)), lastBearingBefore(m - 1));
             waypoints.push_back(m - 1);
         }
         if (!directions_.empty() &&
             cumulative_[waypoints.front()] >= TurnByTurnPlanner::kStraightAheadMinimumDistance) {
             std::size_t first = waypoints.front();
-            DirectionData straight = make(kDirectionStraightAhead, first, points_.front().level,
-                                          "walk", lastBearingBefore(first));
+            DirectionData straight =
+                make(kDirectionStraightAhead, first, points_.front().level,
+                     std::string(legKindName(LegKind::Walk)), lastBearingBefore(first));
             directions_.insert(directions_.begin(), straight);
             waypoints.insert(waypoints.begin(), first);
         }
@@ -89,7 +90,7 @@ class Builder {
         }
         int64_t reached = points_[j].level;
         int64_t code = reached > points_[i].level ? kDirectionLevelUp : kDirectionLevelDown;
-        add(code, i, reached, points_[i].neighbourType, lastBearingBefore(i));
+        add(code, i, reached, std::string(legKindName(points_[i].legToNext)), lastBearingBefore(i));
     }
 
     bool addTurn(std::size_t i) {
@@ -110,7 +111,7 @@ class Builder {
         } else {
             code = kDirectionUTurn;
         }
-        add(code, i, points_[i].level, points_[i].neighbourType, *out);
+        add(code, i, points_[i].level, std::string(legKindName(points_[i].legToNext)), *out);
         return true;
     }
 

@@ -33,10 +33,16 @@ void collectBelow(const std::shared_ptr<const Node>& node, const Eigen::Matrix4d
 
 std::vector<DrawItem> RenderList::collect(const std::shared_ptr<const Node>& root) {
     std::vector<DrawItem> items;
+    collectInto(root, items);
+    return items;
+}
+
+void RenderList::collectInto(const std::shared_ptr<const Node>& root,
+                             std::vector<DrawItem>& items) {
+    items.clear();
     if (root) {
         collectBelow(root, Eigen::Matrix4d::Identity(), 1.0, items);
     }
-    return items;
 }
 
 void RenderList::sortForDrawing(std::vector<DrawItem>& items) {
@@ -55,12 +61,13 @@ std::pair<double, double> RenderList::fittedDepthRange(const std::vector<DrawIte
         if (item.opacity <= 0 || box.isEmpty()) {
             continue;
         }
-        const Eigen::Matrix4d toCamera = view * item.worldTransform;
+        // Only the distance along the view axis matters: one row of the transform.
+        const Eigen::RowVector4d toDepth = -(view.row(2) * item.worldTransform);
         for (int corner = 0; corner < 8; ++corner) {
             Eigen::Vector4d p((corner & 1 ? box.max : box.min).x(),
                               (corner & 2 ? box.max : box.min).y(),
                               (corner & 4 ? box.max : box.min).z(), 1.0);
-            double depth = -(toCamera * p).z();
+            const double depth = toDepth * p;
             if (std::isfinite(depth)) {
                 nearest = std::min(nearest, depth);
                 farthest = std::max(farthest, depth);

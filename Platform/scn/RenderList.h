@@ -28,6 +28,8 @@ class RenderList {
     // Every node with geometry below (and including) `root`, hidden subtrees and nodes
     // whose transform is not finite left out, in tree order (parents first).
     static std::vector<DrawItem> collect(const std::shared_ptr<const Node>& root);
+    // As collect(), into `items` (cleared first; its storage is reused).
+    static void collectInto(const std::shared_ptr<const Node>& root, std::vector<DrawItem>& items);
     // Stable sort by rendering order: ties keep the tree order.
     static void sortForDrawing(std::vector<DrawItem>& items);
 

@@ -69,13 +69,6 @@ void CircleNode::computeCirclePosition() {
         ElementGeometry::offsetFromInitialMapPoint(coordinate_, projection->initialMapPoint());
 }
 
-double CircleNode::metersPerMappointMax() const {
-    if (!metersPerMappointMax_) {
-        metersPerMappointMax_ = ElementGeometry::metersPerMapPointMax(coordinate_.latitude);
-    }
-    return *metersPerMappointMax_;
-}
-
 void CircleNode::updateCircle(bool animated, double duration) {
     if (!cameraProjection() || !cl::LocationCoordinate2DIsValid(coordinate_) || !circlePosition_) {
         return;

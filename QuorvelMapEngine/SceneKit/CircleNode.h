@@ -40,9 +40,6 @@ class CircleNode : public GeoNode, public QuorvelMapCircle {
 
     // --- Engine-internal ---------------------------------------------------------------
     const std::optional<OpenGlPoint>& circlePosition() const { return circlePosition_; }
-    // Metres per zoom-22 map point at the centre's latitude when first asked, then kept.
-    double metersPerMappointMax() const;
-    void setMetersPerMappointMax(double value) { metersPerMappointMax_ = value; }
     // Moves and scales the disc to the stored centre and radius.
     void updateCircle(bool animated, double duration);
     // Builds the disc and its material.
@@ -51,6 +48,8 @@ class CircleNode : public GeoNode, public QuorvelMapCircle {
     std::string description() const;
 
     // --- GeoNode -----------------------------------------------------------------------
+    // The scale is measured at the centre's latitude.
+    double referenceLatitude() const override { return coordinate_.latitude; }
     Coordinate initialTargetCoordinateForProjection() const override;
     void setup(const std::shared_ptr<CameraProjection>& projection) override;
 
@@ -64,7 +63,6 @@ class CircleNode : public GeoNode, public QuorvelMapCircle {
     std::optional<OpenGlPoint> circlePosition_;
     double radius_ = 1.0;
     std::optional<cg::Color> color_;
-    mutable std::optional<double> metersPerMappointMax_;
 };
 
 using CircleNodePtr = std::shared_ptr<CircleNode>;

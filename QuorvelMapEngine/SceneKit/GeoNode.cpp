@@ -1,5 +1,7 @@
 #include "QuorvelMapEngine/SceneKit/GeoNode.h"
 
+#include "QuorvelMapEngine/SceneKit/ElementGeometry.h"
+
 #include <limits>
 
 #include "Platform/scn/Geometry.h"
@@ -83,6 +85,13 @@ void GeoNode::setup(const std::shared_ptr<CameraProjection>& projection) {
 
 void GeoNode::update(float zoom, float rotation, float viewingAngle) {
     setRenderingOrder(renderingOrderForZIndex(zIndex_));
+}
+
+double GeoNode::metersPerMappointMax() const {
+    if (!metersPerMappointMax_) {
+        metersPerMappointMax_ = ElementGeometry::metersPerMapPointMax(referenceLatitude());
+    }
+    return *metersPerMappointMax_;
 }
 
 std::int64_t GeoNode::renderingOrderForZIndex(std::int64_t zIndex) {

@@ -3,6 +3,7 @@
 #include <any>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "Platform/scn/Node.h"
 #include "QuorvelMapEngine/API/QuorvelMapOverlay.h"
@@ -66,6 +67,14 @@ class GeoNode : public scn::Node, public virtual QuorvelMapOverlay {
     // (radians): the rendering order follows zIndex.
     virtual void update(float zoom, float rotation, float viewingAngle);
 
+    // Metres per zoom-22 map point at the element's reference latitude when first
+    // asked, then kept: an element keeps its size in metres while it moves.
+    double metersPerMappointMax() const;
+    void setMetersPerMappointMax(double value) { metersPerMappointMax_ = value; }
+    // The latitude (degrees) metersPerMappointMax() is measured at; 0 unless the element
+    // says otherwise.
+    virtual double referenceLatitude() const { return 0.0; }
+
     // zIndex - 100, saturated at the smallest value instead of wrapping.
     static std::int64_t renderingOrderForZIndex(std::int64_t zIndex);
 
@@ -78,6 +87,7 @@ class GeoNode : public scn::Node, public virtual QuorvelMapOverlay {
     std::int64_t zIndex_ = 0;
     bool tappable_ = true;
     bool visible_ = true;
+    mutable std::optional<double> metersPerMappointMax_;
 };
 
 using GeoNodePtr = std::shared_ptr<GeoNode>;

@@ -144,13 +144,6 @@ void MarkerNode::setRotation(double rotation, bool animated, double duration) {
     updateMarkerRotation();
 }
 
-double MarkerNode::metersPerMappointMax() const {
-    if (!metersPerMappointMax_) {
-        metersPerMappointMax_ = ElementGeometry::metersPerMapPointMax(coordinate_.latitude);
-    }
-    return *metersPerMappointMax_;
-}
-
 void MarkerNode::prepareMarkerIcon() {
     if (!markerIcon_) {
         return;

@@ -62,9 +62,6 @@ class MarkerNode : public GeoNode, public QuorvelMapMarker {
     bool markerRotationActive() const { return markerRotationActive_; }
     std::optional<double> lastMapRotation() const { return lastMapRotation_; }
     std::optional<double> lastMapViewingAngle() const { return lastMapViewingAngle_; }
-    // Metres per zoom-22 map point at the marker's latitude when first asked, then kept.
-    double metersPerMappointMax() const;
-    void setMetersPerMappointMax(double value) { metersPerMappointMax_ = value; }
 
     // Moves the node to `markerPosition`, over `duration` when animated.
     void changeMarkerPosition(bool animated, double duration);
@@ -81,6 +78,8 @@ class MarkerNode : public GeoNode, public QuorvelMapMarker {
     std::string description() const;
 
     // --- GeoNode -----------------------------------------------------------------------
+    // The scale is measured at the marker's latitude.
+    double referenceLatitude() const override { return coordinate_.latitude; }
     Coordinate initialTargetCoordinateForProjection() const override;
     void setup(const std::shared_ptr<CameraProjection>& projection) override;
     void update(float zoom, float rotation, float viewingAngle) override;
@@ -99,7 +98,6 @@ class MarkerNode : public GeoNode, public QuorvelMapMarker {
     cg::Point groundAnchor_{0.5, 0.5};
     std::optional<double> lastMapRotation_;
     std::optional<double> lastMapViewingAngle_;
-    mutable std::optional<double> metersPerMappointMax_;
 };
 
 using MarkerNodePtr = std::shared_ptr<MarkerNode>;

@@ -18,13 +18,9 @@ void PolylineNode::setPolylineVertices(std::vector<cl::LocationPtr> vertices) {
     preparePolyline();
 }
 
-double PolylineNode::metersPerMappointMax() const {
-    if (!metersPerMappointMax_) {
-        const auto& first = polylineVertices_.empty() ? nullptr : polylineVertices_.front();
-        metersPerMappointMax_ =
-            ElementGeometry::metersPerMapPointMax(first ? first->coordinate().latitude : 0.0);
-    }
-    return *metersPerMappointMax_;
+double PolylineNode::referenceLatitude() const {
+    const auto& first = polylineVertices_.empty() ? nullptr : polylineVertices_.front();
+    return first ? first->coordinate().latitude : 0.0;
 }
 
 const scn::ProgramPtr& PolylineNode::program() {

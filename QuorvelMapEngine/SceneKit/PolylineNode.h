@@ -54,9 +54,6 @@ class PolylineNode : public GeoNode, public QuorvelMapPolyline, public LineStyle
     float widthInMapPoints() const override { return widthInMapPoints_; }
 
     // --- Engine-internal ---------------------------------------------------------------
-    // Metres per zoom-22 map point at the first vertex's latitude when first asked.
-    double metersPerMappointMax() const;
-    void setMetersPerMappointMax(double value) { metersPerMappointMax_ = value; }
     // The line material and program, made on first use.
     const scn::MaterialPtr& material();
     const scn::ProgramPtr& program();
@@ -77,6 +74,8 @@ class PolylineNode : public GeoNode, public QuorvelMapPolyline, public LineStyle
     std::string description() const;
 
     // --- GeoNode -----------------------------------------------------------------------
+    // The scale is measured at the first vertex's latitude (0 without vertices).
+    double referenceLatitude() const override;
     Coordinate initialTargetCoordinateForProjection() const override;
     void addToMap(QuorvelMapEngineSceneView& view) override;
     void update(float zoom, float rotation, float viewingAngle) override;
@@ -88,7 +87,6 @@ class PolylineNode : public GeoNode, public QuorvelMapPolyline, public LineStyle
     float widthInMapPoints_ = 0;
     cg::Color color_ = cg::Color::rgba(0, 0, 1);
     std::vector<cl::LocationPtr> polylineVertices_;
-    mutable std::optional<double> metersPerMappointMax_;
     scn::MaterialPtr material_;
     scn::ProgramPtr program_;
 };

@@ -123,7 +123,7 @@ class QuorvelMapEngineSceneView : public ui::View,
                                bool animated) override;
 
     // --- Element constructors ----------------------------------------------------------
-    // New detached elements (the tile layer is not offered yet: null).
+    // New detached elements, every kind the published factory names.
     static std::shared_ptr<QuorvelMapTileLayer> createMapTilesNode();
     static std::shared_ptr<QuorvelLevelPlanNode> createLevelPlanNodeWith(
         gfx::ImagePtr image, cl::LocationCoordinate2D southWest,

@@ -12,9 +12,8 @@ class QVLMapEngineMapWrapper;
 // Base of the engine's element adapters: owns one engine element (`overlay`) and maps the
 // common adapter members onto it. `userData`, `zIndex` and `tappable` live in the element.
 //
-// The engine factory answers null for element kinds an engine build does not offer; an
-// adapter without element then does nothing and reads defaults (no user data, z-index 0,
-// not tappable).
+// Without an engine (or with one whose factory answers null) an adapter has no element;
+// it then does nothing and reads defaults (no user data, z-index 0, not tappable).
 class QVLMapEngineOverlayWrapper : public virtual QVLIndoorMapSDKOverlayWrapper {
   public:
     // The engine element, or null (see above).

@@ -8,8 +8,8 @@
 
 #include "Platform/rt/Exception.h"
 #include "QuorvelMapEngine/API/QuorvelMapEngineConstants.h"
+#include "QuorvelMapEngine/Sideview/SideviewProjection.h"
 #include "QuorvelMapEngine/Utils/GeoUtils.h"
-#include "QuorvelMapEngine/Utils/SideviewProjection.h"
 #include "SideviewFakeEngine.h"
 #include "SideviewFixture.h"
 

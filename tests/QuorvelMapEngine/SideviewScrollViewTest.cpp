@@ -12,8 +12,8 @@
 #include "Platform/ui/Screen.h"
 #include "Platform/ui/TouchInjector.h"
 #include "Platform/ui/Window.h"
+#include "QuorvelMapEngine/Sideview/QVLSideviewScrollView.h"
 #include "QuorvelMapEngine/Utils/GeoUtils.h"
-#include "QuorvelMapEngine/Utils/QVLSideviewScrollView.h"
 #include "SideviewFakeEngine.h"
 #include "SideviewFixture.h"
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "QuorvelMapEngine/SceneKit/MapTileCheckThrottle.h"
+#include "QuorvelMapEngine/TileLayer/MapTileCheckThrottle.h"
 
 // Named, so the helpers stay apart from other test files in a unity build.
 namespace tile_check_throttle_test {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <numbers>
 
-#include "QuorvelMapEngine/SceneKit/MapTileCover.h"
+#include "QuorvelMapEngine/TileLayer/MapTileCover.h"
 #include "QuorvelMapEngine/Utils/CameraProjection.h"
 #include "QuorvelMapEngine/Utils/GeoUtils.h"
 

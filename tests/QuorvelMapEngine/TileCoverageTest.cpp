@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "QuorvelMapEngine/SceneKit/MapTileCoverage.h"
-#include "QuorvelMapEngine/SceneKit/MapTileImageCache.h"
+#include "QuorvelMapEngine/TileLayer/MapTileCoverage.h"
+#include "QuorvelMapEngine/TileLayer/MapTileImageCache.h"
 
 // Named, so the helpers stay apart from other test files in a unity build.
 namespace tile_coverage_test {

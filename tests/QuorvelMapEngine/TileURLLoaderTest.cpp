@@ -6,7 +6,7 @@
 
 #include "Platform/dispatch/RunLoop.h"
 #include "Platform/ns/URLCache.h"
-#include "QuorvelMapEngine/SceneKit/MapTileURLLoader.h"
+#include "QuorvelMapEngine/TileLayer/MapTileURLLoader.h"
 #include "tests/QuorvelMapEngine/support/LoopbackTileServer.h"
 
 // Named, so the helpers stay apart from other test files in a unity build.

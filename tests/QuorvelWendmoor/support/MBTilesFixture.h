@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "Outside/TarnwickSDK/generators/MBTilesWriter.h"
 #include "Platform/gfx/Image.h"
 #include "Platform/gfx/PngEncoder.h"
 #include "QuorvelWendmoor/adapters/QVLSQLiteDatabase.h"
@@ -59,29 +62,18 @@ class MBTilesFixture {
     // A file with the table `tiles` holding `rows` in this order.
     std::string createMBTiles(const std::string& name, const std::vector<Row>& rows) const {
         const auto path = (folder_ / name).string();
-        sqlite3* db = open(path);
-        sqlite3_exec(db,
-                     "CREATE TABLE tiles (zoom_level INTEGER, tile_column INTEGER, "
-                     "tile_row INTEGER, tile_data BLOB); BEGIN",
-                     nullptr, nullptr, nullptr);
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO tiles VALUES (?, ?, ?, ?)", -1, &insert, nullptr);
+        MBTilesWriter::Options options;
+        options.metadataTable = false;
+        options.durable = false;  // fixture files need no durability: tests stay fast
+        MBTilesWriter writer(path, options);
         for (const auto& row : rows) {
-            sqlite3_bind_int64(insert, 1, row.zoom);
-            sqlite3_bind_int64(insert, 2, row.column);
-            sqlite3_bind_int64(insert, 3, row.row);
             if (row.null) {
-                sqlite3_bind_null(insert, 4);
+                writer.addTileWithoutData(row.zoom, row.column, row.row);
             } else {
-                sqlite3_bind_blob(insert, 4, row.data.data(), static_cast<int>(row.data.size()),
-                                  SQLITE_TRANSIENT);
+                writer.addTile(row.zoom, row.column, row.row, row.data);
             }
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
         }
-        sqlite3_finalize(insert);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        EXPECT_TRUE(writer.finish()) << writer.error();
         return path;
     }
 

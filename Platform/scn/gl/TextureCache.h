@@ -1,0 +1,40 @@
+#pragma once
+
+#include <GLES2/gl2.h>
+
+#include <memory>
+#include <unordered_map>
+
+#include "Platform/gfx/Image.h"
+#include "Platform/scn/gl/UniqueGlObject.h"
+
+namespace scn::gl {
+
+class GlStateCache;
+
+// GPU copies of the images materials show, one per image, kept while the image lives.
+// Copies are premultiplied, so that filtering does not bleed the colour of clear
+// pixels, and sampled down to the driver's largest texture size.
+class TextureCache {
+  public:
+    TextureCache(GlStateCache& state, GLint maxTextureSize);
+
+    // The texture of `image`, uploaded at its first use; leaves it bound on unit 0.
+    GLuint bind(const gfx::ImagePtr& image);
+    // Releases the copies of images that are gone.
+    void sweep();
+
+  private:
+    struct Entry {
+        std::weak_ptr<const gfx::Image> owner;
+        UniqueTexture texture;
+    };
+    UniqueTexture upload(const gfx::Image& image);
+
+    GlStateCache& state_;
+    GLint maxTextureSize_;
+    std::unordered_map<const gfx::Image*, Entry> entries_;
+    const std::pair<const gfx::Image* const, Entry>* last_ = nullptr;  // the latest bound
+};
+
+}  // namespace scn::gl
