@@ -23,9 +23,11 @@ struct sqlite3;
 // flood the log with one line per tile.
 class QVLSQLiteDatabase {
   public:
-    // Opens `path` read-only; it is never created. Null (and a log line) when the path is
-    // not a readable regular file or SQLite refuses it. A file that is no database opens
-    // here and fails at its first query.
+    // Opens `path` read-only and immutable; it is never created, and nothing is ever
+    // written beside it (no journal, "-wal" or "-shm" file, whatever the file's journal
+    // mode), so it reads from a read-only folder too. Null (and a log line) when the path
+    // is not a readable regular file or SQLite refuses it. A file that is no database
+    // opens here and fails at its first query.
     static std::unique_ptr<QVLSQLiteDatabase> openReadOnly(const std::string& path);
 
     ~QVLSQLiteDatabase();

@@ -239,6 +239,49 @@ TEST_F(QVLMBTilesTileSourceTest, DatabaseQueueRunsWorkInTurn) {
     EXPECT_TRUE(ran);
 }
 
+// Tile files in write-ahead-log mode: reading must neither need nor leave the "-wal" and
+// "-shm" files SQLite would otherwise create beside them.
+TEST_F(QVLMBTilesTileSourceTest, AFileInWalModeReadsWithoutWritingBesideIt) {
+    const auto path =
+        fixture.createMBTiles("wal.mbtiles", {{0, 0, 0, MBTilesFixture::pngTile(kRed)}});
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const auto folderEntries = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(fixture.folder())) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    };
+    ASSERT_EQ(folderEntries(), std::vector<std::string>{"wal.mbtiles"});
+    // A read-only folder stops only other users than root.
+    std::filesystem::permissions(
+        fixture.folder(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+
+    source.setAbsoluteMbTilesFilePath(path);
+    EXPECT_EQ(colourOf(0, 0, 0), kRed);
+    EXPECT_EQ(colourOf(0, 0, 0), kRed);
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"wal.mbtiles"});
+    source.setAbsoluteMbTilesFilePath(std::nullopt);
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"wal.mbtiles"});
+    EXPECT_TRUE(fixture.log().empty());
+}
+
+TEST_F(QVLMBTilesTileSourceTest, PathsWithUriCharactersOpenAsPlainFiles) {
+    // '?' and '#' would end the path of a URI, '%' would start an escape.
+    for (const char* name : {"a?mode=rw.mbtiles", "b#c.mbtiles", "50%25 off.mbtiles"}) {
+        source.setAbsoluteMbTilesFilePath(
+            fixture.createMBTiles(name, {{0, 0, 0, MBTilesFixture::pngTile(kGreen)}}));
+        EXPECT_EQ(colourOf(0, 0, 0), kGreen) << name;
+    }
+    EXPECT_TRUE(fixture.log().empty());
+}
+
 TEST_F(QVLMBTilesTileSourceTest, TwoOpenResultSetsOfOneQueryStepIndependently) {
     const auto database = QVLSQLiteDatabase::openReadOnly(
         fixture.createMBTiles("nested.mbtiles", {{0, 0, 0, {1}}, {0, 0, 0, {2}}}));
