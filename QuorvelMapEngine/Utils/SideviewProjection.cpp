@@ -270,9 +270,22 @@ void SideviewProjection::readBoundingBox() {
 }
 
 void SideviewProjection::readLevelHeights() {
+    const double usableHeight = sideviewDimensionY_ - bottomOffset_ - topOffset_;
+    if (!(usableHeight > 0)) {
+        reject("the picture's top and bottom margins leave no height for the levels");
+    }
     const SideviewJson& levelList = levels();
     if (levelList.empty()) {
-        reject("the description has no levels");
+        // A building without levels: lookups find no level and no height. Camera moves
+        // still need a scale, so they take the picture's horizontal one, the one of
+        // coordinate(for:).
+        netLevelHeights_ = 0;
+        totalHeight_ = 0;
+        pointsPerMeter_ = sideviewDimensionX_ / *boundsDistance_;
+        if (!std::isfinite(pointsPerMeter_) || !(pointsPerMeter_ > 0)) {
+            reject("the building's box has no extent on the side-view axis");
+        }
+        return;
     }
     // Each level counts with its highest band. An empty band list counts as -1 m: the
     // pictures of existing descriptions are drawn to that scale.
@@ -288,16 +301,12 @@ void SideviewProjection::readLevelHeights() {
         net += highest;
     }
     netLevelHeights_ = net;
-    const double usableHeight = sideviewDimensionY_ - bottomOffset_ - topOffset_;
-    if (!(usableHeight > 0)) {
-        reject("the picture's top and bottom margins leave no height for the levels");
-    }
     if (!(net > 0) || !std::isfinite(net)) {
         reject("the levels have no height");
     }
     totalHeight_ = (bottomOffset_ + topOffset_) * (net / usableHeight) + net;
-    if (!std::isfinite(totalHeight_) || !std::isfinite(pointsPerMeter()) ||
-        !(pointsPerMeter() > 0)) {
+    pointsPerMeter_ = sideviewDimensionY_ / totalHeight_;
+    if (!std::isfinite(totalHeight_) || !std::isfinite(pointsPerMeter_) || !(pointsPerMeter_ > 0)) {
         reject("the levels have no usable height");
     }
 }
