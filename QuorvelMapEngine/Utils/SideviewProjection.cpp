@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "Platform/ns/JSONSerialization.h"
 #include "Platform/rt/Exception.h"
 #include "QuorvelMapEngine/API/QuorvelMapEngineConstants.h"
 #include "QuorvelMapEngine/Utils/GeoUtils.h"
@@ -220,6 +221,12 @@ SideviewJson SideviewProjection::levelsFromJSON(const std::filesystem::path& jso
         reject("cannot read the description file " + jsonURL.string());
     }
     const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    // Deep nesting would exhaust the stack of whatever walks the document; the platform's
+    // JSON reader draws the line at the same depth.
+    if (ns::JSONSerialization::nestingDepth(bytes) > ns::JSONSerialization::kMaxDepth) {
+        reject("the description file " + jsonURL.string() + " is nested deeper than " +
+               std::to_string(ns::JSONSerialization::kMaxDepth) + " levels");
+    }
     try {
         return SideviewJson::parse(bytes);
     } catch (const SideviewJson::exception& e) {

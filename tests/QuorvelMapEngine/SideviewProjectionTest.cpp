@@ -480,6 +480,21 @@ TEST(SideviewProjection, RejectsADescriptionThatCannotBeUsed) {
              d["eastLongitude"] = d["westLongitude"];
          }),
          "no extent"},
+        {"nested 10000 deep in an unused value",
+         [] {
+             return writeDescriptionText(R"({"bearing": 90, "extra": )" + std::string(10000, '[') +
+                                         std::string(10000, ']') + "}");
+         },
+         "nested deeper than 512"},
+        {"nested 513 deep",
+         [] {
+             Json d = smallBuilding();
+             std::string text = d.dump();
+             text.insert(text.size() - 1,
+                         R"(, "extra": )" + std::string(512, '[') + std::string(512, ']'));
+             return writeDescriptionText(text);
+         },
+         "nested deeper than 512"},
         {"levels without bands", changed([](Json& d) {
              d["levels"] = {{{"levelNumber", 0}}, {{"levelNumber", 1}}};
          }),
