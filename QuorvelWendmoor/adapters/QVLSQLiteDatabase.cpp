@@ -95,6 +95,8 @@ std::unique_ptr<QVLSQLiteStatement> QVLSQLiteDatabase::prepare(std::string_view 
     const int result = sqlite3_prepare_v2(connection_, sql.data(), static_cast<int>(sql.size()),
                                           &statement, nullptr);
     if (result != SQLITE_OK || statement == nullptr) {
+        const int primary = result & 0xFF;
+        damaged_ = damaged_ || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
         logLastError();
         sqlite3_finalize(statement);
         return nullptr;
@@ -104,6 +106,9 @@ std::unique_ptr<QVLSQLiteStatement> QVLSQLiteDatabase::prepare(std::string_view 
 
 std::optional<QVLSQLiteResultSet> QVLSQLiteDatabase::executeQuery(
     std::string_view sql, std::initializer_list<std::int64_t> arguments) {
+    if (damaged_) {
+        return std::nullopt;
+    }
     QVLSQLiteStatement* statement = nullptr;
     std::unique_ptr<QVLSQLiteStatement> ownedStatement;
     auto cached = cachedStatements_.find(sql);

@@ -37,7 +37,7 @@ class QVLSQLiteDatabase {
     const std::string& path() const { return path_; }
 
     // Runs a query with integer parameters. None when it cannot be prepared or bound
-    // (logged). Only one result set of a given SQL text uses the cached statement; a second
+    // (logged), and at once for every query after SQLite found the file damaged. Only one result set of a given SQL text uses the cached statement; a second
     // one open at the same time gets a statement of its own.
     std::optional<QVLSQLiteResultSet> executeQuery(std::string_view sql,
                                                    std::initializer_list<std::int64_t> arguments);
@@ -67,4 +67,7 @@ class QVLSQLiteDatabase {
     std::string path_;
     std::map<std::string, CachedStatement, std::less<>> cachedStatements_;
     std::set<std::string, std::less<>> loggedMessages_;
+    // Set once SQLite finds the file damaged or no database: it stays so (the file is
+    // immutable to us), so later queries fail at once instead of reading it again.
+    bool damaged_ = false;
 };

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -270,6 +271,32 @@ TEST_F(QVLMBTilesTileSourceTest, AFileInWalModeReadsWithoutWritingBesideIt) {
     source.setAbsoluteMbTilesFilePath(std::nullopt);
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"wal.mbtiles"});
     EXPECT_TRUE(fixture.log().empty());
+}
+
+// A damaged file is read once: SQLite's verdict stands for every later lookup (a fuzzed
+// file made each lookup read a broken schema again, seconds per tile).
+TEST_F(QVLMBTilesTileSourceTest, ADamagedFileAnswersNoTilesAndIsNotReadAgain) {
+    std::vector<std::uint8_t> bytes(1024, 0xA5);
+    const std::string header = "SQLite format 3";
+    std::copy(header.begin(), header.end(), bytes.begin());
+    bytes[15] = 0;
+    source.setAbsoluteMbTilesFilePath(fixture.createFile("damaged.mbtiles", bytes));
+    ASSERT_TRUE(source.databaseQueue());
+    const auto database = QVLSQLiteDatabase::openReadOnly(source.databaseQueue()->path());
+    ASSERT_TRUE(database);
+    EXPECT_FALSE(database->executeQuery(QVLMBTilesTileSource::kTileQuery, {0, 0, 0}));
+    const auto logged = fixture.log().size();
+    // The same file, in place, now holds a valid database: the connection keeps its verdict.
+    const auto valid = fixture.createMBTiles("valid.mbtiles", {{0, 0, 0, {1}}});
+    std::ifstream validFile(valid, std::ios::binary);
+    const std::string validBytes{std::istreambuf_iterator<char>(validFile), {}};
+    std::fstream(source.databaseQueue()->path(), std::ios::binary | std::ios::in | std::ios::out)
+        .write(validBytes.data(), static_cast<std::streamsize>(validBytes.size()));
+    EXPECT_FALSE(database->executeQuery(QVLMBTilesTileSource::kTileQuery, {0, 0, 0}));
+    EXPECT_EQ(fixture.log().size(), logged);
+    for (std::uint64_t zoom : {0u, 1u, 2u}) {
+        EXPECT_FALSE(colourOf(0, 0, zoom)) << zoom;
+    }
 }
 
 TEST_F(QVLMBTilesTileSourceTest, PathsWithUriCharactersOpenAsPlainFiles) {
