@@ -78,6 +78,10 @@ std::unique_ptr<QVLSQLiteDatabase> QVLSQLiteDatabase::openReadOnly(const std::st
         sqlite3_close(connection);
         return nullptr;
     }
+    // A damaged or hostile file can claim values of up to a gigabyte, which SQLite would
+    // allocate and fill for each lookup. No tile comes near this bound; a larger value
+    // fails its query (logged) instead.
+    sqlite3_limit(connection, SQLITE_LIMIT_LENGTH, kMaximumValueBytes);
     return std::unique_ptr<QVLSQLiteDatabase>(new QVLSQLiteDatabase(connection, path));
 }
 
@@ -95,8 +99,6 @@ std::unique_ptr<QVLSQLiteStatement> QVLSQLiteDatabase::prepare(std::string_view 
     const int result = sqlite3_prepare_v2(connection_, sql.data(), static_cast<int>(sql.size()),
                                           &statement, nullptr);
     if (result != SQLITE_OK || statement == nullptr) {
-        const int primary = result & 0xFF;
-        damaged_ = damaged_ || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
         logLastError();
         sqlite3_finalize(statement);
         return nullptr;
@@ -142,6 +144,9 @@ std::optional<QVLSQLiteResultSet> QVLSQLiteDatabase::executeQuery(
 }
 
 void QVLSQLiteDatabase::logLastError() {
+    // Found while preparing (the schema) or stepping (the rows): the file stays as it is.
+    const int primary = sqlite3_errcode(connection_) & 0xFF;
+    damaged_ = damaged_ || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
     logOnce("error " + std::to_string(sqlite3_extended_errcode(connection_)) + " \"" +
             sqlite3_errmsg(connection_) + "\" in \"" + path_ + "\"");
 }

@@ -23,6 +23,9 @@ struct sqlite3;
 // flood the log with one line per tile.
 class QVLSQLiteDatabase {
   public:
+    // The largest string or blob (and row) a query reads: 16 MiB.
+    static constexpr int kMaximumValueBytes = 16 * 1024 * 1024;
+
     // Opens `path` read-only and immutable; it is never created, and nothing is ever
     // written beside it (no journal, "-wal" or "-shm" file, whatever the file's journal
     // mode), so it reads from a read-only folder too. Null (and a log line) when the path
