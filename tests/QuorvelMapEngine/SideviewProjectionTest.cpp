@@ -348,8 +348,10 @@ TEST(SideviewProjection, ADescriptionWithoutLevelsIsUsable) {
         const QuorvelMapEngineCamera current(target, 0, 0, 19);
         auto moved = projection->cameraForSideviewPoint({490, 600}, current);
         ASSERT_TRUE(moved);
+        // Looking east, the axis runs from the north-west to the north-east corner.
         const double boundsDistance =
-            GeoUtils::getDistanceBetween({kNorth, kWest}, {kSouth, kEast});
+            GeoUtils::getDistanceBetween({kNorth, kWest}, {kNorth, kEast});
+        EXPECT_NEAR(projection->pointsPerMeter(), kPictureWidth / boundsDistance, 1e-9);
         EXPECT_NEAR(GeoUtils::getDistanceBetween(target, moved->target()),
                     200 * boundsDistance / kPictureWidth, 1e-6);
         EXPECT_NEAR(GeoUtils::getBearing(target, moved->target()) / DEG_TO_RAD_CONST, 90, 0.01);
