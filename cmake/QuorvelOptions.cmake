@@ -16,6 +16,18 @@ if(QV_SANITIZE)
         -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     target_link_options(qv_options INTERFACE -fsanitize=address,undefined)
 endif()
+# The race detector: the thread-using suites run under it (scripts/tsan).
+if(QV_SANITIZE_THREAD)
+    if(QV_SANITIZE)
+        message(FATAL_ERROR "QV_SANITIZE_THREAD cannot be combined with QV_SANITIZE")
+    endif()
+    target_compile_options(qv_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(qv_options INTERFACE -fsanitize=thread)
+endif()
+# Fuzzers (fuzz/) need clang: libFuzzer comes with it.
+if(QV_BUILD_FUZZERS AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "QV_BUILD_FUZZERS needs clang (-DCMAKE_CXX_COMPILER=clang++)")
+endif()
 
 # Every source file of a library folder belongs to that library: new class files
 # need no CMake edit. Resources and generators are kept out of the glob.

@@ -11,6 +11,7 @@
 
 #include "Outside/TarnwickSDK/Geodesy.h"
 #include "Outside/TarnwickSDK/ResourceFolder.h"
+#include "Platform/ns/JSONSerialization.h"
 #include "Platform/rt/Exception.h"
 
 namespace tarnwick {
@@ -28,6 +29,32 @@ constexpr double kMaximumTimeFactor = 1000.0;
                         path.empty() ? message : path + ": " + message);
 }
 
+// Bytes of the file may be cut or broken UTF-8: every text quoted in a message goes
+// through here, so building a message never fails and the message stays readable (broken
+// bytes become U+FFFD).
+std::string quotedText(const std::string& text) {
+    return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// The text with every byte that is not part of well-formed UTF-8 replaced by U+FFFD.
+std::string readable(const std::string& text) {
+    const std::string inQuotes = quotedText(text);
+    // Undo the quoting but keep the escapes: control bytes stay visible as \uXXXX.
+    return inQuotes.substr(1, inQuotes.size() - 2);
+}
+
+// At most `limit` bytes of `text`, not cutting a multi-byte character in two.
+std::string shortened(const std::string& text, std::size_t limit) {
+    if (text.size() <= limit) {
+        return text;
+    }
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return text.substr(0, end) + "...";
+}
+
 std::string describe(const json& value) {
     switch (value.type()) {
         case json::value_t::null:
@@ -39,14 +66,10 @@ std::string describe(const json& value) {
         case json::value_t::boolean:
             return value.get<bool>() ? "true" : "false";
         case json::value_t::string: {
-            std::string text = value.get<std::string>();
-            if (text.size() > 40) {
-                text = text.substr(0, 40) + "...";
-            }
-            return json(text).dump();
+            return quotedText(shortened(value.get<std::string>(), 40));
         }
         default:
-            return value.dump();
+            return value.dump(-1, ' ', false, json::error_handler_t::replace);
     }
 }
 
@@ -228,7 +251,7 @@ class Parser {
 
     void claimUid(const std::string& uid, const std::string& path) {
         if (!uids_.insert(uid).second) {
-            fail(path, "the uid " + json(uid).dump() + " is used twice");
+            fail(path, "the uid " + quotedText(uid) + " is used twice");
         }
     }
 
@@ -344,7 +367,7 @@ class Parser {
             for (std::size_t i = 0; i < categories->size(); ++i) {
                 std::string uid = Reader::string((*categories)[i], element(listPath, i), false);
                 if (!categoryUids_.count(uid)) {
-                    fail(element(listPath, i), "no category has the uid " + json(uid).dump());
+                    fail(element(listPath, i), "no category has the uid " + quotedText(uid));
                 }
                 venue.categoryUids.push_back(uid);
             }
@@ -408,7 +431,7 @@ class Parser {
                     Reader::string(Reader::required(value, "id", path), member(path, "id"), false);
                 if (!nodeIndex.emplace(node.id, data_.nodes.size()).second) {
                     fail(member(path, "id"),
-                         "the node id " + json(node.id).dump() + " is used twice");
+                         "the node id " + quotedText(node.id) + " is used twice");
                 }
                 node.level =
                     knownLevel(Reader::required(value, "level", path), member(path, "level"));
@@ -432,7 +455,7 @@ class Parser {
                 Reader::string(Reader::required(value, key, path), member(path, key), false);
             auto it = nodeIndex.find(id);
             if (it == nodeIndex.end()) {
-                fail(member(path, key), "no node has the id " + json(id).dump());
+                fail(member(path, key), "no node has the id " + quotedText(id));
             }
             return it->second;
         };
@@ -448,7 +471,7 @@ class Parser {
             fail(member(path, "type"),
                  "expected \"walk\", \"stairs\", \"elevator\" or "
                  "\"escalator\", found " +
-                     json(typeName).dump());
+                     quotedText(typeName));
         }
         edge.type = *type;
         const GraphNodeData& from = data_.nodes[edge.from];
@@ -503,13 +526,24 @@ class Parser {
 }  // namespace
 
 VenueData VenueFileParser::parse(const std::string& text) {
+    // Deep nesting would exhaust the stack of whatever walks the document later.
+    if (ns::JSONSerialization::nestingDepth(text) > ns::JSONSerialization::kMaxDepth) {
+        fail("", "not a valid JSON document (nested deeper than " +
+                     std::to_string(ns::JSONSerialization::kMaxDepth) + " levels)");
+    }
     json root;
     try {
         root = json::parse(text);
     } catch (const json::exception& e) {
-        fail("", std::string("not a valid JSON document (") + e.what() + ")");
+        fail("", "not a valid JSON document (" + readable(e.what()) + ")");
     }
-    return Parser().run(root);
+    try {
+        return Parser().run(root);
+    } catch (const json::exception& e) {
+        // Every check above answers in its own words; this only keeps the promise that a
+        // venue file fault is always a venue file error.
+        fail("", "cannot be read (" + readable(e.what()) + ")");
+    }
 }
 
 VenueData VenueFileParser::parseFile(const std::filesystem::path& file) {

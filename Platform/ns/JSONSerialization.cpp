@@ -4,10 +4,8 @@
 #include <iterator>
 
 namespace ns {
-namespace {
 
-// The deepest nesting of arrays and objects outside strings.
-std::size_t nestingDepth(std::string_view text) {
+std::size_t JSONSerialization::nestingDepth(std::string_view text) {
     std::size_t depth = 0;
     std::size_t deepest = 0;
     bool inString = false;
@@ -29,8 +27,6 @@ std::size_t nestingDepth(std::string_view text) {
     }
     return deepest;
 }
-
-}  // namespace
 
 std::optional<nlohmann::json> JSONSerialization::parse(std::string_view text) {
     if (nestingDepth(text) > kMaxDepth) {

@@ -18,6 +18,10 @@ class JSONSerialization {
   public:
     static constexpr std::size_t kMaxDepth = 512;
 
+    // The deepest nesting of arrays and objects in `text`, strings left out; a linear scan
+    // that needs no parse. Readers of other JSON flavours use it to apply the same cap.
+    static std::size_t nestingDepth(std::string_view text);
+
     static std::optional<nlohmann::json> parse(std::string_view text);
     static std::optional<nlohmann::json> parse(std::span<const std::uint8_t> bytes);
     // The file's contents parsed; nullopt when it cannot be read or parsed.

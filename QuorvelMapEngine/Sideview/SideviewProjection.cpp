@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "Platform/ns/JSONSerialization.h"
 #include "Platform/rt/Exception.h"
 #include "QuorvelMapEngine/API/QuorvelMapEngineConstants.h"
 #include "QuorvelMapEngine/Utils/GeoUtils.h"
@@ -220,6 +221,12 @@ SideviewJson SideviewProjection::levelsFromJSON(const std::filesystem::path& jso
         reject("cannot read the description file " + jsonURL.string());
     }
     const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    // Deep nesting would exhaust the stack of whatever walks the document; the platform's
+    // JSON reader draws the line at the same depth.
+    if (ns::JSONSerialization::nestingDepth(bytes) > ns::JSONSerialization::kMaxDepth) {
+        reject("the description file " + jsonURL.string() + " is nested deeper than " +
+               std::to_string(ns::JSONSerialization::kMaxDepth) + " levels");
+    }
     try {
         return SideviewJson::parse(bytes);
     } catch (const SideviewJson::exception& e) {
@@ -270,9 +277,22 @@ void SideviewProjection::readBoundingBox() {
 }
 
 void SideviewProjection::readLevelHeights() {
+    const double usableHeight = sideviewDimensionY_ - bottomOffset_ - topOffset_;
+    if (!(usableHeight > 0)) {
+        reject("the picture's top and bottom margins leave no height for the levels");
+    }
     const SideviewJson& levelList = levels();
     if (levelList.empty()) {
-        reject("the description has no levels");
+        // A building without levels: lookups find no level and no height. Camera moves
+        // still need a scale, so they take the picture's horizontal one, the one of
+        // coordinate(for:).
+        netLevelHeights_ = 0;
+        totalHeight_ = 0;
+        pointsPerMeter_ = sideviewDimensionX_ / *boundsDistance_;
+        if (!std::isfinite(pointsPerMeter_) || !(pointsPerMeter_ > 0)) {
+            reject("the building's box has no extent on the side-view axis");
+        }
+        return;
     }
     // Each level counts with its highest band. An empty band list counts as -1 m: the
     // pictures of existing descriptions are drawn to that scale.
@@ -288,16 +308,12 @@ void SideviewProjection::readLevelHeights() {
         net += highest;
     }
     netLevelHeights_ = net;
-    const double usableHeight = sideviewDimensionY_ - bottomOffset_ - topOffset_;
-    if (!(usableHeight > 0)) {
-        reject("the picture's top and bottom margins leave no height for the levels");
-    }
     if (!(net > 0) || !std::isfinite(net)) {
         reject("the levels have no height");
     }
     totalHeight_ = (bottomOffset_ + topOffset_) * (net / usableHeight) + net;
-    if (!std::isfinite(totalHeight_) || !std::isfinite(pointsPerMeter()) ||
-        !(pointsPerMeter() > 0)) {
+    pointsPerMeter_ = sideviewDimensionY_ / totalHeight_;
+    if (!std::isfinite(totalHeight_) || !std::isfinite(pointsPerMeter_) || !(pointsPerMeter_ > 0)) {
         reject("the levels have no usable height");
     }
 }

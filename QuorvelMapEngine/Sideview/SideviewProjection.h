@@ -101,7 +101,9 @@ class SideviewProjection {
     double totalHeight() const { return totalHeight_; }
     SideviewBowPosition bowPosition() const { return bowPosition_; }
     // Picture points per metre; vertical scale, and the horizontal one for camera moves.
-    double pointsPerMeter() const { return sideviewDimensionY_ / totalHeight_; }
+    // Without levels (no height to scale by) the picture width over the box's corner
+    // distance.
+    double pointsPerMeter() const { return pointsPerMeter_; }
 
   private:
     struct LevelY {
@@ -135,5 +137,6 @@ class SideviewProjection {
     double leftOffset_ = 0;
     double rightOffset_ = 0;
     double totalHeight_ = 0;
+    double pointsPerMeter_ = 0;
     SideviewBowPosition bowPosition_ = SideviewBowPosition::right;
 };

@@ -49,27 +49,35 @@ std::optional<MapTileCover::BoundingBox> MapTileCover::boundingBoxTiles(
     const std::array<ScreenPoint, 4> corners{ScreenPoint{0, 0}, ScreenPoint{size.x, 0},
                                              ScreenPoint{0, size.y}, size};
 
-    double minX = INFINITY;
-    double maxX = -INFINITY;
-    double minY = INFINITY;
-    double maxY = -INFINITY;
-    for (const ScreenPoint& corner : corners) {
-        WorldMapPoint p = projection.worldMapPoint(corner, target, latitude, internalZoom, rotation,
-                                                   viewingAngle);
-        if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
-            return std::nullopt;
+    // The corners' box of the view as it is, and of the same view untilted.
+    auto cornerBox = [&](double angle) -> std::optional<std::array<double, 4>> {
+        std::array<double, 4> box{INFINITY, -INFINITY, INFINITY, -INFINITY};
+        for (const ScreenPoint& corner : corners) {
+            WorldMapPoint p =
+                projection.worldMapPoint(corner, target, latitude, internalZoom, rotation, angle);
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+                return std::nullopt;
+            }
+            box = {std::min(box[0], p.x), std::max(box[1], p.x), std::min(box[2], p.y),
+                   std::max(box[3], p.y)};
         }
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
+        return box;
+    };
+    const auto seen = cornerBox(viewingAngle);
+    const auto untilted = viewingAngle == 0 ? seen : cornerBox(0);
+    if (!seen || !untilted) {
+        return std::nullopt;
     }
+    auto [minX, maxX, minY, maxY] = *seen;
 
-    double reach = kMaxReachInTiles * tileSize;
-    minX = std::max(minX, target.x - reach);
-    maxX = std::min(maxX, target.x + reach);
-    minY = std::max(minY, target.y - reach);
-    maxY = std::min(maxY, target.y + reach);
+    // The reach only cuts what tilting adds towards the horizon: on each side it goes at
+    // least as far as the untilted view, so a flat view keeps every tile it shows, however
+    // wide or tall it is.
+    const double reach = kMaxReachInTiles * tileSize;
+    minX = std::max(minX, std::min(target.x - reach, (*untilted)[0]));
+    maxX = std::min(maxX, std::max(target.x + reach, (*untilted)[1]));
+    minY = std::max(minY, std::min(target.y - reach, (*untilted)[2]));
+    maxY = std::min(maxY, std::max(target.y + reach, (*untilted)[3]));
 
     return BoundingBox{clampTileIndexToWorld(std::floor(minX / tileSize), zoom),
                        clampTileIndexToWorld(std::ceil(maxX / tileSize), zoom),

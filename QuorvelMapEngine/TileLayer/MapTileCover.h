@@ -13,10 +13,12 @@ class CameraProjection;
 //
 // The box takes the smallest and largest x and y of all four projected corners, so a
 // wide view and a rotated or tilted one are filled to their corners. Each side is kept
-// within kMaxReachInTiles tiles of the camera target: the far side of a steeply tilted
-// view would otherwise reach towards the horizon, where tiles shrink to a few pixels
-// while their number grows without bound. Indices are clamped to the world (0 to
-// 2^zoom - 1), so no tile has a negative or out-of-world index.
+// within kMaxReachInTiles tiles of the camera target, or within the same view untilted
+// when that reaches farther: the far side of a steeply tilted view would otherwise reach
+// towards the horizon, where tiles shrink to a few pixels while their number grows
+// without bound, but every tile a flat view shows is kept, whatever the view's shape.
+// Indices are clamped to the world (0 to 2^zoom - 1), so no tile has a negative or
+// out-of-world index.
 class MapTileCover {
   public:
     // The tile indices of the box, at the projection's tile zoom.

@@ -1,5 +1,7 @@
 #include "QuorvelWendmoor/adapters/QVLDatabaseQueue.h"
 
+#include <chrono>
+
 namespace {
 
 thread_local const QVLDatabaseQueue* queueRunningOnThisThread = nullptr;
@@ -21,11 +23,38 @@ const QVLDatabaseQueue* QVLDatabaseQueue::runningQueue() {
     return queueRunningOnThisThread;
 }
 
-QVLDatabaseQueue::RunningMark::RunningMark(const QVLDatabaseQueue* queue)
-    : previous_(queueRunningOnThisThread) {
-    queueRunningOnThisThread = queue;
+bool QVLDatabaseQueue::takeTurn(double timeoutSeconds) {
+    std::unique_lock lock(mutex_);
+    // A timeout that is no number or below zero does not wait; one too large to add to a
+    // clock waits as long as it takes.
+    if (!(timeoutSeconds >= 0)) {
+        timeoutSeconds = 0;
+    }
+    const bool bounded = timeoutSeconds < 1e9;
+    if (!bounded) {
+        turnEnded_.wait(lock, [this] { return !busy_; });
+    } else if (!turnEnded_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
+                                    [this] { return !busy_; })) {
+        return false;
+    }
+    busy_ = true;
+    return true;
 }
 
-QVLDatabaseQueue::RunningMark::~RunningMark() {
+void QVLDatabaseQueue::endTurn() {
+    {
+        std::lock_guard lock(mutex_);
+        busy_ = false;
+    }
+    turnEnded_.notify_one();
+}
+
+QVLDatabaseQueue::Turn::Turn(QVLDatabaseQueue& queue)
+    : queue_(queue), previous_(queueRunningOnThisThread) {
+    queueRunningOnThisThread = &queue;
+}
+
+QVLDatabaseQueue::Turn::~Turn() {
     queueRunningOnThisThread = previous_;
+    queue_.endTurn();
 }

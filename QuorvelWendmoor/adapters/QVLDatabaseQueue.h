@@ -1,6 +1,6 @@
 #pragma once
 
-#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -29,29 +29,39 @@ class QVLDatabaseQueue {
             work(*database_);
             return true;
         }
-        std::unique_lock turn(turn_, std::defer_lock);
-        if (!turn.try_lock_for(std::chrono::duration<double>(timeoutSeconds))) {
+        if (!takeTurn(timeoutSeconds)) {
             return false;
         }
-        RunningMark mark(this);
+        Turn turn(*this);
         work(*database_);
         return true;
     }
 
   private:
-    // Marks the queue whose work runs on this thread, for the same-queue case above.
-    class RunningMark {
+    // Waits at most `timeoutSeconds` until no other work runs, then marks the queue busy.
+    // A plain mutex and condition variable, which race detectors follow (a timed mutex's
+    // timed lock is invisible to them).
+    bool takeTurn(double timeoutSeconds);
+    void endTurn();
+
+    // The turn taken by inDatabase: marks the queue running on this thread and gives the
+    // turn back when the work ends, even by an exception.
+    class Turn {
       public:
-        explicit RunningMark(const QVLDatabaseQueue* queue);
-        ~RunningMark();
-        RunningMark(const RunningMark&) = delete;
-        RunningMark& operator=(const RunningMark&) = delete;
+        explicit Turn(QVLDatabaseQueue& queue);
+        ~Turn();
+        Turn(const Turn&) = delete;
+        Turn& operator=(const Turn&) = delete;
 
       private:
+        QVLDatabaseQueue& queue_;
         const QVLDatabaseQueue* previous_;
     };
+
     static const QVLDatabaseQueue* runningQueue();
 
-    std::timed_mutex turn_;
+    std::mutex mutex_;
+    std::condition_variable turnEnded_;
+    bool busy_ = false;
     std::unique_ptr<QVLSQLiteDatabase> database_;
 };

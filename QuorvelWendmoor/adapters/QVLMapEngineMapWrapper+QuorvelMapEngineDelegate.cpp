@@ -163,11 +163,17 @@ void QVLMapEngineMapWrapper::tileRequestedForX(std::int64_t x, std::int64_t y, s
         auto image =
             fileLayer->tileForX(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y),
                                 static_cast<std::uint64_t>(zoom));
-        // Taken off the map, put back or given another file meanwhile: this answer is
-        // for an earlier state and would overwrite what the layer holds now.
-        if (fileLayer->tileDeliveryGeneration() != generation) {
-            return;
-        }
-        layer->provideTileForX(x, y, zoom, std::move(image));
+        // The generation is checked where the tile is applied: on the main thread, where the
+        // layer is taken off, put back or given another file. Checked here, a change
+        // between the check and the hop to the main thread would let the old tile land.
+        dispatch::asyncMain(
+            [fileLayer, layer, x, y, zoom, generation, image = std::move(image)]() mutable {
+                // Taken off the map, put back or given another file meanwhile: this answer is
+                // for an earlier state and would overwrite what the layer holds now.
+                if (fileLayer->tileDeliveryGeneration() != generation) {
+                    return;
+                }
+                layer->provideTileForX(x, y, zoom, std::move(image));
+            });
     });
 }

@@ -23,9 +23,14 @@ struct sqlite3;
 // flood the log with one line per tile.
 class QVLSQLiteDatabase {
   public:
-    // Opens `path` read-only; it is never created. Null (and a log line) when the path is
-    // not a readable regular file or SQLite refuses it. A file that is no database opens
-    // here and fails at its first query.
+    // The largest string or blob (and row) a query reads: 16 MiB.
+    static constexpr int kMaximumValueBytes = 16 * 1024 * 1024;
+
+    // Opens `path` read-only and immutable; it is never created, and nothing is ever
+    // written beside it (no journal, "-wal" or "-shm" file, whatever the file's journal
+    // mode), so it reads from a read-only folder too. Null (and a log line) when the path
+    // is not a readable regular file or SQLite refuses it. A file that is no database
+    // opens here and fails at its first query.
     static std::unique_ptr<QVLSQLiteDatabase> openReadOnly(const std::string& path);
 
     ~QVLSQLiteDatabase();
@@ -35,7 +40,7 @@ class QVLSQLiteDatabase {
     const std::string& path() const { return path_; }
 
     // Runs a query with integer parameters. None when it cannot be prepared or bound
-    // (logged). Only one result set of a given SQL text uses the cached statement; a second
+    // (logged), and at once for every query after SQLite found the file damaged. Only one result set of a given SQL text uses the cached statement; a second
     // one open at the same time gets a statement of its own.
     std::optional<QVLSQLiteResultSet> executeQuery(std::string_view sql,
                                                    std::initializer_list<std::int64_t> arguments);
@@ -65,4 +70,7 @@ class QVLSQLiteDatabase {
     std::string path_;
     std::map<std::string, CachedStatement, std::less<>> cachedStatements_;
     std::set<std::string, std::less<>> loggedMessages_;
+    // Set once SQLite finds the file damaged or no database: it stays so (the file is
+    // immutable to us), so later queries fail at once instead of reading it again.
+    bool damaged_ = false;
 };

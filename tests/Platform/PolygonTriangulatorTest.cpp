@@ -7,6 +7,9 @@
 #include "Platform/scn/PolygonTriangulator.h"
 #include "Platform/scn/Shape.h"
 
+// Named, so its Point stays apart from a neighbour's cg::Point in a unity build.
+namespace polygon_triangulator_test {
+
 using scn::PolygonTriangulator;
 using Point = PolygonTriangulator::Point;
 using Rings = std::vector<std::vector<Point>>;
@@ -213,3 +216,5 @@ TEST(ScnShape, FillsThePathWithCurvesFlattened) {
     EXPECT_EQ(shape->vertexCount(), 0u);
     EXPECT_TRUE(shape->boundingBox().isEmpty());
 }
+
+}  // namespace polygon_triangulator_test

@@ -10,6 +10,7 @@
 #include "QuorvelMapEngine/SceneKit/CircleNode.h"
 #include "QuorvelMapEngine/SceneKit/ElementGeometry.h"
 #include "QuorvelMapEngine/Utils/GeoUtils.h"
+#include "support/RequireOpenGl.h"
 #include "tests/QuorvelMapEngine/support/ElementViewFixture.h"
 #include "tests/QuorvelMapEngine/support/PixelAssertions.h"
 
@@ -140,9 +141,7 @@ TEST_F(CircleNodeTest, FactoryMakesDetachedCircles) {
 }
 
 TEST_F(CircleNodeTest, DiscCoversItsRadiusOnScreenAndComesBackInColour) {
-    if (!hasRenderer()) {
-        GTEST_SKIP() << "OpenGL ES is not available";
-    }
+    QV_REQUIRE_OPENGL(hasRenderer());
     auto circle = attachedCircle(kTarget, 10);
     const auto inside = metresFrom(kTarget, 90, 8);
     const auto outside = metresFrom(kTarget, 90, 12);

@@ -11,6 +11,7 @@
 #include "QuorvelMapEngine/SceneKit/LevelPlanNode.h"
 #include "QuorvelMapEngine/SceneKit/QuorvelMapEngineSceneView.h"
 #include "QuorvelMapEngine/Utils/CameraProjection.h"
+#include "support/RequireOpenGl.h"
 #include "tests/QuorvelMapEngine/support/ZoomLimitsGuard.h"
 
 namespace {
@@ -66,9 +67,7 @@ class LevelPlanRendering : public testing::TestWithParam<CameraCase> {
         window = ui::Window::create({0, 0, kWidth, kHeight});
         view = QuorvelMapEngineSceneView::create({0, 0, kWidth, kHeight});
         window->addSubview(view);
-        if (!view->sceneView()->hasRenderer()) {
-            GTEST_SKIP() << "OpenGL ES is not available";
-        }
+        QV_REQUIRE_OPENGL(view->sceneView()->hasRenderer());
         plan = LevelPlanNode::create(kSouthWest, kNorthEast);
         plan->setLevelPlanImage(quarteredPicture());
         plan->setMap(view);
@@ -135,9 +134,7 @@ class EngineRendering : public testing::Test {
         window = ui::Window::create({0, 0, kWidth, kHeight});
         view = QuorvelMapEngineSceneView::create({0, 0, kWidth, kHeight});
         window->addSubview(view);
-        if (!view->sceneView()->hasRenderer()) {
-            GTEST_SKIP() << "OpenGL ES is not available";
-        }
+        QV_REQUIRE_OPENGL(view->sceneView()->hasRenderer());
     }
 
     // A flat square element of one colour that does not read depth.

@@ -11,6 +11,7 @@
 #include "QuorvelMapEngine/SceneKit/ElementGeometry.h"
 #include "QuorvelMapEngine/SceneKit/MarkerNode.h"
 #include "QuorvelMapEngine/Utils/GeoUtils.h"
+#include "support/RequireOpenGl.h"
 #include "tests/QuorvelMapEngine/support/ElementViewFixture.h"
 #include "tests/QuorvelMapEngine/support/PixelAssertions.h"
 
@@ -225,9 +226,7 @@ class MarkerRendering : public MarkerNodeTest {};
 // A 20 x 20 icon anchored at its bottom centre stands on its coordinate and covers
 // 20 x 20 view points at two zooms.
 TEST_F(MarkerRendering, AnchorStandsOnTheCoordinateAtConstantScreenSize) {
-    if (!hasRenderer()) {
-        GTEST_SKIP() << "OpenGL ES is not available";
-    }
+    QV_REQUIRE_OPENGL(hasRenderer());
     auto marker = attachedMarker(kTarget);
     marker->setGroundAnchor({0.5, 1.0});
     for (float zoom : {17.5f, 20.5f}) {
@@ -246,9 +245,7 @@ TEST_F(MarkerRendering, AnchorStandsOnTheCoordinateAtConstantScreenSize) {
 }
 
 TEST_F(MarkerRendering, FlatMarkerTurnedAQuarterClockwisePointsEast) {
-    if (!hasRenderer()) {
-        GTEST_SKIP() << "OpenGL ES is not available";
-    }
+    QV_REQUIRE_OPENGL(hasRenderer());
     auto marker = attachedMarker(kTarget);
     marker->setIsFlat(true);
     marker->setRotation(90, false, 0);
@@ -261,9 +258,7 @@ TEST_F(MarkerRendering, FlatMarkerTurnedAQuarterClockwisePointsEast) {
 }
 
 TEST_F(MarkerRendering, UprightMarkerKeepsItsHeightWhenTheMapTilts) {
-    if (!hasRenderer()) {
-        GTEST_SKIP() << "OpenGL ES is not available";
-    }
+    QV_REQUIRE_OPENGL(hasRenderer());
     auto marker = attachedMarker(kTarget);
     marker->setGroundAnchor({0.5, 1.0});
     moveCamera(0, 45, 19);

@@ -61,9 +61,9 @@ TEST(Matrix, LuInverseIsDoublePrecision) {
 }
 
 TEST(Matrix, SmallInversesAreSinglePrecision) {
-    EXPECT_EQ(Matrix({4}, 1, 1).inverted(false)->values, std::vector<double>{0.25});
+    EXPECT_EQ((Matrix{{4}, 1, 1}.inverted(false)->values), std::vector<double>{0.25});
     // 1/3 narrowed to float is not 1/3 in double: the closed-form path narrows.
-    auto third = Matrix({3, 0, 0, 3}, 2, 2).inverted(false);
+    auto third = Matrix{{3, 0, 0, 3}, 2, 2}.inverted(false);
     ASSERT_TRUE(third);
     EXPECT_EQ(third->values[0], static_cast<double>(1.0f / 3.0f));
     for (std::int64_t n : {2, 3, 4}) {

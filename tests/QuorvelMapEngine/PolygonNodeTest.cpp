@@ -9,6 +9,7 @@
 #include "QuorvelMapEngine/API/QuorvelMapEngineFactory.h"
 #include "QuorvelMapEngine/SceneKit/PolygonNode.h"
 #include "QuorvelMapEngine/Utils/GeoUtils.h"
+#include "support/RequireOpenGl.h"
 #include "tests/QuorvelMapEngine/support/ElementViewFixture.h"
 #include "tests/QuorvelMapEngine/support/PixelAssertions.h"
 
@@ -100,9 +101,7 @@ TEST_F(PolygonNodeTest, FactoryMakesDetachedPolygons) {
 // The concave U fills its arms and base and leaves the notch empty, also after being
 // detached and attached again.
 TEST_F(PolygonNodeTest, ConcaveOutlineFillsOnlyItsInside) {
-    if (!hasRenderer()) {
-        GTEST_SKIP() << "OpenGL ES is not available";
-    }
+    QV_REQUIRE_OPENGL(hasRenderer());
     auto polygon = PolygonNode::create();
     polygon->setPolygonCorners(uShape());
     polygon->setColor(cg::Color::rgba(0, 1, 0));

@@ -11,6 +11,7 @@
 #include "QuorvelMapEngine/SceneKit/ElementGeometry.h"
 #include "QuorvelMapEngine/SceneKit/PolylineNode.h"
 #include "QuorvelMapEngine/Utils/GeoUtils.h"
+#include "support/RequireOpenGl.h"
 #include "tests/QuorvelMapEngine/support/ElementViewFixture.h"
 #include "tests/QuorvelMapEngine/support/PixelAssertions.h"
 
@@ -199,9 +200,7 @@ class PolylineRendering : public PolylineNodeTest,
 // A north-south line 10 view points wide measures 10 pixels across at the camera
 // target, whatever the zoom and the tilt.
 TEST_P(PolylineRendering, LineKeepsItsWidthInViewPoints) {
-    if (!hasRenderer()) {
-        GTEST_SKIP() << "OpenGL ES is not available";
-    }
+    QV_REQUIRE_OPENGL(hasRenderer());
     auto line = PolylineNode::create();
     line->setPolylineVertices(route());
     line->setWidth(10);

@@ -312,6 +312,52 @@ TEST(SideviewProjection, MovesTheCameraTargetToAPicturePoint) {
     EXPECT_EQ(unmoved->target(), current.target());
 }
 
+// A building described without levels (no "levels", or an empty list): it still places
+// coordinates across the picture and moves cameras; no picture point has a level or a
+// height, and no level has a band.
+TEST(SideviewProjection, ADescriptionWithoutLevelsIsUsable) {
+    const std::vector<std::pair<const char*, std::function<void(Json&)>>> cases = {
+        {"no levels key", [](Json& d) { d.erase("levels"); }},
+        {"empty levels", [](Json& d) { d["levels"] = Json::array(); }},
+    };
+    for (const auto& [what, change] : cases) {
+        SCOPED_TRACE(what);
+        Json description = smallBuilding();
+        change(description);
+        auto projection = projectionOf(description);
+        EXPECT_EQ(projection->netLevelHeights(), 0);
+        EXPECT_EQ(projection->totalHeight(), 0);
+        for (double y : {0.0, 500.0, 1000.0, -50.0}) {
+            EXPECT_EQ(projection->levelNumber({300, y}), kUnsetLevelNumber) << y;
+            EXPECT_EQ(projection->levelHeight({300, y}), 0) << y;
+        }
+        EXPECT_FALSE(projection->levelInfo(0));
+        // The north-west corner is the minimum corner: at the left margin, with no level y.
+        EXPECT_EQ(projection->point({kNorth, kWest}, 0), (cg::Point{40, 0}));
+
+        const FixedCorners view({kNorth, 11.0006}, {kNorth, 11.001}, {kSouth, 11.0005},
+                                {kSouth, 11.0009});
+        const cg::Rect rectangle = projection->cameraBoundingRectangle(view, 1);
+        EXPECT_NEAR(rectangle.origin.x, 290, 1e-6);
+        EXPECT_NEAR(rectangle.size.width, 250, 1e-6);
+        EXPECT_EQ(rectangle.origin.y, 0);
+        EXPECT_EQ(rectangle.size.height, 0);
+
+        // Taps move the camera at the picture's horizontal scale.
+        const cl::LocationCoordinate2D target{kMidLatitude, 11.0005};
+        const QuorvelMapEngineCamera current(target, 0, 0, 19);
+        auto moved = projection->cameraForSideviewPoint({490, 600}, current);
+        ASSERT_TRUE(moved);
+        // Looking east, the axis runs from the north-west to the north-east corner.
+        const double boundsDistance =
+            GeoUtils::getDistanceBetween({kNorth, kWest}, {kNorth, kEast});
+        EXPECT_NEAR(projection->pointsPerMeter(), kPictureWidth / boundsDistance, 1e-9);
+        EXPECT_NEAR(GeoUtils::getDistanceBetween(target, moved->target()),
+                    200 * boundsDistance / kPictureWidth, 1e-6);
+        EXPECT_NEAR(GeoUtils::getBearing(target, moved->target()) / DEG_TO_RAD_CONST, 90, 0.01);
+    }
+}
+
 TEST(SideviewProjection, LooksUpLevelObjectsByNumber) {
     Json description = smallBuilding();
     description["levels"][1]["name"] = "first floor";
@@ -426,8 +472,31 @@ TEST(SideviewProjection, RejectsADescriptionThatCannotBeUsed) {
         {"a band without relative height",
          changed([](Json& d) { d["levels"][2]["levelbounds"][0].erase("relativeheight"); }),
          "\"relativeheight\""},
-        {"no levels", changed([](Json& d) { d.erase("levels"); }), "no levels"},
-        {"empty levels", changed([](Json& d) { d["levels"] = Json::array(); }), "no levels"},
+        {"no levels and margins that fill the picture", changed([](Json& d) {
+             d.erase("levels");
+             d["topOffset"] = 900;
+         }),
+         "margins leave no height"},
+        {"no levels and a box of no width", changed([](Json& d) {
+             d["levels"] = Json::array();
+             d["eastLongitude"] = d["westLongitude"];
+         }),
+         "no extent"},
+        {"nested 10000 deep in an unused value",
+         [] {
+             return writeDescriptionText(R"({"bearing": 90, "extra": )" + std::string(10000, '[') +
+                                         std::string(10000, ']') + "}");
+         },
+         "nested deeper than 512"},
+        {"nested 513 deep",
+         [] {
+             Json d = smallBuilding();
+             std::string text = d.dump();
+             text.insert(text.size() - 1,
+                         R"(, "extra": )" + std::string(512, '[') + std::string(512, ']'));
+             return writeDescriptionText(text);
+         },
+         "nested deeper than 512"},
         {"levels without bands", changed([](Json& d) {
              d["levels"] = {{{"levelNumber", 0}}, {{"levelNumber", 1}}};
          }),

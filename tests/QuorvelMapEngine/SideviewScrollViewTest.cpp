@@ -392,10 +392,10 @@ TEST_F(SideviewScrollViewTest, AnUnusableDescriptionLeavesTheWidgetAsItWas) {
 
     setUpSideview();
     auto projection = sideview->sideviewProjection();
-    Json noLevels = smallBuilding();
-    noLevels.erase("levels");
-    EXPECT_FALSE(sideview->setupSideviewWith(picture(), writeDescription(noLevels), &error));
-    EXPECT_NE(error.find("no levels"), std::string::npos);
+    Json noHeight = smallBuilding();
+    noHeight["levels"] = {{{"levelNumber", 0}}, {{"levelNumber", 1}}};
+    EXPECT_FALSE(sideview->setupSideviewWith(picture(), writeDescription(noHeight), &error));
+    EXPECT_NE(error.find("no height"), std::string::npos);
     EXPECT_EQ(sideview->sideviewProjection(), projection);
     EXPECT_EQ(sideview->subviews().size(), 1u);
 }

@@ -152,6 +152,37 @@ TEST(TileBox, AWideViewIsFilledAcrossItsWholeWidth) {
     EXPECT_GE(box->maxColumn - box->minColumn, 15);
 }
 
+// A view at tilt 0 lists every tile it shows, whatever its shape: the reach limit is for
+// views tilted towards the horizon. Sampled on a grid of view points, edges included.
+TEST(TilesToDisplay, AFlatViewListsEveryTileItShows) {
+    struct Case {
+        float zoom;
+        ScreenPoint size;
+        double rotation;
+    };
+    for (const Case& c :
+         {Case{18.5f, {1024, 100}, 0}, Case{18.5f, {100, 1024}, 0}, Case{18.0f, {4000, 60}, pi / 4},
+          Case{16.0f, {1024, 40}, 2.0}, Case{18.0f, {1024, 768}, 0}}) {
+        auto projection = projectionAt(c.zoom, c.rotation, 0, c.size);
+        auto tiles = MapTileCover::tilesToDisplay(c.zoom, *projection);
+        std::int64_t tileZoom = *MapTileCover::tileZoom(c.zoom);
+        WorldMapPoint target = projection->cameraTargetMapPoint();
+        int missing = 0;
+        constexpr int kSteps = 64;
+        for (int i = 0; i <= kSteps; ++i) {
+            for (int j = 0; j <= kSteps; ++j) {
+                ScreenPoint point{c.size.x * i / kSteps, c.size.y * j / kSteps};
+                WorldMapPoint p = projection->worldMapPoint(
+                    point, target, kTarget.lat, projection->internalMapZoom(), c.rotation, 0);
+                if (std::find(tiles.begin(), tiles.end(), tileAt(p, tileZoom)) == tiles.end()) {
+                    ++missing;
+                }
+            }
+        }
+        EXPECT_EQ(missing, 0) << c.size.x << "x" << c.size.y << " at zoom " << c.zoom;
+    }
+}
+
 TEST(TileBox, ATiltedViewReachesFarAhead) {
     auto flat = MapTileCover::boundingBoxTiles(*projectionAt(18.0f, 0, 0, {375, 667}));
     auto tilted =

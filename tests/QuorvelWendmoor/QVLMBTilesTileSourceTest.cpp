@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -237,6 +238,75 @@ TEST_F(QVLMBTilesTileSourceTest, DatabaseQueueRunsWorkInTurn) {
     holder.join();
     EXPECT_TRUE(queue->inDatabase([&](QVLSQLiteDatabase&) { ran = true; }, 0.0));
     EXPECT_TRUE(ran);
+}
+
+// Tile files in write-ahead-log mode: reading must neither need nor leave the "-wal" and
+// "-shm" files SQLite would otherwise create beside them.
+TEST_F(QVLMBTilesTileSourceTest, AFileInWalModeReadsWithoutWritingBesideIt) {
+    const auto path =
+        fixture.createMBTiles("wal.mbtiles", {{0, 0, 0, MBTilesFixture::pngTile(kRed)}});
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const auto folderEntries = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(fixture.folder())) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    };
+    ASSERT_EQ(folderEntries(), std::vector<std::string>{"wal.mbtiles"});
+    // A read-only folder stops only other users than root.
+    std::filesystem::permissions(
+        fixture.folder(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+
+    source.setAbsoluteMbTilesFilePath(path);
+    EXPECT_EQ(colourOf(0, 0, 0), kRed);
+    EXPECT_EQ(colourOf(0, 0, 0), kRed);
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"wal.mbtiles"});
+    source.setAbsoluteMbTilesFilePath(std::nullopt);
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"wal.mbtiles"});
+    EXPECT_TRUE(fixture.log().empty());
+}
+
+// A damaged file is read once: SQLite's verdict stands for every later lookup (a fuzzed
+// file made each lookup read a broken schema again, seconds per tile).
+TEST_F(QVLMBTilesTileSourceTest, ADamagedFileAnswersNoTilesAndIsNotReadAgain) {
+    std::vector<std::uint8_t> bytes(1024, 0xA5);
+    const std::string header = "SQLite format 3";
+    std::copy(header.begin(), header.end(), bytes.begin());
+    bytes[15] = 0;
+    source.setAbsoluteMbTilesFilePath(fixture.createFile("damaged.mbtiles", bytes));
+    ASSERT_TRUE(source.databaseQueue());
+    const auto database = QVLSQLiteDatabase::openReadOnly(source.databaseQueue()->path());
+    ASSERT_TRUE(database);
+    EXPECT_FALSE(database->executeQuery(QVLMBTilesTileSource::kTileQuery, {0, 0, 0}));
+    const auto logged = fixture.log().size();
+    // The same file, in place, now holds a valid database: the connection keeps its verdict.
+    const auto valid = fixture.createMBTiles("valid.mbtiles", {{0, 0, 0, {1}}});
+    std::ifstream validFile(valid, std::ios::binary);
+    const std::string validBytes{std::istreambuf_iterator<char>(validFile), {}};
+    std::fstream(source.databaseQueue()->path(), std::ios::binary | std::ios::in | std::ios::out)
+        .write(validBytes.data(), static_cast<std::streamsize>(validBytes.size()));
+    EXPECT_FALSE(database->executeQuery(QVLMBTilesTileSource::kTileQuery, {0, 0, 0}));
+    EXPECT_EQ(fixture.log().size(), logged);
+    for (std::uint64_t zoom : {0u, 1u, 2u}) {
+        EXPECT_FALSE(colourOf(0, 0, zoom)) << zoom;
+    }
+}
+
+TEST_F(QVLMBTilesTileSourceTest, PathsWithUriCharactersOpenAsPlainFiles) {
+    // '?' and '#' would end the path of a URI, '%' would start an escape.
+    for (const char* name : {"a?mode=rw.mbtiles", "b#c.mbtiles", "50%25 off.mbtiles"}) {
+        source.setAbsoluteMbTilesFilePath(
+            fixture.createMBTiles(name, {{0, 0, 0, MBTilesFixture::pngTile(kGreen)}}));
+        EXPECT_EQ(colourOf(0, 0, 0), kGreen) << name;
+    }
+    EXPECT_TRUE(fixture.log().empty());
 }
 
 TEST_F(QVLMBTilesTileSourceTest, TwoOpenResultSetsOfOneQueryStepIndependently) {

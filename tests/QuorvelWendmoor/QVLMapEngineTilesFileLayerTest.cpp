@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
+#include <thread>
 
 #include "Platform/dispatch/RunLoop.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKQuorvelMapEngineWrapperHelper.h"
@@ -39,6 +41,20 @@ class QVLMapEngineTilesFileLayerTest : public EngineAdapterTest {
     void waitForLookups() {
         // Lookups hold the model until they end; then only the test and the handler do.
         ASSERT_TRUE(dispatch::RunLoop::main().runUntil([&] { return model.use_count() == 2; }));
+        // Their answers are applied on the main thread.
+        dispatch::RunLoop::main().runPendingTasks();
+    }
+    // Waits for the background lookups to end without serving the main thread, so their
+    // answers are still on their way to it.
+    bool waitForLookupsOffTheMainThread() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (model.use_count() != 2) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::yield();
+        }
+        return true;
     }
 
     MBTilesFixture fixture;
@@ -167,6 +183,21 @@ TEST_F(QVLMapEngineTilesFileLayerTest, AnswersForAnEarlierFileAreDropped) {
     fileLayer->setAbsoluteMbTilesFilePath(bluePath);
     held.release();
     waitForLookups();
+    EXPECT_TRUE(engineLayer->deliveries().empty());
+
+    requestTileAndWait();
+    ASSERT_EQ(engineLayer->deliveries().size(), 1u);
+    EXPECT_EQ(engineLayer->deliveries()[0].image->pixelAt(0, 0), kBlue);
+}
+
+// The lookup has ended and its answer waits for the main thread when the file changes:
+// the answer is for the old file and must not land.
+TEST_F(QVLMapEngineTilesFileLayerTest,
+       AnswersOnTheirWayToTheMainThreadWhenTheFileChangesAreDropped) {
+    mapWrapper->tileRequestedForX(1, 2, 2, engineLayer);
+    ASSERT_TRUE(waitForLookupsOffTheMainThread());
+    fileLayer->setAbsoluteMbTilesFilePath(bluePath);
+    dispatch::RunLoop::main().runPendingTasks();
     EXPECT_TRUE(engineLayer->deliveries().empty());
 
     requestTileAndWait();

@@ -172,6 +172,40 @@ TEST_F(VenueFileTest, RefusesTextThatIsNoJsonAndNumbersBeyondDouble) {
     }
 }
 
+// Messages quote the file's text: cut or broken UTF-8 must still give the venue file error
+// naming the entry, in readable (well-formed) text.
+TEST_F(VenueFileTest, MessagesQuotingBrokenOrCutTextStayVenueFileErrors) {
+    const std::string cutInTwo = std::string(39, 'a') + "\u00e9tage";  // 'é' at bytes 40-41
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* expected;
+    };
+    const std::string valid = SmallVenue::json().dump();
+    std::string withRawByte = valid;
+    withRawByte.replace(withRawByte.find("\"cat-food\""), 10, "\"cat-\xff\xfe\"");
+    const std::vector<Case> cases = {
+        {"a long text cut inside a character", R"({"levels": [{"number": ")" + cutInTwo + R"("}]})",
+         "levels[0].number: expected"},
+        {"an invalid byte in a string", withRawByte, "not a valid JSON document"},
+        {"nested 10000 deep",
+         R"({"levels": )" + std::string(10000, '[') + std::string(10000, ']') + "}",
+         "nested deeper than 512"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            (void)VenueFileParser::parse(c.text);
+            ADD_FAILURE() << "accepted";
+        } catch (const rt::Exception& e) {
+            EXPECT_EQ(e.name(), "TWVenueFileException");
+            EXPECT_NE(e.reason().find(c.expected), std::string::npos) << e.reason();
+            // Well-formed UTF-8: strict dumping throws on anything else.
+            EXPECT_NO_THROW((void)json(e.reason()).dump()) << e.reason();
+        }
+    }
+}
+
 TEST_F(VenueFileTest, ControllerAnswersLoadErrorsAndKeepsTheVenueItHad) {
     loadSmallVenue();
     auto before = controller()->venue();
