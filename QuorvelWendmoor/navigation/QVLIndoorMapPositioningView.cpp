@@ -25,7 +25,7 @@ namespace {
 // The accuracy circle's fill is this opaque.
 constexpr double kPositionAccuracyCircleAlpha = 0.3;
 
-bool isMainThread() {
+bool onMainThread() {
     return dispatch::RunLoop::main().isMainThread();
 }
 
@@ -110,7 +110,7 @@ void QVLIndoorMapPositioningView::teardown() {
 
 void QVLIndoorMapPositioningView::newIndoorLocationCalculatedNotification(
     const ns::Notification& notification) {
-    if (isMainThread()) {
+    if (onMainThread()) {
         handleIndoorLocationNotification(notification);
         return;
     }
@@ -145,7 +145,7 @@ void QVLIndoorMapPositioningView::handleIndoorLocationNotification(
 }
 
 void QVLIndoorMapPositioningView::didRangeBeaconsNotification(const ns::Notification&) {
-    if (isMainThread()) {
+    if (onMainThread()) {
         didRangeBeacons();
         return;
     }
