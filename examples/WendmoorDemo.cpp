@@ -4,6 +4,7 @@
 
 #include "DemoElements.h"
 #include "DemoLevels.h"
+#include "DemoPosition.h"
 #include "DemoTiles.h"
 #include "GoogleMapsDemo.h"
 #include "MBTilesLevelPlanDemo.h"
@@ -226,6 +227,7 @@ int main(int argc, char** argv) {
     showMBTilesLevelPlan(output);
     showUrlTileLayer(output);
     showWendmoorLevels(output);
+    showPositionWalk(output);
     showGoogleMapsBackend(output);
     std::printf("Demo frames written to %s\n", output.c_str());
     return 0;

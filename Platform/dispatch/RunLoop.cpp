@@ -42,6 +42,13 @@ void RunLoop::useVirtualClock(double start) {
     mainThread_ = std::this_thread::get_id();
 }
 
+void RunLoop::setVirtualWallClockNow(double secondsSinceEpoch) {
+    std::lock_guard lock(mutex_);
+    if (virtual_) {
+        virtualWallOffset_ = secondsSinceEpoch - virtualNow_;
+    }
+}
+
 void RunLoop::useRealClock() {
     reset();
     std::lock_guard lock(mutex_);

@@ -34,6 +34,10 @@ class RunLoop {
     // thread and drops every pending timer and task. Meant for tests.
     void useVirtualClock(double start = 0.0);
     void useRealClock();
+    // On a virtual clock: sets the wall clock to `secondsSinceEpoch` without moving the
+    // loop's own clock, as a user setting the device clock would. Meant for tests; does
+    // nothing on the real clock.
+    void setVirtualWallClockNow(double secondsSinceEpoch);
     bool usesVirtualClock() const;
 
     void bindToCurrentThread();

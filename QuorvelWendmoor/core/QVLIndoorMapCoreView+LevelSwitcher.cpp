@@ -34,6 +34,7 @@ void QVLIndoorMapCoreView::didSetLevels() {}
 void QVLIndoorMapCoreView::didSetLevelSwitcher() {}
 void QVLIndoorMapCoreView::didSetEnableLevelSwitcher() {}
 void QVLIndoorMapCoreView::didSetCurrentLevelNumber() {}
+void QVLIndoorMapCoreView::setCurrentPositionLevelForLevelSwitcher(std::int64_t) {}
 void QVLIndoorMapCoreView::updateLevelSwitcher() {}
 void QVLIndoorMapCoreView::createNewLevelSwitcher() {}
 void QVLIndoorMapCoreView::initialiseLevelSwitcherProperties() {}

@@ -280,6 +280,8 @@ class QVLIndoorMapCoreView : public ui::View,
     void didSetLevelSwitcher();
     void didSetEnableLevelSwitcher();
     void didSetCurrentLevelNumber();
+    // Marks the level the user's position is on (the position layer sends it).
+    void setCurrentPositionLevelForLevelSwitcher(std::int64_t level);
     void updateLevelSwitcher();
     virtual void createNewLevelSwitcher();
     void initialiseLevelSwitcherProperties();

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "Platform/cl/Location.h"
 #include "Platform/cl/LocationCoordinate2D.h"
+#include "Platform/gfx/Image.h"
 #include "Platform/ns/Bundle.h"
 #include "Platform/ui/View.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKEventDelegate.h"
@@ -32,7 +34,8 @@ class QVLWendmoorLevelSwitcher;
 // rt::Exception "NoMapBundleException" when the resource bundle is missing. Main thread.
 //
 // Members are split over files named after the categories: QVLWendmoor.cpp (initialiser,
-// settings), QVLWendmoor+Core.cpp, QVLWendmoor+GoogleMaps.cpp.
+// settings), QVLWendmoor+Core.cpp, QVLWendmoor+GoogleMaps.cpp, QVLWendmoor+Positioning.cpp,
+// QVLWendmoor+PositioningDebug.cpp.
 class QVLWendmoor : public ui::View {
   public:
     static std::shared_ptr<QVLWendmoor> create(const cg::Rect& frame = {});
@@ -236,6 +239,28 @@ class QVLWendmoor : public ui::View {
     // The Google Maps SDK's map view while the map adapter is the Google Maps one, else
     // null.
     std::shared_ptr<GMSMapView> googleMapsMapView() const;
+
+    // --- category Positioning (QVLWendmoor+Positioning.cpp)
+    // The position marker on the map; null while no position is shown.
+    QVLIndoorMapSDKMarkerWrapperPtr positionMarker() const;
+    void setPositionMarker(QVLIndoorMapSDKMarkerWrapperPtr marker);
+    // Lifts the 3 s spacing of automatic level changes.
+    bool immediateLevelSwitch() const;
+    void setImmediateLevelSwitch(bool immediate);
+    // Marker and accuracy circle move smoothly (default) or jump.
+    bool animatePositionMarker() const;
+    void setAnimatePositionMarker(bool animate);
+    // How fast the marker moves: 2 takes half the time. A speed that is not a finite number
+    // above 0 is ignored (the last good one stays); 0 without internal view.
+    float positionMarkerSpeed() const;
+    void setPositionMarkerSpeed(float speed);
+    // The marker's picture for the present direction state.
+    gfx::ImagePtr possiblyTintedPositionMarkerIcon() const;
+
+    // --- category PositioningDebug (QVLWendmoor+PositioningDebug.cpp)
+    // Hands the host's own position to the map as if it had been calculated; a null
+    // position is ignored.
+    void publishPositionUpdate(const cl::LocationPtr& location);
 
   protected:
     // The resource bundle the initialiser requires (tests hide it).

@@ -19,6 +19,20 @@ TEST(RunLoop, VirtualTimeOnlyMovesInsideRunFor) {
     EXPECT_DOUBLE_EQ(loop.now(), 1.5);
 }
 
+TEST(RunLoop, SettingTheWallClockBackLeavesTheLoopClockAndItsTimersAlone) {
+    auto& loop = RunLoop::main();
+    loop.runFor(2.0);
+    bool fired = false;
+    loop.scheduleTimer(1.0, 0.0, [&] { fired = true; });
+    const double wall = loop.wallClockNow();
+    loop.setVirtualWallClockNow(wall - 3600.0);
+    EXPECT_DOUBLE_EQ(loop.wallClockNow(), wall - 3600.0);
+    EXPECT_DOUBLE_EQ(loop.now(), 2.0);
+    loop.runFor(1.0);
+    EXPECT_TRUE(fired);
+    EXPECT_DOUBLE_EQ(loop.wallClockNow(), wall - 3599.0);
+}
+
 TEST(RunLoop, TimersFireInTimeOrderWithTiesInSchedulingOrder) {
     auto& loop = RunLoop::main();
     std::vector<std::string> fired;
