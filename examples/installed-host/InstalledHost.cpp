@@ -1,7 +1,7 @@
 // Shows a level plan through the installed libraries and writes one frame:
 //   installed-host <frame.png>
-// Everything it uses comes from the installed headers: the platform, the engine's
-// published interface (reached by class name, as hosts do) and the view library.
+// Everything it uses comes from the installed headers: the platform and the view library's
+// public view, which finds the installed engine by class name, as hosts do.
 #include <cstdio>
 #include <filesystem>
 
@@ -11,6 +11,8 @@
 #include "Platform/ui/Screen.h"
 #include "Platform/ui/Window.h"
 #include "QuorvelMapEngine/API/QuorvelMapEngineFactory.h"
+#include "QuorvelWendmoor/core/QVLWendmoor.h"
+#include "QuorvelWendmoor/core/QVLWendmoorLevelPlanChangeImageModel.h"
 #include "QuorvelWendmoor/core/QVLWendmoorResourceBundle.h"
 
 namespace {
@@ -43,19 +45,27 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "The view library's resource bundle is missing.\n");
         return 1;
     }
-    auto factory = QuorvelMapEngineFactory::lookup();
-    if (!factory) {
+    if (!QuorvelMapEngineFactory::lookup()) {
         std::fprintf(stderr, "The map engine is not loaded.\n");
         return 1;
     }
     ui::Screen::main().setScale(1.0);
     auto window = ui::Window::create({0, 0, kWidth, kHeight});
-    auto map = factory->createMap();
-    map->view()->setFrame({0, 0, kWidth, kHeight});
-    window->addSubview(map->view());
-    auto plan = factory->createLevelPlanNodeWith(drawPlan(), kSouthWest, kNorthEast);
-    plan->setMap(map);
-    dispatch::RunLoop::main().runFor(0.2);
+    auto wendmoor = QVLWendmoor::create({0, 0, kWidth, kHeight});
+    window->addSubview(wendmoor);
+    auto model = QVLWendmoorLevelPlanChangeImageModel::create();
+    model->setSouthWestLevelPlanCoordinate(kSouthWest);
+    model->setNorthEastLevelPlanCoordinate(kNorthEast);
+    model->setLevelPlanFittingBehaviour(QVLLevelPlanFittingBehaviourFitBounds);
+    model->setLevelPlanImage(drawPlan());
+    bool shown = false;
+    wendmoor->setLevelPlanWithLevelPlanChangeModel(model, [&] { shown = true; });
+    // The cross-fade from the empty map to the plan takes 0.45 s.
+    dispatch::RunLoop::main().runFor(1.0);
+    if (!shown) {
+        std::fprintf(stderr, "The level plan was not shown.\n");
+        return 1;
+    }
 
     auto frame = window->snapshotImage(1.0);
     const std::filesystem::path output = argv[1];
