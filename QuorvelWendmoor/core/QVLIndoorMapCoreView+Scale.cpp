@@ -40,12 +40,12 @@ double nearestScaleCandidate(const std::array<double, N>& candidates, double sca
 }
 
 // Whether a finite value truncates to a number that fits a 64-bit integer.
-bool fitsWholeNumber(double value) {
+bool fitsWholeDistanceNumber(double value) {
     constexpr double kLimit = 9.2e18;  // just below 2^63
     return std::isfinite(value) && std::abs(value) < kLimit;
 }
 
-std::string formatted(const char* format, auto value, const std::string& unit) {
+std::string formattedDistance(const char* format, auto value, const std::string& unit) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, format, value, unit.c_str());
     return buffer;
@@ -122,16 +122,16 @@ std::string QVLIndoorMapCoreView::distanceStringForMeters(double metres, bool in
     }
     if (inMetric) {
         if (metres >= 2000.0) {
-            if (!fitsWholeNumber(metres / 1000.0)) {
+            if (!fitsWholeDistanceNumber(metres / 1000.0)) {
                 return {};
             }
-            return formatted("%lld %s", static_cast<long long>(std::trunc(metres / 1000.0)),
+            return formattedDistance("%lld %s", static_cast<long long>(std::trunc(metres / 1000.0)),
                              translateTurnByTurnString("routing_kilometers_short"));
         }
-        if (!fitsWholeNumber(metres)) {
+        if (!fitsWholeDistanceNumber(metres)) {
             return {};
         }
-        return formatted("%lld %s", static_cast<long long>(std::trunc(metres)),
+        return formattedDistance("%lld %s", static_cast<long long>(std::trunc(metres)),
                          translateTurnByTurnString("routing_meters_short"));
     }
     const double miles = metres * kQVLFeetPerMetre / kQVLFeetPerMile;
@@ -142,13 +142,13 @@ std::string QVLIndoorMapCoreView::distanceStringForMeters(double metres, bool in
             return {};
         }
         const auto shown = static_cast<double>(static_cast<float>(miles));
-        return formatted(miles >= 1.0 ? "%.0f %s" : "%.2f %s", shown,
+        return formattedDistance(miles >= 1.0 ? "%.0f %s" : "%.2f %s", shown,
                          translateTurnByTurnString("routing_miles_short"));
     }
     const double feet = metres * kQVLFeetPerMetre;
     if (!(std::abs(feet) <= kFloatMax)) {
         return {};
     }
-    return formatted("%.0f %s", static_cast<double>(static_cast<float>(feet)),
+    return formattedDistance("%.0f %s", static_cast<double>(static_cast<float>(feet)),
                      translateTurnByTurnString("routing_feet_short"));
 }

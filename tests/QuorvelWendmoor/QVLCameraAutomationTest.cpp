@@ -14,7 +14,8 @@
 #include "QuorvelWendmoor/core/QVLWendmoorLevelPlanChangeImageModel.h"
 #include "QuorvelWendmoor/support/CoreViewFixture.h"
 
-namespace {
+// A named namespace: unity builds merge this file with neighbours that use the same names.
+namespace camera_automation_test {
 
 using coretest::CoreViewFixture;
 
@@ -465,4 +466,4 @@ TEST_P(QVLCameraAutomationTest, TickPausesOnlyWhenNothingIsToBeAutomated) {
 INSTANTIATE_TEST_SUITE_P(Backends, QVLCameraAutomationTest,
                          testing::ValuesIn(coretest::kCoreViewBackends), coretest::backendName);
 
-}  // namespace
+}  // namespace camera_automation_test

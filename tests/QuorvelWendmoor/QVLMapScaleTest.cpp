@@ -7,7 +7,8 @@
 #include "QuorvelWendmoor/adapters/QVLMapEngineCameraWrapper.h"
 #include "QuorvelWendmoor/support/CoreViewFixture.h"
 
-namespace {
+// A named namespace: unity builds merge this file with neighbours that use the same names.
+namespace map_scale_test {
 
 using coretest::CoreViewFixture;
 
@@ -209,4 +210,4 @@ TEST_P(QVLMapScaleTest, CameraRestsAndGesturesDrawTheBarOnlyWhileSwitchedOn) {
 INSTANTIATE_TEST_SUITE_P(Backends, QVLMapScaleTest, testing::ValuesIn(coretest::kCoreViewBackends),
                          coretest::backendName);
 
-}  // namespace
+}  // namespace map_scale_test
