@@ -21,6 +21,9 @@ void QVLIndoorMapCoreView::mapViewDidChangeCamera(const QVLIndoorMapSDKCameraWra
 }
 
 void QVLIndoorMapCoreView::mapViewIdleAtCamera(const QVLIndoorMapSDKCameraWrapperPtr& camera) {
+    if (displayMapDistanceScale_) {
+        updateMapScale();
+    }
     if (const auto host = hostEventDelegate()) {
         host->mapViewIdleAtCamera(camera);
     }

@@ -48,7 +48,7 @@ void QVLIndoorMapCoreView::initialise(const cg::Rect& frame,
     cameraUpdateHandler_ = std::make_shared<QVLIndoorMapCoreCameraUpdateHandler>();
     cameraUpdateHandler_->setMapView(sharedCoreView());
 
-    // The scale bar: created hidden; its own code drives it.
+    // The scale bar: drawn into this small view once the host switches it on.
     displayMapDistanceScale_ = false;
     mapScaleColor_ = cg::Color::black();
     mapScaleView_ = ui::View::create({10, 10, 1, 1});
@@ -58,6 +58,7 @@ void QVLIndoorMapCoreView::initialise(const cg::Rect& frame,
     setEnableViewAngleDeviceOrientationChange(true);
     setupHeadingUpdateNotifications();
     initMapViewWrapperAndSetConstraints();
+    initMapAutorotationAndFollowModeButton();
     currentLevelNumber_ = kQVLWendmoorInvalidLevelNumber;
 
     // The adapter made above keeps map type 0; every later adapter gets 1.
@@ -90,11 +91,7 @@ void QVLIndoorMapCoreView::teardown() {
 void QVLIndoorMapCoreView::releaseCoreResources() {
     tornDown_ = true;
     ns::NotificationCenter::defaultCenter().removeObserver(this);
-    if (cameraUpdateHandler_) {
-        cameraUpdateHandler_->stopAnimation();
-    }
-    // stopAnimation() unlinks the handler from a living view only; make sure it is gone.
-    cameraUpdateHandler_.reset();
+    stopCameraAutomation();
     cleanUpCurrentLevelPlanHandler();
     removeAdapterView();
     mapViewWrapper_.reset();

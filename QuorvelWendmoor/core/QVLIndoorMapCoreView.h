@@ -19,6 +19,12 @@
 #include "QuorvelWendmoor/adapters/QVLIndoorMapTilingHost.h"
 #include "QuorvelWendmoor/core/outside/TWSDKLevelPlanModel.h"
 
+namespace cm {
+class MotionManager;
+}
+namespace ns {
+class Timer;
+}
 namespace ui {
 class Button;
 class LayoutConstraint;
@@ -225,8 +231,9 @@ class QVLIndoorMapCoreView : public ui::View,
     void didUpdateHeadingValue(const ns::Notification& notification);
 
     // ---------------------------------------------------------------------------------
-    // Camera automation (QVLIndoorMapCoreView+CameraAutomation.cpp). This version moves no
-    // camera: it keeps the flags and the running state of the camera update handler.
+    // Camera automation (QVLIndoorMapCoreView+CameraAutomation.cpp): the camera tick's
+    // handler, rotation and tilt flags, follow mode and its button, the user-interaction
+    // timeout, the follow-mode restore timer and device motion.
     const std::shared_ptr<QVLIndoorMapCoreCameraUpdateHandler>& cameraUpdateHandler() const {
         return cameraUpdateHandler_;
     }
@@ -235,35 +242,99 @@ class QVLIndoorMapCoreView : public ui::View,
     }
     // The stored flag AND the direction handler's canRotateMap.
     bool enableMapRotation() const;
+    // Stores, refreshes the button and starts or pauses the tick.
     void setEnableMapRotation(bool enable);
     bool enableViewAngleDeviceOrientationChange() const {
         return enableViewAngleDeviceOrientationChange_;
     }
+    // Off: the tick keeps the camera's own tilt (lastMotionGravity -1 until the next tick).
     void setEnableViewAngleDeviceOrientationChange(bool enable);
     bool displayMapAutorotationAndFollowModeButton() const {
         return displayMapAutorotationAndFollowModeButton_;
     }
+    // Hides or shows the button.
     void setDisplayMapAutorotationAndFollowModeButton(bool display);
     bool userIsInteractingWithMapView() const { return userIsInteractingWithMapView_; }
     bool priorMapAutorotationState() const { return priorMapAutorotationState_; }
-    // Starts the camera updates when anything is to be automated, else pauses them.
+    // Starts the tick when anything is to be automated (rotation, tilt, follow), else pauses.
     virtual void changedMapAutorotationAndFollowModeState();
     // The target automatic camera moves keep: the adapter's current target.
     virtual cl::LocationCoordinate2D cameraTargetForMapViewAutorotationOrViewingAngleAnimation();
+    // The direction handler's map bearing while rotation is allowed and on, else the
+    // camera's own bearing.
+    double bearingForMapViewAnimation() const;
+    // Restores the rotation flag of before the user left follow mode.
     virtual void restoreFollowMode();
+    // The user is marked as interacting, the tick paused; automatic moves resume after the
+    // interaction timeout.
     void suspendAutomaticCameraUpdatesTemporarily();
+    // While the user is marked as interacting: drops the pending timeout and, with
+    // `restart`, schedules a new one of kUserInteractionTimeout.
     void resetUserInteractionTimeout(bool restart);
     void allowAutomaticMapviewAnimationsAgain();
+    // Drops the pending restore and, when the host wants follow mode restored, schedules
+    // restoreFollowMode after its timeout.
     void restartFollowModeReactivationTimer();
+    // Starts device-motion updates (once) for the tilt.
     void setupDeviceMotionHandler();
+    const std::shared_ptr<cm::MotionManager>& motionManagerForViewingAngle() const {
+        return motionManagerForViewingAngle_;
+    }
     // The follow-mode rules after a user gesture (or a camera move by the host).
     void applyGestureRulesForUserMovedCamera();
+    // Pending timers (null when none).
+    std::shared_ptr<ns::Timer> userMapInteractionTimeoutTimer() const {
+        return userMapInteractionTimeoutTimer_.lock();
+    }
+    std::shared_ptr<ns::Timer> restoreFollowModeTimer() const {
+        return restoreFollowModeTimer_.lock();
+    }
+    static constexpr double kUserInteractionTimeout = 0.75;
+
+    // The follow-mode and rotation button, 48 x 48 at the top right.
+    void initMapAutorotationAndFollowModeButton();
+    std::shared_ptr<ui::Button> mapAutorotationAndFollowModeButton() const {
+        return mapAutorotationAndFollowModeButton_.lock();
+    }
+    // The button's top offset; hosts move the button with it.
+    std::shared_ptr<ui::LayoutConstraint> mapAutorotationAndFollowModeButtonTopConstraint() const {
+        return mapAutorotationAndFollowModeButtonTopConstraint_.lock();
+    }
+    // With a position shown: free -> follow -> follow with rotation -> free; on a map
+    // without position it toggles rotation.
+    void mapAutorotationAndFollowModeButtonClicked();
+    // The bundle name of the button's image for the present state, e.g.
+    // "followmode_active_compass_inactive".
+    std::string currentMapAutorotationAndFollowModeButtonImageName() const;
+    // That image coloured in the general appearance colour.
+    gfx::ImagePtr currentMapAutorotationAndFollowModeButtonImage() const;
+    // Gives the button the image of the present state.
+    void refreshMapAutorotationAndFollowModeButtonImage();
 
     // ---------------------------------------------------------------------------------
-    // Distance scale bar: created here, driven by its own layer of code.
+    // Distance scale bar and distance strings (QVLIndoorMapCoreView+Scale.cpp).
     bool displayMapDistanceScale() const { return displayMapDistanceScale_; }
+    // Decides only whether updates run; a bar drawn earlier stays.
+    void setDisplayMapDistanceScale(bool display) { displayMapDistanceScale_ = display; }
     const std::optional<cg::Color>& mapScaleColor() const { return mapScaleColor_; }
+    // Shows at the next rebuild of the bar.
+    void setMapScaleColor(std::optional<cg::Color> color) { mapScaleColor_ = std::move(color); }
     const std::shared_ptr<ui::View>& mapScaleView() const { return mapScaleView_; }
+    double lastMapScaleScreenpointWidth() const { return lastMapScaleScreenpointWidth_; }
+    // Redraws the bar when its width changes by a point or more.
+    void updateMapScale();
+    // A whole-number distance for the bar: the candidate nearest to what
+    // kMapScaleTargetWidth points cover, and its width in points. None when the scale is
+    // not a finite positive number (no usable projection).
+    struct MapScale {
+        double metres = 0.0;
+        double width = 0.0;
+    };
+    static std::optional<MapScale> mapScaleForPointsPerMeter(double pointsPerMeter, bool metric);
+    static constexpr double kMapScaleTargetWidth = 150.0;
+    // "1999 m", "2 km", "0.31 mi", "1312 ft"; units from translateTurnByTurnString. Empty for
+    // a distance that is not a finite number or too large to print as a whole number.
+    std::string distanceStringForMeters(double metres, bool inMetric);
 
     // ---------------------------------------------------------------------------------
     // Level switcher settings (QVLIndoorMapCoreView+LevelSwitcher.cpp)
@@ -466,6 +537,9 @@ class QVLIndoorMapCoreView : public ui::View,
 
   private:
     void releaseCoreResources();
+    void stopCameraAutomation();
+    // The scale bar's views for a bar of `width` points with `text`.
+    void drawMapScale(double width, const std::string& text);
     // The current handler takes its plan off the map (QVLIndoorMapCoreView+MapInstance.cpp).
     void cleanUpCurrentLevelPlanHandler();
     void removeAdapterView();
@@ -509,10 +583,16 @@ class QVLIndoorMapCoreView : public ui::View,
     bool displayMapAutorotationAndFollowModeButton_ = true;
     bool userIsInteractingWithMapView_ = false;
     bool priorMapAutorotationState_ = false;
+    std::weak_ptr<ns::Timer> userMapInteractionTimeoutTimer_;
+    std::weak_ptr<ns::Timer> restoreFollowModeTimer_;
+    std::weak_ptr<ui::Button> mapAutorotationAndFollowModeButton_;
+    std::weak_ptr<ui::LayoutConstraint> mapAutorotationAndFollowModeButtonTopConstraint_;
+    std::shared_ptr<cm::MotionManager> motionManagerForViewingAngle_;
 
     bool displayMapDistanceScale_ = false;
     std::optional<cg::Color> mapScaleColor_;
     std::shared_ptr<ui::View> mapScaleView_;
+    double lastMapScaleScreenpointWidth_ = 0.0;
 
     std::vector<std::shared_ptr<QVLGenericSelectionItem>> levels_;
     std::weak_ptr<QVLWendmoorLevelSwitcher> levelSwitcher_;

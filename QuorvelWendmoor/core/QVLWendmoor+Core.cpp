@@ -1,5 +1,6 @@
 // Forwarders of the public view to its internal map view. Once the internal view is gone
 // they do nothing; getters answer none, false or 0 (no level: the invalid level number).
+#include "Platform/ui/LayoutConstraint.h"
 #include "QuorvelWendmoor/core/QVLMapDirectionHandler.h"
 #include "QuorvelWendmoor/core/QVLWendmoor.h"
 #include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationView.h"
@@ -46,6 +47,34 @@ bool QVLWendmoor::displayMapAutorotationAndFollowModeButton() const {
 void QVLWendmoor::setDisplayMapAutorotationAndFollowModeButton(bool display) {
     if (const auto v = mapView()) {
         v->setDisplayMapAutorotationAndFollowModeButton(display);
+    }
+}
+
+std::shared_ptr<ui::LayoutConstraint> QVLWendmoor::mapAutorotationAndFollowModeButtonTopConstraint()
+    const {
+    const auto v = mapView();
+    return v ? v->mapAutorotationAndFollowModeButtonTopConstraint() : nullptr;
+}
+
+bool QVLWendmoor::displayMapDistanceScale() const {
+    const auto v = mapView();
+    return v && v->displayMapDistanceScale();
+}
+
+void QVLWendmoor::setDisplayMapDistanceScale(bool display) {
+    if (const auto v = mapView()) {
+        v->setDisplayMapDistanceScale(display);
+    }
+}
+
+std::optional<cg::Color> QVLWendmoor::mapScaleColor() const {
+    const auto v = mapView();
+    return v ? v->mapScaleColor() : std::nullopt;
+}
+
+void QVLWendmoor::setMapScaleColor(std::optional<cg::Color> color) {
+    if (const auto v = mapView()) {
+        v->setMapScaleColor(std::move(color));
     }
 }
 

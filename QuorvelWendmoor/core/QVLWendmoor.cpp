@@ -100,8 +100,8 @@ void QVLWendmoor::setMapViewDisplayState(std::int64_t state) {
     if (!internalView) {
         return;
     }
-    // (The follow-mode button's image follows with the button itself.)
     internalView->changedMapAutorotationAndFollowModeState();
+    internalView->refreshMapAutorotationAndFollowModeButtonImage();
     if (leavesNavigation && internalView->hasActiveNavigation()) {
         internalView->endNavigationMode();
     }
@@ -111,6 +111,7 @@ void QVLWendmoor::setMapViewScrollingState(std::int64_t state) {
     mapViewScrollingState_ = state;
     if (const auto internalView = mapView()) {
         internalView->changedMapAutorotationAndFollowModeState();
+        internalView->refreshMapAutorotationAndFollowModeButtonImage();
     }
 }
 

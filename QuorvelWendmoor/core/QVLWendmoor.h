@@ -20,6 +20,10 @@
 
 class GMSMapView;
 class GMSMapViewDelegate;
+namespace ui {
+class LayoutConstraint;
+}
+
 class QVLGenericSelectionItem;
 class QVLIndoorMapNavigationView;
 class QVLWendmoorLevelPlanChangeModel;
@@ -168,6 +172,18 @@ class QVLWendmoor : public ui::View {
     void setEnableViewAngleDeviceOrientationChange(bool enable);
     bool displayMapAutorotationAndFollowModeButton() const;
     void setDisplayMapAutorotationAndFollowModeButton(bool display);
+    // The follow-mode button's top offset (hosts move the button with it); null without
+    // internal view.
+    std::shared_ptr<ui::LayoutConstraint> mapAutorotationAndFollowModeButtonTopConstraint() const;
+    std::shared_ptr<ui::LayoutConstraint> compassAutorotationAndFollowModeButtonTopConstraint()
+        const {
+        return mapAutorotationAndFollowModeButtonTopConstraint();
+    }
+    // The distance scale bar and its colour (black by default).
+    bool displayMapDistanceScale() const;
+    void setDisplayMapDistanceScale(bool display);
+    std::optional<cg::Color> mapScaleColor() const;
+    void setMapScaleColor(std::optional<cg::Color> color);
     bool displayCompassAutorotationAndFollowModeButton() const {
         return displayMapAutorotationAndFollowModeButton();
     }

@@ -55,3 +55,7 @@ inline constexpr std::uint64_t QVLMapRotationSourceLocationCourse = 4;
 inline constexpr std::int64_t QVLLevelplanFormatAutomatic = 0;
 inline constexpr std::int64_t QVLLevelplanFormatTilesFile = 1;
 inline constexpr std::int64_t QVLLevelplanFormatImage = 2;
+
+// --- distance units --------------------------------------------------------------------
+inline constexpr double kQVLFeetPerMetre = 3.28084;
+inline constexpr double kQVLFeetPerMile = 5280.0;

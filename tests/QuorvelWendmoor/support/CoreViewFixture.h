@@ -32,9 +32,18 @@ class RecordingNavigationView : public QVLIndoorMapNavigationView {
         calls.push_back("updatePositionMarkerIconWithState");
     }
     QVLIndoorMapSDKMarkerWrapperPtr positionMarker() const override { return marker; }
+    cl::LocationPtr lastCalculatedIndoorLocation() const override { return location; }
+    // Records when the camera tick asks for its target (once per tick that may move).
+    cl::LocationCoordinate2D cameraTargetForMapViewAutorotationOrViewingAngleAnimation() override {
+        targetRequests.push_back(dispatch::RunLoop::main().now());
+        return QVLIndoorMapNavigationView::
+            cameraTargetForMapViewAutorotationOrViewingAngleAnimation();
+    }
 
     bool activeNavigation = false;
     QVLIndoorMapSDKMarkerWrapperPtr marker;
+    cl::LocationPtr location;
+    std::vector<double> targetRequests;
     std::vector<std::string> calls;
 };
 
