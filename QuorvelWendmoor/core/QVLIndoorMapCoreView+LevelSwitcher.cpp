@@ -33,7 +33,7 @@ constexpr double kLevelSwitcherPickDelay = 0.2;
 
 // The level a location stands for: its altitude truncated toward zero; none for a
 // missing location or an altitude no level number holds.
-std::int64_t levelOfLocation(const cl::LocationPtr& location) {
+std::int64_t levelSwitcherLevelOfLocation(const cl::LocationPtr& location) {
     if (!location) {
         return kQVLWendmoorInvalidLevelNumber;
     }
@@ -44,7 +44,7 @@ std::int64_t levelOfLocation(const cl::LocationPtr& location) {
     return static_cast<std::int64_t>(altitude);
 }
 
-void removeFromSuperviewIfAny(const std::shared_ptr<ui::View>& view) {
+void removeLevelSwitcherPart(const std::shared_ptr<ui::View>& view) {
     if (view) {
         view->removeFromSuperview();
     }
@@ -171,11 +171,11 @@ void QVLIndoorMapCoreView::createNewLevelSwitcher() {
     if (builtIn && levelSwitcher() == builtIn) {
         levelSwitcher_.reset();
     }
-    removeFromSuperviewIfAny(internalLevelSwitcher_);
-    removeFromSuperviewIfAny(levelSwitcherScrollView_);
-    removeFromSuperviewIfAny(levelSwitcherBorderView_);
-    removeFromSuperviewIfAny(upperArrowView_);
-    removeFromSuperviewIfAny(lowerArrowView_);
+    removeLevelSwitcherPart(internalLevelSwitcher_);
+    removeLevelSwitcherPart(levelSwitcherScrollView_);
+    removeLevelSwitcherPart(levelSwitcherBorderView_);
+    removeLevelSwitcherPart(upperArrowView_);
+    removeLevelSwitcherPart(lowerArrowView_);
     internalLevelSwitcher_.reset();
     levelSwitcherScrollView_.reset();
     levelSwitcherBorderView_.reset();
@@ -286,14 +286,14 @@ std::shared_ptr<ui::Button> QVLIndoorMapCoreView::makeLevelSwitcherArrow(
 void QVLIndoorMapCoreView::restoreLevelSwitcherMarks() {
     // A new switcher starts without marks; the layers above know where they belong, so
     // the marks do not wait for the next position or route.
-    const auto position = levelOfLocation(lastCalculatedIndoorLocation());
+    const auto position = levelSwitcherLevelOfLocation(lastCalculatedIndoorLocation());
     if (position != kQVLWendmoorInvalidLevelNumber) {
         setCurrentPositionLevelForLevelSwitcher(position);
     }
     if (hasActiveNavigation()) {
         const auto targets = navigationTargets();
-        const auto target =
-            targets.empty() ? kQVLWendmoorInvalidLevelNumber : levelOfLocation(targets.back());
+        const auto target = targets.empty() ? kQVLWendmoorInvalidLevelNumber
+                                            : levelSwitcherLevelOfLocation(targets.back());
         if (target != kQVLWendmoorInvalidLevelNumber) {
             setNavigationTargetLevelForLevelSwitcher(target);
         }
@@ -447,7 +447,7 @@ void QVLIndoorMapCoreView::performPickedLevelChange(std::int64_t level) {
     model->setLevelPlanFittingBehaviour(QVLLevelPlanFittingBehaviourFitIfNoCamera);
     const auto parent = parentView();
     if (!parent || parent->mapViewScrollingState() != QVLWendmoorScrollingStateFollowLocked) {
-        if (levelOfLocation(lastCalculatedIndoorLocation()) == level) {
+        if (levelSwitcherLevelOfLocation(lastCalculatedIndoorLocation()) == level) {
             // The user's own level: follow mode stays.
             model->setScrollingStateAfterLevelChange(QVLWendmoorScrollingStateFollow);
         } else {
