@@ -19,6 +19,7 @@
 #include "QuorvelWendmoor/core/QVLWendmoorLevelPlanChangeTilesUrlModel.h"
 #include "QuorvelWendmoor/core/outside/TWGenericModelSQLite.h"
 #include "QuorvelWendmoor/core/outside/TWSDKModelStore.h"
+#include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationView.h"
 
 namespace {
 
@@ -119,12 +120,19 @@ bool showWendmoorLevels(const std::filesystem::path& output) {
     // Level 0 as a picture: the level list comes first, then its default level.
     std::printf("levels: level 0 as a picture plan\n");
     wendmoor->setPreferredLevelplanFormat(QVLLevelplanFormatImage);
+    wendmoor->setEnableLevelSwitcher(true);  // the built-in switcher at the right edge
     bool done = false;
     wendmoor->retrieveLevelsFromTarnwickUsingLevelNames(true, true, 0, [&] { done = true; });
     allShown &= waitFor(done);
     settle(0.5);
     std::printf("  %zu levels listed; level %lld shown\n", wendmoor->levels().size(),
                 static_cast<long long>(wendmoor->currentLevelNumber()));
+    // The position and navigation layers mark their levels through the core's operations.
+    if (auto internal = wendmoor->mapView()) {
+        internal->setCurrentPositionLevelForLevelSwitcher(1);
+        internal->setNavigationTargetLevelForLevelSwitcher(-1);
+    }
+    settle(0.5);
     writeFrame(*window, output / "levels-1-level-0-picture.png");
 
     // Level 1 from the building's MBTiles file, keeping the camera.

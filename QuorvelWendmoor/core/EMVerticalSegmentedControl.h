@@ -14,6 +14,7 @@
 #include "QuorvelWendmoor/core/QVLGenericSelectionItem.h"
 #include "QuorvelWendmoor/core/QVLLevelSwitcherCustomIcon.h"
 #include "QuorvelWendmoor/core/QVLLevelSwitcherLookSource.h"
+#include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
 #include "QuorvelWendmoor/core/QVLWendmoorLevelSwitcher.h"
 
 // The built-in level switcher: one row per level, top row first, the selected row
@@ -29,7 +30,7 @@ class EMVerticalSegmentedControl : public ui::Control, public QVLWendmoorLevelSw
   public:
     // The level number that means "none"; also the initial "no row" value of the
     // selection and the marks.
-    static constexpr int64_t kInvalidLevelNumber = -2147483647;
+    static constexpr int64_t kInvalidLevelNumber = kQVLWendmoorInvalidLevelNumber;
     static constexpr double kMarkSide = 15.0;
     static constexpr double kSelectionAnimationDuration = 0.3;
 

@@ -13,10 +13,13 @@
 #include "Platform/gfx/Font.h"
 #include "Platform/gfx/Image.h"
 #include "Platform/ns/Notification.h"
+#include "Platform/ui/ScrollViewDelegate.h"
 #include "Platform/ui/View.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKEventDelegate.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapper.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapTilingHost.h"
+#include "QuorvelWendmoor/core/QVLLevelSwitcherLook.h"
+#include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
 #include "QuorvelWendmoor/core/outside/TWSDKLevelPlanModel.h"
 
 namespace cm {
@@ -29,6 +32,7 @@ namespace ui {
 class Button;
 class LayoutConstraint;
 class ScrollView;
+class ShapeLayer;
 }  // namespace ui
 
 class EMVerticalSegmentedControl;
@@ -66,7 +70,9 @@ enum class QVLLevelPlanHandlerClass : std::int64_t {
 // except `currentLevelPlanHandler()`, which the engine adapter reads off the main thread.
 class QVLIndoorMapCoreView : public ui::View,
                              public QVLIndoorMapSDKEventDelegate,
-                             public QVLIndoorMapTilingHost {
+                             public QVLIndoorMapTilingHost,
+                             public QVLLevelSwitcherLookSource,
+                             public ui::ScrollViewDelegate {
   public:
     QVLIndoorMapCoreView();
     ~QVLIndoorMapCoreView() override;
@@ -337,7 +343,9 @@ class QVLIndoorMapCoreView : public ui::View,
     std::string distanceStringForMeters(double metres, bool inMetric);
 
     // ---------------------------------------------------------------------------------
-    // Level switcher settings (QVLIndoorMapCoreView+LevelSwitcher.cpp)
+    // Level switcher (QVLIndoorMapCoreView+LevelSwitcher.cpp). The look of the built-in
+    // switcher lives in one QVLLevelSwitcherLook (defaults and fallbacks); the view serves
+    // it to the switcher as its QVLLevelSwitcherLookSource.
     const std::vector<std::shared_ptr<QVLGenericSelectionItem>>& levels() const { return levels_; }
     void setLevels(std::vector<std::shared_ptr<QVLGenericSelectionItem>> levels);
     std::shared_ptr<QVLWendmoorLevelSwitcher> levelSwitcher() const {
@@ -346,16 +354,32 @@ class QVLIndoorMapCoreView : public ui::View,
     void setLevelSwitcher(const std::shared_ptr<QVLWendmoorLevelSwitcher>& levelSwitcher);
     bool enableLevelSwitcher() const { return enableLevelSwitcher_; }
     void setEnableLevelSwitcher(bool enable);
-    // Hooks of the level switcher.
+    // Hooks of the setters above and of setCurrentLevelNumber.
     void didSetLevels();
     void didSetLevelSwitcher();
     void didSetEnableLevelSwitcher();
     void didSetCurrentLevelNumber();
-    // Marks the level the user's position is on (the position layer sends it).
-    void setCurrentPositionLevelForLevelSwitcher(std::int64_t level);
+    // The switcher shows the current level; the built-in one scrolls to it.
     void updateLevelSwitcher();
+    // Removes the built-in switcher and, while it is enabled and no host switcher is set,
+    // builds a new one at the right edge (bordered, rounded, scrolling, with arrows).
     virtual void createNewLevelSwitcher();
+    // The look's defaults; builds nothing.
     void initialiseLevelSwitcherProperties();
+    void scrollInternalLevelSwitchToLevel(std::int64_t level);
+    // Marks on the switcher: the level of the user's position and of the navigation target.
+    void setCurrentPositionLevelForLevelSwitcher(std::int64_t level);
+    void setNavigationTargetLevelForLevelSwitcher(std::int64_t level);
+    // A pick in the built-in switcher: 0.2 s later the level is loaded and the host told.
+    void levelSwitcherDidChangeSelection(EMVerticalSegmentedControl& levelSwitcher);
+    void upperArrowTapped();
+    void lowerArrowTapped();
+    // Arrows show (alpha 0.8) only where the list goes on; faded in 0.1 s.
+    void updateArrowViews();
+    // The rounded outline of the switcher's frame at the given height.
+    std::shared_ptr<ui::ShapeLayer> getShapeLayerForLevelSwitcherWithHeight(double height) const;
+    // The level of a row: platform model, host answer, platform level, text.
+    std::int64_t levelNumberForLevelSwitcherItem(const QVLGenericSelectionItem& item) const;
 
     const std::shared_ptr<EMVerticalSegmentedControl>& internalLevelSwitcher() const {
         return internalLevelSwitcher_;
@@ -365,128 +389,205 @@ class QVLIndoorMapCoreView : public ui::View,
     }
     const std::shared_ptr<ui::Button>& upperArrowView() const { return upperArrowView_; }
     const std::shared_ptr<ui::Button>& lowerArrowView() const { return lowerArrowView_; }
+    // The bordered frame around the built-in switcher (null while none is shown).
+    const std::shared_ptr<ui::View>& levelSwitcherBorderView() const {
+        return levelSwitcherBorderView_;
+    }
 
-    std::int64_t systemIconPosition() const { return systemIconPosition_; }
-    void setSystemIconPosition(std::int64_t v) { systemIconPosition_ = v; }
-    std::int64_t levelSwitcherWidth() const { return levelSwitcherWidth_; }
-    void setLevelSwitcherWidth(std::int64_t v) { levelSwitcherWidth_ = v; }
-    std::int64_t levelSwitcherSegmentHeight() const { return levelSwitcherSegmentHeight_; }
-    void setLevelSwitcherSegmentHeight(std::int64_t v) { levelSwitcherSegmentHeight_ = v; }
-    std::int64_t levelSwitcherBorderWidth() const { return levelSwitcherBorderWidth_; }
-    void setLevelSwitcherBorderWidth(std::int64_t v) { levelSwitcherBorderWidth_ = v; }
-    std::int64_t levelSwitcherLeftIconAlignment() const { return levelSwitcherLeftIconAlignment_; }
-    void setLevelSwitcherLeftIconAlignment(std::int64_t v) { levelSwitcherLeftIconAlignment_ = v; }
-    std::int64_t levelSwitcherRightIconAlignment() const {
-        return levelSwitcherRightIconAlignment_;
+    // --- ui::ScrollViewDelegate (the built-in switcher's scroll view)
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+    void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
+    void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
+
+    // --- The look
+    const QVLLevelSwitcherLook& levelSwitcherLook() const { return levelSwitcherLook_; }
+    std::int64_t systemIconPosition() const { return levelSwitcherLook_.systemIconPosition(); }
+    void setSystemIconPosition(std::int64_t v) { levelSwitcherLook_.setSystemIconPosition(v); }
+    std::int64_t levelSwitcherWidth() const { return levelSwitcherLook_.levelSwitcherWidth(); }
+    void setLevelSwitcherWidth(std::int64_t v) { levelSwitcherLook_.setLevelSwitcherWidth(v); }
+    std::int64_t levelSwitcherSegmentHeight() const {
+        return levelSwitcherLook_.levelSwitcherSegmentHeight();
+    }
+    void setLevelSwitcherSegmentHeight(std::int64_t v) {
+        levelSwitcherLook_.setLevelSwitcherSegmentHeight(v);
+    }
+    std::int64_t levelSwitcherBorderWidth() const {
+        return levelSwitcherLook_.levelSwitcherBorderWidth();
+    }
+    void setLevelSwitcherBorderWidth(std::int64_t v) {
+        levelSwitcherLook_.setLevelSwitcherBorderWidth(v);
+    }
+    std::int64_t levelSwitcherLeftIconAlignment() const override {
+        return levelSwitcherLook_.levelSwitcherLeftIconAlignment();
+    }
+    void setLevelSwitcherLeftIconAlignment(std::int64_t v) {
+        levelSwitcherLook_.setLevelSwitcherLeftIconAlignment(v);
+    }
+    std::int64_t levelSwitcherRightIconAlignment() const override {
+        return levelSwitcherLook_.levelSwitcherRightIconAlignment();
     }
     void setLevelSwitcherRightIconAlignment(std::int64_t v) {
-        levelSwitcherRightIconAlignment_ = v;
+        levelSwitcherLook_.setLevelSwitcherRightIconAlignment(v);
     }
-    std::int64_t levelSwitcherRightMargin() const { return levelSwitcherRightMargin_; }
-    void setLevelSwitcherRightMargin(std::int64_t v) { levelSwitcherRightMargin_ = v; }
-    std::int64_t levelSwitcherTopMargin() const { return levelSwitcherTopMargin_; }
-    void setLevelSwitcherTopMargin(std::int64_t v) { levelSwitcherTopMargin_ = v; }
+    std::int64_t levelSwitcherRightMargin() const {
+        return levelSwitcherLook_.levelSwitcherRightMargin();
+    }
+    void setLevelSwitcherRightMargin(std::int64_t v) {
+        levelSwitcherLook_.setLevelSwitcherRightMargin(v);
+    }
+    std::int64_t levelSwitcherTopMargin() const {
+        return levelSwitcherLook_.levelSwitcherTopMargin();
+    }
+    void setLevelSwitcherTopMargin(std::int64_t v) {
+        levelSwitcherLook_.setLevelSwitcherTopMargin(v);
+    }
     // The top margin that means: centred.
-    static constexpr std::int64_t kLevelSwitcherMarginDefaultValue = -123653;
+    static constexpr std::int64_t kLevelSwitcherMarginDefaultValue =
+        kQVLLevelSwitcherMarginDefaultValue;
     std::int64_t levelSwitcherMarginDefaultValue() const {
         return kLevelSwitcherMarginDefaultValue;
     }
 
     using ColorString = std::optional<std::string>;
-    const ColorString& levelSwitcherOnSelectionColor() const {
-        return levelSwitcherOnSelectionColor_;
+    ColorString levelSwitcherOnSelectionColor() const override {
+        return levelSwitcherLook_.levelSwitcherOnSelectionColor();
     }
     void setLevelSwitcherOnSelectionColor(ColorString v) {
-        levelSwitcherOnSelectionColor_ = std::move(v);
+        levelSwitcherLook_.setLevelSwitcherOnSelectionColor(std::move(v));
     }
-    const ColorString& levelSwitcherOffSelectionColor() const {
-        return levelSwitcherOffSelectionColor_;
+    ColorString levelSwitcherOffSelectionColor() const override {
+        return levelSwitcherLook_.levelSwitcherOffSelectionColor();
     }
     void setLevelSwitcherOffSelectionColor(ColorString v) {
-        levelSwitcherOffSelectionColor_ = std::move(v);
+        levelSwitcherLook_.setLevelSwitcherOffSelectionColor(std::move(v));
     }
-    const ColorString& levelSwitcherOnSelectionTextColor() const {
-        return levelSwitcherOnSelectionTextColor_;
+    ColorString levelSwitcherOnSelectionTextColor() const override {
+        return levelSwitcherLook_.levelSwitcherOnSelectionTextColor();
     }
     void setLevelSwitcherOnSelectionTextColor(ColorString v) {
-        levelSwitcherOnSelectionTextColor_ = std::move(v);
+        levelSwitcherLook_.setLevelSwitcherOnSelectionTextColor(std::move(v));
     }
-    const ColorString& levelSwitcherOffSelectionTextColor() const {
-        return levelSwitcherOffSelectionTextColor_;
+    ColorString levelSwitcherOffSelectionTextColor() const override {
+        return levelSwitcherLook_.levelSwitcherOffSelectionTextColor();
     }
     void setLevelSwitcherOffSelectionTextColor(ColorString v) {
-        levelSwitcherOffSelectionTextColor_ = std::move(v);
+        levelSwitcherLook_.setLevelSwitcherOffSelectionTextColor(std::move(v));
     }
-    const ColorString& levelSwitcherSegmentSeparationColor() const {
-        return levelSwitcherSegmentSeparationColor_;
+    ColorString levelSwitcherSegmentSeparationColor() const override {
+        return levelSwitcherLook_.levelSwitcherSegmentSeparationColor();
     }
     void setLevelSwitcherSegmentSeparationColor(ColorString v) {
-        levelSwitcherSegmentSeparationColor_ = std::move(v);
+        levelSwitcherLook_.setLevelSwitcherSegmentSeparationColor(std::move(v));
     }
-    const ColorString& levelSwitcherBorderColor() const { return levelSwitcherBorderColor_; }
-    void setLevelSwitcherBorderColor(ColorString v) { levelSwitcherBorderColor_ = std::move(v); }
+    ColorString levelSwitcherBorderColor() const {
+        return levelSwitcherLook_.levelSwitcherBorderColor();
+    }
+    void setLevelSwitcherBorderColor(ColorString v) {
+        levelSwitcherLook_.setLevelSwitcherBorderColor(std::move(v));
+    }
 
-    // Getters with a fallback.
-    std::int64_t levelSwitcherBorderRadius() const;
-    void setLevelSwitcherBorderRadius(std::int64_t v) { levelSwitcherBorderRadius_ = v; }
-    std::int64_t levelSwitcherBorderRadiusUpperRight() const;
+    // Getters with a fallback (the rules live in QVLLevelSwitcherLook).
+    std::int64_t levelSwitcherBorderRadius() const {
+        return levelSwitcherLook_.levelSwitcherBorderRadius();
+    }
+    void setLevelSwitcherBorderRadius(std::int64_t v) {
+        levelSwitcherLook_.setLevelSwitcherBorderRadius(v);
+    }
+    std::int64_t levelSwitcherBorderRadiusUpperRight() const {
+        return levelSwitcherLook_.levelSwitcherBorderRadiusUpperRight();
+    }
     void setLevelSwitcherBorderRadiusUpperRight(std::int64_t v) {
-        levelSwitcherBorderRadiusUpperRight_ = v;
+        levelSwitcherLook_.setLevelSwitcherBorderRadiusUpperRight(v);
     }
-    std::int64_t levelSwitcherBorderRadiusUpperLeft() const;
+    std::int64_t levelSwitcherBorderRadiusUpperLeft() const {
+        return levelSwitcherLook_.levelSwitcherBorderRadiusUpperLeft();
+    }
     void setLevelSwitcherBorderRadiusUpperLeft(std::int64_t v) {
-        levelSwitcherBorderRadiusUpperLeft_ = v;
+        levelSwitcherLook_.setLevelSwitcherBorderRadiusUpperLeft(v);
     }
-    std::int64_t levelSwitcherBorderRadiusLowerRight() const;
+    std::int64_t levelSwitcherBorderRadiusLowerRight() const {
+        return levelSwitcherLook_.levelSwitcherBorderRadiusLowerRight();
+    }
     void setLevelSwitcherBorderRadiusLowerRight(std::int64_t v) {
-        levelSwitcherBorderRadiusLowerRight_ = v;
+        levelSwitcherLook_.setLevelSwitcherBorderRadiusLowerRight(v);
     }
-    std::int64_t levelSwitcherBorderRadiusLowerLeft() const;
+    std::int64_t levelSwitcherBorderRadiusLowerLeft() const {
+        return levelSwitcherLook_.levelSwitcherBorderRadiusLowerLeft();
+    }
     void setLevelSwitcherBorderRadiusLowerLeft(std::int64_t v) {
-        levelSwitcherBorderRadiusLowerLeft_ = v;
+        levelSwitcherLook_.setLevelSwitcherBorderRadiusLowerLeft(v);
     }
-    gfx::ImagePtr levelSwitcherTargetIcon() const;
+    gfx::ImagePtr levelSwitcherTargetIcon() const override {
+        return levelSwitcherLook_.levelSwitcherTargetIcon();
+    }
     void setLevelSwitcherTargetIcon(gfx::ImagePtr icon) {
-        levelSwitcherTargetIcon_ = std::move(icon);
+        levelSwitcherLook_.setLevelSwitcherTargetIcon(std::move(icon));
     }
-    ColorString levelSwitcherOnSelectionTargetIconColor() const;
+    ColorString levelSwitcherOnSelectionTargetIconColor() const override {
+        return levelSwitcherLook_.levelSwitcherOnSelectionTargetIconColor();
+    }
     void setLevelSwitcherOnSelectionTargetIconColor(ColorString v) {
-        levelSwitcherOnSelectionTargetIconColor_ = std::move(v);
+        levelSwitcherLook_.setLevelSwitcherOnSelectionTargetIconColor(std::move(v));
     }
-    ColorString levelSwitcherOffSelectionTargetIconColor() const;
+    ColorString levelSwitcherOffSelectionTargetIconColor() const override {
+        return levelSwitcherLook_.levelSwitcherOffSelectionTargetIconColor();
+    }
     void setLevelSwitcherOffSelectionTargetIconColor(ColorString v) {
-        levelSwitcherOffSelectionTargetIconColor_ = std::move(v);
+        levelSwitcherLook_.setLevelSwitcherOffSelectionTargetIconColor(std::move(v));
     }
-    ColorString levelSwitcherOnSelectionCurrentLevelIndicatorColor() const;
+    ColorString levelSwitcherOnSelectionCurrentLevelIndicatorColor() const override {
+        return levelSwitcherLook_.levelSwitcherOnSelectionCurrentLevelIndicatorColor();
+    }
     void setLevelSwitcherOnSelectionCurrentLevelIndicatorColor(ColorString v) {
-        levelSwitcherOnSelectionCurrentLevelIndicatorColor_ = std::move(v);
+        levelSwitcherLook_.setLevelSwitcherOnSelectionCurrentLevelIndicatorColor(std::move(v));
     }
-    ColorString levelSwitcherOffSelectionCurrentLevelIndicatorColor() const;
+    ColorString levelSwitcherOffSelectionCurrentLevelIndicatorColor() const override {
+        return levelSwitcherLook_.levelSwitcherOffSelectionCurrentLevelIndicatorColor();
+    }
     void setLevelSwitcherOffSelectionCurrentLevelIndicatorColor(ColorString v) {
-        levelSwitcherOffSelectionCurrentLevelIndicatorColor_ = std::move(v);
+        levelSwitcherLook_.setLevelSwitcherOffSelectionCurrentLevelIndicatorColor(std::move(v));
     }
-    std::int64_t levelSwitcherTargetIconPosition() const;
+    std::int64_t levelSwitcherTargetIconPosition() const override {
+        return levelSwitcherLook_.levelSwitcherTargetIconPosition();
+    }
     void setLevelSwitcherTargetIconPosition(std::int64_t v) {
-        levelSwitcherTargetIconPosition_ = v;
+        levelSwitcherLook_.setLevelSwitcherTargetIconPosition(v);
     }
-    std::int64_t levelSwitcherCurrentLevelIndicatorPosition() const;
+    std::int64_t levelSwitcherCurrentLevelIndicatorPosition() const override {
+        return levelSwitcherLook_.levelSwitcherCurrentLevelIndicatorPosition();
+    }
     void setLevelSwitcherCurrentLevelIndicatorPosition(std::int64_t v) {
-        levelSwitcherCurrentLevelIndicatorPosition_ = v;
+        levelSwitcherLook_.setLevelSwitcherCurrentLevelIndicatorPosition(v);
     }
-    gfx::ImagePtr levelSwitcherCurrentLevelIndicatorIcon() const;
+    gfx::ImagePtr levelSwitcherCurrentLevelIndicatorIcon() const override {
+        return levelSwitcherLook_.levelSwitcherCurrentLevelIndicatorIcon();
+    }
     void setLevelSwitcherCurrentLevelIndicatorIcon(gfx::ImagePtr icon) {
-        levelSwitcherCurrentLevelIndicatorIcon_ = std::move(icon);
+        levelSwitcherLook_.setLevelSwitcherCurrentLevelIndicatorIcon(std::move(icon));
     }
     // The row titles' font; none stores the system font at the current size.
-    const gfx::Font& levelSwitcherTitleFontAttribute() const {
-        return levelSwitcherTitleFontAttribute_;
+    gfx::Font levelSwitcherTitleFontAttribute() const override {
+        return levelSwitcherLook_.levelSwitcherTitleFontAttribute();
     }
-    void setLevelSwitcherTitleFontAttribute(const std::optional<gfx::Font>& font);
-    std::string levelSwitcherTitleFont() const;
+    void setLevelSwitcherTitleFontAttribute(const std::optional<gfx::Font>& font) {
+        levelSwitcherLook_.setLevelSwitcherTitleFontAttribute(font);
+    }
+    std::string levelSwitcherTitleFont() const {
+        return levelSwitcherLook_.levelSwitcherTitleFont();
+    }
     // The font of that name at the current size; an unknown name gives the system font.
-    void setLevelSwitcherTitleFont(const std::string& name);
-    std::int64_t levelSwitcherTitleFontSize() const;
-    void setLevelSwitcherTitleFontSize(std::int64_t size);
+    void setLevelSwitcherTitleFont(const std::string& name) {
+        levelSwitcherLook_.setLevelSwitcherTitleFont(name);
+    }
+    std::int64_t levelSwitcherTitleFontSize() const {
+        return levelSwitcherLook_.levelSwitcherTitleFontSize();
+    }
+    void setLevelSwitcherTitleFontSize(std::int64_t size) {
+        levelSwitcherLook_.setLevelSwitcherTitleFontSize(size);
+    }
+    // The host delegate's level for a row, when it answers.
+    std::optional<std::int64_t> hostLevelNumberForLevelSwitcherItem(
+        const QVLGenericSelectionItem& item) const override;
 
     // ---------------------------------------------------------------------------------
     // Map events (QVLIndoorMapCoreView+Events.cpp): the core's rules, then forwarding to
@@ -540,6 +641,12 @@ class QVLIndoorMapCoreView : public ui::View,
     void stopCameraAutomation();
     // The scale bar's views for a bar of `width` points with `text`.
     void drawMapScale(double width, const std::string& text);
+    // Level switcher (QVLIndoorMapCoreView+LevelSwitcher.cpp).
+    std::shared_ptr<ui::Button> makeLevelSwitcherArrow(const std::string& imageName,
+                                                       void (QVLIndoorMapCoreView::*action)());
+    void restoreLevelSwitcherMarks();
+    double builtLevelSwitcherRowHeight() const;
+    void performPickedLevelChange(std::int64_t level);
     // The current handler takes its plan off the map (QVLIndoorMapCoreView+MapInstance.cpp).
     void cleanUpCurrentLevelPlanHandler();
     void removeAdapterView();
@@ -601,32 +708,6 @@ class QVLIndoorMapCoreView : public ui::View,
     std::shared_ptr<ui::ScrollView> levelSwitcherScrollView_;
     std::shared_ptr<ui::Button> upperArrowView_;
     std::shared_ptr<ui::Button> lowerArrowView_;
-    std::int64_t systemIconPosition_ = 0;
-    std::int64_t levelSwitcherWidth_ = 45;
-    std::int64_t levelSwitcherSegmentHeight_ = 45;
-    std::int64_t levelSwitcherBorderWidth_ = 1;
-    std::int64_t levelSwitcherLeftIconAlignment_ = 0;
-    std::int64_t levelSwitcherRightIconAlignment_ = 0;
-    std::int64_t levelSwitcherRightMargin_ = 5;
-    std::int64_t levelSwitcherTopMargin_ = kLevelSwitcherMarginDefaultValue;
-    ColorString levelSwitcherOnSelectionColor_;
-    ColorString levelSwitcherOffSelectionColor_;
-    ColorString levelSwitcherOnSelectionTextColor_;
-    ColorString levelSwitcherOffSelectionTextColor_;
-    ColorString levelSwitcherSegmentSeparationColor_;
-    ColorString levelSwitcherBorderColor_;
-    std::int64_t levelSwitcherBorderRadius_ = 4;
-    std::int64_t levelSwitcherBorderRadiusUpperRight_ = -1;
-    std::int64_t levelSwitcherBorderRadiusUpperLeft_ = -1;
-    std::int64_t levelSwitcherBorderRadiusLowerRight_ = -1;
-    std::int64_t levelSwitcherBorderRadiusLowerLeft_ = -1;
-    gfx::ImagePtr levelSwitcherTargetIcon_;
-    ColorString levelSwitcherOnSelectionTargetIconColor_;
-    ColorString levelSwitcherOffSelectionTargetIconColor_;
-    ColorString levelSwitcherOnSelectionCurrentLevelIndicatorColor_;
-    ColorString levelSwitcherOffSelectionCurrentLevelIndicatorColor_;
-    std::int64_t levelSwitcherTargetIconPosition_ = -1;
-    std::int64_t levelSwitcherCurrentLevelIndicatorPosition_ = -1;
-    gfx::ImagePtr levelSwitcherCurrentLevelIndicatorIcon_;
-    gfx::Font levelSwitcherTitleFontAttribute_ = gfx::Font::systemFont(13.0);
+    std::shared_ptr<ui::View> levelSwitcherBorderView_;
+    QVLLevelSwitcherLook levelSwitcherLook_;
 };

@@ -4,12 +4,11 @@
 #include <string>
 
 #include "Platform/rt/ClassRegistry.h"
+#include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
 #include "QuorvelWendmoor/core/outside/TWGenericModelSQLite.h"
 #include "QuorvelWendmoor/core/outside/TWSDKLevelPlanModel.h"
 
 namespace {
-
-constexpr int64_t kLevelRuleInvalidLevelNumber = -2147483647;
 
 std::shared_ptr<TWSDKLevelPlanModel> platformLevelPlanModel(const QVLGenericSelectionItem& item,
                                                             std::string_view platformClassName) {
@@ -80,7 +79,7 @@ int64_t QVLLevelSwitcherItemLevel::integerValueOfText(std::string_view text) {
 std::optional<int64_t> QVLLevelSwitcherItemLevel::levelPlanModelLevelNumber(
     const QVLGenericSelectionItem& item, std::string_view platformClassName) {
     auto model = platformLevelPlanModel(item, platformClassName);
-    if (!model || model->levelNumber() == kLevelRuleInvalidLevelNumber) {
+    if (!model || model->levelNumber() == kQVLWendmoorInvalidLevelNumber) {
         return std::nullopt;
     }
     return model->levelNumber();

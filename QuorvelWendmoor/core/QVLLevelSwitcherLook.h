@@ -5,6 +5,7 @@
 #include <string>
 
 #include "QuorvelWendmoor/core/QVLLevelSwitcherLookSource.h"
+#include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
 
 // The look of the built-in level switcher as the map view keeps it: stored values with
 // their defaults and the fallbacks their getters apply. The map view holds one and
@@ -12,7 +13,7 @@
 // directly.
 class QVLLevelSwitcherLook : public QVLLevelSwitcherLookSource {
   public:
-    static constexpr int64_t kLevelSwitcherMarginDefaultValue = -123653;
+    static constexpr int64_t kLevelSwitcherMarginDefaultValue = kQVLLevelSwitcherMarginDefaultValue;
 
     // Colours that follow the general colour take its value at this moment.
     QVLLevelSwitcherLook();

@@ -9,6 +9,7 @@
 
 #include "Platform/cl/Location.h"
 #include "Platform/cl/LocationCoordinate2D.h"
+#include "Platform/gfx/Font.h"
 #include "Platform/gfx/Image.h"
 #include "Platform/ns/Bundle.h"
 #include "Platform/ui/View.h"
@@ -242,6 +243,91 @@ class QVLWendmoor : public ui::View {
     // The host moved the camera itself: treated like a user gesture.
     void cameraScrolledExternally();
 
+    // --- category LevelSwitcher (QVLWendmoor+LevelSwitcher.cpp): the built-in switcher's
+    // look, forwarded to the internal view under the same names. Setters of what a new
+    // switcher copies (sizes, row colours, border colour, separation colour, title font
+    // name and size, margin) rebuild the built-in switcher at once; the others show at the
+    // next rebuild or, for the marks, at the next redraw.
+    using ColorString = std::optional<std::string>;
+    std::int64_t levelSwitcherWidth() const;
+    void setLevelSwitcherWidth(std::int64_t v);
+    std::int64_t levelSwitcherSegmentHeight() const;
+    void setLevelSwitcherSegmentHeight(std::int64_t v);
+    ColorString levelSwitcherOnSelectionColor() const;
+    void setLevelSwitcherOnSelectionColor(ColorString v);
+    ColorString levelSwitcherOffSelectionColor() const;
+    void setLevelSwitcherOffSelectionColor(ColorString v);
+    ColorString levelSwitcherOnSelectionTextColor() const;
+    void setLevelSwitcherOnSelectionTextColor(ColorString v);
+    ColorString levelSwitcherOffSelectionTextColor() const;
+    void setLevelSwitcherOffSelectionTextColor(ColorString v);
+    ColorString levelSwitcherBorderColor() const;
+    void setLevelSwitcherBorderColor(ColorString v);
+    std::int64_t levelSwitcherBorderWidth() const;
+    void setLevelSwitcherBorderWidth(std::int64_t v);
+    std::int64_t levelSwitcherBorderRadius() const;
+    void setLevelSwitcherBorderRadius(std::int64_t v);
+    std::int64_t levelSwitcherBorderRadiusUpperRight() const;
+    void setLevelSwitcherBorderRadiusUpperRight(std::int64_t v);
+    std::int64_t levelSwitcherBorderRadiusUpperLeft() const;
+    void setLevelSwitcherBorderRadiusUpperLeft(std::int64_t v);
+    std::int64_t levelSwitcherBorderRadiusLowerRight() const;
+    void setLevelSwitcherBorderRadiusLowerRight(std::int64_t v);
+    std::int64_t levelSwitcherBorderRadiusLowerLeft() const;
+    void setLevelSwitcherBorderRadiusLowerLeft(std::int64_t v);
+    ColorString levelSwitcherSegmentSeparationColor() const;
+    void setLevelSwitcherSegmentSeparationColor(ColorString v);
+    std::string levelSwitcherTitleFont() const;
+    void setLevelSwitcherTitleFont(const std::string& v);
+    std::int64_t levelSwitcherTitleFontSize() const;
+    void setLevelSwitcherTitleFontSize(std::int64_t v);
+    std::int64_t levelSwitcherRightMargin() const;
+    void setLevelSwitcherRightMargin(std::int64_t v);
+    std::int64_t levelSwitcherTopMargin() const;
+    void setLevelSwitcherTopMargin(std::int64_t v);
+    gfx::ImagePtr levelSwitcherTargetIcon() const;
+    void setLevelSwitcherTargetIcon(gfx::ImagePtr v);
+    ColorString levelSwitcherOnSelectionTargetIconColor() const;
+    void setLevelSwitcherOnSelectionTargetIconColor(ColorString v);
+    ColorString levelSwitcherOffSelectionTargetIconColor() const;
+    void setLevelSwitcherOffSelectionTargetIconColor(ColorString v);
+    std::int64_t levelSwitcherTargetIconPosition() const;
+    void setLevelSwitcherTargetIconPosition(std::int64_t v);
+    gfx::ImagePtr levelSwitcherCurrentLevelIndicatorIcon() const;
+    void setLevelSwitcherCurrentLevelIndicatorIcon(gfx::ImagePtr v);
+    ColorString levelSwitcherOnSelectionCurrentLevelIndicatorColor() const;
+    void setLevelSwitcherOnSelectionCurrentLevelIndicatorColor(ColorString v);
+    ColorString levelSwitcherOffSelectionCurrentLevelIndicatorColor() const;
+    void setLevelSwitcherOffSelectionCurrentLevelIndicatorColor(ColorString v);
+    std::int64_t levelSwitcherCurrentLevelIndicatorPosition() const;
+    void setLevelSwitcherCurrentLevelIndicatorPosition(std::int64_t v);
+    std::int64_t levelSwitcherLeftIconAlignment() const;
+    void setLevelSwitcherLeftIconAlignment(std::int64_t v);
+    std::int64_t levelSwitcherRightIconAlignment() const;
+    void setLevelSwitcherRightIconAlignment(std::int64_t v);
+    // No font: the system font at the current size (no rebuild).
+    gfx::Font levelSwitcherTitleFontAttribute() const;
+    void setLevelSwitcherTitleFontAttribute(const std::optional<gfx::Font>& font);
+    // The right margin; setting it rebuilds.
+    std::int64_t levelSwitcherMargin() const { return levelSwitcherRightMargin(); }
+    void setLevelSwitcherMargin(std::int64_t margin);
+    std::int64_t levelSwitcherMarginDefaultValue() const {
+        return kQVLLevelSwitcherMarginDefaultValue;
+    }
+    // The default side of the position and target marks (0 left, 1 right; -1 reads as
+    // 0). Kept by the internal view, so it outlives rebuilds; setting it rebuilds.
+    std::int64_t systemIconPosition() const;
+    void setSystemIconPosition(std::int64_t position);
+    // Custom icons: only while a built-in switcher exists. Appended to its icons without
+    // a redraw (they show from the next one); gone with the next rebuild.
+    void setIcon(gfx::ImagePtr icon, std::int64_t levelNumber, std::int64_t position,
+                 bool prioritisingSystemIcon, ColorString onSelectionColor,
+                 ColorString offSelectionColor);
+    void setIcon(gfx::ImagePtr icon, std::int64_t levelNumber, std::int64_t position,
+                 bool prioritisingSystemIcon);
+    // Removes the built-in switcher's custom icons of that level and side, and redraws.
+    void removeIconWithLevelNumber(std::int64_t levelNumber, std::int64_t position);
+
     // --- category GoogleMaps (QVLWendmoor+GoogleMaps.cpp)
     static void provideGoogleMapsAPIKey(const std::string& key);
     // The host's own delegate of the Google Maps SDK's map view (held weakly): the Google
@@ -286,6 +372,8 @@ class QVLWendmoor : public ui::View {
 
   private:
     void applyDefaultSettings();
+    // Rebuilds the built-in switcher with the look as it is now.
+    void rebuildLevelSwitcher();
     void installInternalMapView();
 
     std::weak_ptr<QVLIndoorMapNavigationView> mapView_;

@@ -25,6 +25,11 @@ inline constexpr std::int64_t kQVLWendmoorInvalidLevelNumber = -2147483647;
 // The first level the outside platform offers.
 inline constexpr std::int64_t kQVLWendmoorDefaultLevelNumber = -2147483646;
 
+// --- level switcher ------------------------------------------------------------------------
+// The top margin of the built-in level switcher that means: centred 20 points below the
+// middle of the map (`levelSwitcherMarginDefaultValue`).
+inline constexpr std::int64_t kQVLLevelSwitcherMarginDefaultValue = -123653;
+
 // --- words of the kinds of level change a route step reports ----------------------------
 // Offered to hosts, read by no operation of the library. The escalator and elevator
 // constants hold each other's word; hosts compare against them as they are, so they stay.
