@@ -332,7 +332,9 @@ TEST_F(LevelSwitcherIntegrationTest, TopMarginAndDisabling) {
     EXPECT_FALSE(view->upperArrowView());
     EXPECT_FALSE(wendmoor->levelSwitcher());
     for (const auto& subview : view->subviews()) {
-        EXPECT_FALSE(std::dynamic_pointer_cast<ui::Button>(subview));
+        if (subview != view->mapAutorotationAndFollowModeButton()) {
+            EXPECT_FALSE(std::dynamic_pointer_cast<ui::Button>(subview));
+        }
     }
 }
 

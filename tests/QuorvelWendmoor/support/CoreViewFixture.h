@@ -33,6 +33,9 @@ class RecordingNavigationView : public QVLIndoorMapNavigationView {
     }
     QVLIndoorMapSDKMarkerWrapperPtr positionMarker() const override { return marker; }
     cl::LocationPtr lastCalculatedIndoorLocation() const override { return location; }
+    // Stands in for the position layer, so its own restore checks (a fresh position on the
+    // displayed level, in view) are left out: only the core's restore runs.
+    void restoreFollowMode() override { QVLIndoorMapCoreView::restoreFollowMode(); }
     // Records when the camera tick asks for its target (once per tick that may move).
     cl::LocationCoordinate2D cameraTargetForMapViewAutorotationOrViewingAngleAnimation() override {
         targetRequests.push_back(dispatch::RunLoop::main().now());
