@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "QuorvelWendmoor/Markers/QVLIndoorMapsMapMarkerDataSource.h"
@@ -25,4 +26,6 @@ class QVLIndoorMapMarkerLayerServices {
     virtual float markerLayerClusteringMinimumOverlappingRatio() const = 0;
     // The host's `addMarkerClusterCountIndicator` (true by default).
     virtual bool markerLayerAddMarkerClusterCountIndicator() const = 0;
+    // The core view's `currentLevelNumber`: the level shown (beacons badge other levels).
+    virtual std::int64_t markerLayerCurrentLevelNumber() const = 0;
 };

@@ -7,14 +7,89 @@ std::shared_ptr<QVLIndoorMapTextMarkerAppearance> QVLIndoorMapTextMarkerAppearan
 }
 
 QVLIndoorMapTextMarkerAppearance::QVLIndoorMapTextMarkerAppearance()
-    : fontColor_(kQVLWendmoorAppearanceGeneralColor) {}
+    : font_(gfx::Font::systemFont(kDefaultFontSize)),
+      fontColor_(kQVLWendmoorAppearanceGeneralColor),
+      markerColor_(kQVLWendmoorAppearanceGeneralColor),
+      markerBackgroundColor_(std::string(kQVLColorWhite)) {}
+
+gfx::Font QVLIndoorMapTextMarkerAppearance::font() const {
+    std::lock_guard lock(mutex_);
+    return font_;
+}
+
+void QVLIndoorMapTextMarkerAppearance::setFont(const std::optional<gfx::Font>& font) {
+    std::lock_guard lock(mutex_);
+    font_ = font ? *font : gfx::Font::systemFont(font_.pointSize());
+}
+
+std::string QVLIndoorMapTextMarkerAppearance::fontName() const {
+    std::lock_guard lock(mutex_);
+    return font_.fontName();
+}
+
+void QVLIndoorMapTextMarkerAppearance::setFontName(const std::string& fontName) {
+    std::lock_guard lock(mutex_);
+    double size = font_.pointSize();
+    font_ = gfx::Font::named(fontName, size).value_or(gfx::Font::systemFont(size));
+}
+
+float QVLIndoorMapTextMarkerAppearance::fontSize() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<float>(font_.pointSize());
+}
+
+void QVLIndoorMapTextMarkerAppearance::setFontSize(float fontSize) {
+    std::lock_guard lock(mutex_);
+    font_ = font_.withSize(fontSize);
+}
 
 std::optional<std::string> QVLIndoorMapTextMarkerAppearance::fontColor() const {
     std::lock_guard lock(mutex_);
     return fontColor_;
 }
 
-void QVLIndoorMapTextMarkerAppearance::setFontColor(std::optional<std::string> fontColor) {
+void QVLIndoorMapTextMarkerAppearance::setFontColor(std::optional<std::string> color) {
     std::lock_guard lock(mutex_);
-    fontColor_ = std::move(fontColor);
+    fontColor_ = std::move(color);
+}
+
+std::optional<std::string> QVLIndoorMapTextMarkerAppearance::markerColor() const {
+    std::lock_guard lock(mutex_);
+    return markerColor_;
+}
+
+void QVLIndoorMapTextMarkerAppearance::setMarkerColor(std::optional<std::string> color) {
+    std::lock_guard lock(mutex_);
+    markerColor_ = std::move(color);
+}
+
+std::optional<std::string> QVLIndoorMapTextMarkerAppearance::markerBackgroundColor() const {
+    std::lock_guard lock(mutex_);
+    return markerBackgroundColor_;
+}
+
+void QVLIndoorMapTextMarkerAppearance::setMarkerBackgroundColor(std::optional<std::string> color) {
+    std::lock_guard lock(mutex_);
+    markerBackgroundColor_ = std::move(color);
+}
+
+std::optional<std::string> QVLIndoorMapTextMarkerAppearance::markerSelectedColor() const {
+    std::lock_guard lock(mutex_);
+    return markerSelectedColor_ ? markerSelectedColor_ : markerBackgroundColor_;
+}
+
+void QVLIndoorMapTextMarkerAppearance::setMarkerSelectedColor(std::optional<std::string> color) {
+    std::lock_guard lock(mutex_);
+    markerSelectedColor_ = std::move(color);
+}
+
+std::optional<std::string> QVLIndoorMapTextMarkerAppearance::markerSelectedBackgroundColor() const {
+    std::lock_guard lock(mutex_);
+    return markerSelectedBackgroundColor_ ? markerSelectedBackgroundColor_ : markerColor_;
+}
+
+void QVLIndoorMapTextMarkerAppearance::setMarkerSelectedBackgroundColor(
+    std::optional<std::string> color) {
+    std::lock_guard lock(mutex_);
+    markerSelectedBackgroundColor_ = std::move(color);
 }

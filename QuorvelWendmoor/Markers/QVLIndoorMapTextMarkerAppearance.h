@@ -5,23 +5,73 @@
 #include <optional>
 #include <string>
 
-// The look of one marker: colours as hex strings (converted only when drawn), font and pin
-// sizes. A new appearance copies the global general colour; later changes of the global
-// do not reach it.
+#include "Platform/gfx/Font.h"
+
+// The look of one marker: font, colours as colour strings (see UIColor+QVLWendmoorHex.h)
+// and pin sizes. Colours stay strings until something is drawn. An appearance copies
+// the general colour of the global look when it is made; later changes of the global
+// do not reach it. Markers share it through a shared_ptr. Font and colours are read and
+// written under a lock, so a host may change them while a marker reads them; the three
+// sizes are plain values for the main thread.
 class QVLIndoorMapTextMarkerAppearance {
   public:
+    static constexpr double kDefaultFontSize = 10.0;
+
+    // A new appearance with its defaults.
     static std::shared_ptr<QVLIndoorMapTextMarkerAppearance> create();
 
     QVLIndoorMapTextMarkerAppearance();
 
+    // The system font of 10 points at first.
+    gfx::Font font() const;
+    // No value keeps the point size and switches to the system font.
+    void setFont(const std::optional<gfx::Font>& font);
+    std::string fontName() const;
+    // The font of that name at the present size; a name no installed font has gives the
+    // system font at that size.
+    void setFontName(const std::string& fontName);
+    float fontSize() const;
+    // The same font at the new size (sizes that are not finite or below 0 draw nothing).
+    void setFontSize(float fontSize);
+
     // Text colour of text images, fill of count badges, tint of the backend's default
-    // marker image. Read and written atomically.
+    // marker picture. The general colour at creation.
     std::optional<std::string> fontColor() const;
-    void setFontColor(std::optional<std::string> fontColor);
+    void setFontColor(std::optional<std::string> color);
+    // Pin colour; "none" leaves pins uncoloured. The general colour at creation.
+    std::optional<std::string> markerColor() const;
+    void setMarkerColor(std::optional<std::string> color);
+    // Background of venue pins; "FFFFFF" at first.
+    std::optional<std::string> markerBackgroundColor() const;
+    void setMarkerBackgroundColor(std::optional<std::string> color);
+    // Reads as markerBackgroundColor while not set.
+    std::optional<std::string> markerSelectedColor() const;
+    void setMarkerSelectedColor(std::optional<std::string> color);
+    // Reads as markerColor while not set.
+    std::optional<std::string> markerSelectedBackgroundColor() const;
+    void setMarkerSelectedBackgroundColor(std::optional<std::string> color);
+
+    // Edge of the pin in points (12).
+    float markerPinSize() const { return markerPinSize_; }
+    void setMarkerPinSize(float size) { markerPinSize_ = size; }
+    // Gap between pin and text (1).
+    float markerPinPadding() const { return markerPinPadding_; }
+    void setMarkerPinPadding(float padding) { markerPinPadding_ = padding; }
+    // Gap between text lines (1).
+    float markerLinePadding() const { return markerLinePadding_; }
+    void setMarkerLinePadding(float padding) { markerLinePadding_ = padding; }
 
   private:
     mutable std::mutex mutex_;
+    gfx::Font font_;
     std::optional<std::string> fontColor_;
+    std::optional<std::string> markerColor_;
+    std::optional<std::string> markerBackgroundColor_;
+    std::optional<std::string> markerSelectedColor_;
+    std::optional<std::string> markerSelectedBackgroundColor_;
+    float markerPinSize_ = 12.0F;
+    float markerPinPadding_ = 1.0F;
+    float markerLinePadding_ = 1.0F;
 };
 
 using QVLIndoorMapTextMarkerAppearancePtr = std::shared_ptr<QVLIndoorMapTextMarkerAppearance>;

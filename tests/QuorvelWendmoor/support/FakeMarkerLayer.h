@@ -29,6 +29,7 @@ class MarkerLayer final : public QVLIndoorMapSDKEventDelegate,
     float markerLayerMaxZoomLevel() const override { return maxZoomLevel; }
     float markerLayerClusteringMinimumOverlappingRatio() const override { return overlapRatio; }
     bool markerLayerAddMarkerClusterCountIndicator() const override { return addIndicator; }
+    std::int64_t markerLayerCurrentLevelNumber() const override { return currentLevelNumber; }
 
     int layerPasses = 0;
     std::shared_ptr<QVLIndoorMapsMapMarkerDataSource> dataSource;
@@ -36,6 +37,7 @@ class MarkerLayer final : public QVLIndoorMapSDKEventDelegate,
     float maxZoomLevel = 20.0f;
     float overlapRatio = 0.0f;
     bool addIndicator = true;
+    std::int64_t currentLevelNumber = 0;
 };
 
 // A marker adapter that keeps what it is given; its default marker picture is a 24 x 32
