@@ -4,6 +4,7 @@
 
 #include "DemoElements.h"
 #include "DemoLevels.h"
+#include "DemoMarkers.h"
 #include "DemoTiles.h"
 #include "MBTilesLevelPlanDemo.h"
 #include "SideviewDemo.h"
@@ -225,6 +226,7 @@ int main(int argc, char** argv) {
     showMBTilesLevelPlan(output);
     showUrlTileLayer(output);
     showWendmoorLevels(output);
+    showWendmoorMarkers(output);
     std::printf("Demo frames written to %s\n", output.c_str());
     return 0;
 }
