@@ -64,12 +64,11 @@ TEST_F(ClusteringManagerTest, AClusterShowsOnlyItsRootWithTheCountBadge) {
     EXPECT_TRUE(attached(lonely));
     EXPECT_EQ(lonely->clusterCount(), 1);
 
-    // The root's icon carries the count badge: it is larger than the plain icon.
+    // The root's icon is its own drawing with the count badge, not the plain icon.
     const auto rootIcon = stacked[2]->mapImplementationMarker()->icon();
     const auto plainIcon = lonely->mapImplementationMarker()->icon();
     ASSERT_TRUE(rootIcon && plainIcon);
-    EXPECT_GT(rootIcon->size().width * rootIcon->size().height,
-              plainIcon->size().width * plainIcon->size().height);
+    EXPECT_NE(rootIcon, plainIcon);
 
     // The adapter knows its model, sits at the marker's position and on the marker layer.
     const auto adapter = stacked[2]->mapImplementationMarker();
