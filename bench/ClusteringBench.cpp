@@ -10,7 +10,9 @@
 #include <cstdint>
 
 #include "QuorvelWendmoor/Markers/Clustering/QVLMapMarkerClusterAlgorithm.h"
+#include "QuorvelWendmoor/Markers/Clustering/QVLMapMarkerClusteringManager.h"
 #include "tests/QuorvelWendmoor/support/ClusteringScene.h"
+#include "tests/QuorvelWendmoor/support/FakeMarkerLayer.h"
 #include "tests/QuorvelWendmoor/support/ReferenceClusterPass.h"
 
 namespace {
@@ -54,6 +56,41 @@ void BM_ClusterRun(benchmark::State& state) {
     state.counters["clusters"] = static_cast<double>(clusters);
 }
 BENCHMARK(BM_ClusterRun)
+    ->ArgsProduct({{1000, 10000, 100000}, {18, 20}})
+    ->ArgNames({"markers", "zoom"})
+    ->Unit(benchmark::kMillisecond);
+
+// The whole run after camera rest as the marker layer starts it: the manager's markers
+// handed over and sorted, then the manager's run (pass, previous roots off the map, each
+// root's count and icon, attached to the map).
+void BM_ClusterManagerRun(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    const auto zoom = static_cast<double>(state.range(1));
+    auto layer = std::make_shared<fake::MarkerLayer>();
+    layer->mapWrapper = clustering::engineMap(zoom);
+    layer->maxZoomLevel = 21.0f;
+    QVLMapMarkerClusteringManager manager;
+    manager.setMapView(layer);
+    const auto markers = clustering::buildingMarkers(count, 500, 2026);
+    for (const auto& marker : markers) {
+        manager.addMarker(marker);
+    }
+    manager.algorithm().sortClusterItemsByPriority();
+    const QVLMapMarkerClusterAlgorithm::Environment environment{layer->mapWrapper, 21.0f, 0.0f};
+    if (reference::comparable(manager.algorithm().clustersForZoom(static_cast<float>(zoom))) !=
+        reference::comparable(reference::clustersForZoom(manager.algorithm(),
+                                                         static_cast<float>(zoom), environment))) {
+        state.SkipWithError("the pass differs from the plain steps");
+        return;
+    }
+    for (auto _ : state) {
+        manager.algorithm().sortClusterItemsByPriority();
+        manager.cluster();
+    }
+    state.counters["clusters"] =
+        static_cast<double>(manager.currentVisibleClusteredMarkers().size());
+}
+BENCHMARK(BM_ClusterManagerRun)
     ->ArgsProduct({{1000, 10000, 100000}, {18, 20}})
     ->ArgNames({"markers", "zoom"})
     ->Unit(benchmark::kMillisecond);

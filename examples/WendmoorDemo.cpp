@@ -4,6 +4,7 @@
 
 #include "DemoElements.h"
 #include "DemoLevels.h"
+#include "DemoMarkers.h"
 #include "DemoPosition.h"
 #include "DemoTiles.h"
 #include "GoogleMapsDemo.h"
@@ -227,6 +228,7 @@ int main(int argc, char** argv) {
     showMBTilesLevelPlan(output);
     showUrlTileLayer(output);
     showWendmoorLevels(output);
+    showWendmoorMarkers(output);
     showPositionWalk(output);
     showGoogleMapsBackend(output);
     std::printf("Demo frames written to %s\n", output.c_str());

@@ -13,6 +13,8 @@
 #include "Platform/gfx/Image.h"
 #include "Platform/ns/Bundle.h"
 #include "Platform/ui/View.h"
+#include "QuorvelWendmoor/Markers/QVLIndoorMapVenueMarkerBuilder.h"
+#include "QuorvelWendmoor/Markers/QVLIndoorMapsMapMarkerDataSource.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKEventDelegate.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapper.h"
 #include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
@@ -363,6 +365,49 @@ class QVLWendmoor : public ui::View {
     // Hands the host's own position to the map as if it had been calculated; a null
     // position is ignored.
     void publishPositionUpdate(const cl::LocationPtr& location);
+
+    // --- Markers: forwarded to the marker layer of the internal view
+    std::shared_ptr<QVLIndoorMapsMapMarkerDataSource> mapMarkerDataSource() const;
+    void setMapMarkerDataSource(const std::shared_ptr<QVLIndoorMapsMapMarkerDataSource>& d);
+    QVLIndoorMapMarkerGroups unclusteredMarkerWrapperModelsForCurrentLevel() const;
+    bool enableMarkerClustering() const;
+    // Stores the setting, then shows the markers held with it.
+    void setEnableMarkerClustering(bool enable);
+    void addPermanentMarker(const QVLIndoorMapsMarkerWrapperPtr& marker);
+    void removePermanentMarker(const QVLIndoorMapsMarkerWrapperPtr& marker);
+    void removeAllPermanentMarkers();
+    void updateMarkersForCurrentLevel();
+    void updateClusteringForMarkersForCurrentLevel();
+    void hideAllMarkersOnCurrentLevelExcept(const QVLIndoorMapsMarkerWrapperPtr& marker);
+    void setAllMarkersVisibleForCurrentLevel();
+    void selectMarkerAtCurrentLevel(const QVLIndoorMapsMarkerWrapperPtr& marker);
+    std::shared_ptr<ui::View> markerInfoBottomView() const;
+    void toggleMarkerInfoBottomView(bool show);
+    void addMarkerDetailBottomView(const std::shared_ptr<ui::View>& view, double height);
+    // The position marker of the position layer (null without one).
+    QVLIndoorMapSDKMarkerWrapperPtr positionMarker() const;
+
+    // Venue markers of the outside platform's venues (see QVLIndoorMapVenueMarkerBuilder).
+    static QVLVenueMarkerClass shopWrapperClass();
+    static QVLVenueMarkerClass facilityWrapperClass();
+    static QVLIndoorMapMarkerGroups venueMarkersForVenuesUseFacilityWrappers(
+        const std::vector<TWGenericModelSQLitePtr>& venues, bool useFacilityWrappers);
+    static QVLIndoorMapMarkerGroups venueMarkersForVenues(
+        const std::vector<TWGenericModelSQLitePtr>& venues, QVLVenueMarkerMode markerMode);
+    static QVLIndoorMapMarkerGroups venueMarkersForVenues(
+        const std::vector<TWGenericModelSQLitePtr>& venues, QVLVenueMarkerMode markerMode,
+        const QVLVenueMarkerClass& shopWrapperClass,
+        const QVLVenueMarkerClass& facilityWrapperClass);
+    static QVLIndoorMapMarkerPinWithTextWrapperPtr venueMarkerForVenueUseFacilityWrappers(
+        const TWGenericModelSQLitePtr& venue, const TWGenericModelSQLitePtr& venueLocation,
+        bool useFacilityWrappers);
+    static QVLIndoorMapMarkerPinWithTextWrapperPtr venueMarkerForVenue(
+        const TWGenericModelSQLitePtr& venue, const TWGenericModelSQLitePtr& venueLocation,
+        QVLVenueMarkerMode markerMode);
+    static QVLIndoorMapMarkerPinWithTextWrapperPtr venueMarkerForVenue(
+        const TWGenericModelSQLitePtr& venue, const TWGenericModelSQLitePtr& venueLocation,
+        QVLVenueMarkerMode markerMode, const QVLVenueMarkerClass& shopWrapperClass,
+        const QVLVenueMarkerClass& facilityWrapperClass);
 
   protected:
     // The resource bundle the initialiser requires (tests hide it).

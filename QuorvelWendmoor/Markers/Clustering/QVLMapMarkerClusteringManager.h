@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "QuorvelWendmoor/Markers/Clustering/QVLMapMarkerClusterAlgorithm.h"
+#include "QuorvelWendmoor/Markers/QVLIndoorMapMarkerLayerServices.h"
+#include "QuorvelWendmoor/adapters/QVLIndoorMapSDKCameraWrapper.h"
+#include "QuorvelWendmoor/adapters/QVLIndoorMapSDKEventDelegate.h"
+#include "QuorvelWendmoor/adapters/QVLIndoorMapSDKMarkerWrapper.h"
+
+// Turns the algorithm's clusters into map markers: after the camera comes to rest it
+// decides whether a run is due, takes the previous run's markers off the map and attaches
+// one map marker per cluster (its root, carrying the member count). It is also the one
+// place where a marker model gets its map-marker adapter and is attached, so markers shown
+// without clustering go through it too. Main thread only.
+class QVLMapMarkerClusteringManager : public QVLIndoorMapSDKEventDelegate {
+  public:
+    // Camera-rest events closer than this to the last run they started are dropped.
+    static constexpr double kMinimumSecondsBetweenIdleRuns = 0.05;
+
+    QVLMapMarkerClusteringManager() = default;
+
+    // The marker layer; held weakly and handed to the algorithm.
+    std::shared_ptr<QVLIndoorMapMarkerLayerServices> mapView() const { return mapView_.lock(); }
+    void setMapView(const std::shared_ptr<QVLIndoorMapMarkerLayerServices>& mapView);
+
+    QVLMapMarkerClusterAlgorithm& algorithm() { return algorithm_; }
+    const QVLMapMarkerClusterAlgorithm& algorithm() const { return algorithm_; }
+    // The camera of the last run; null before the first.
+    const QVLIndoorMapSDKCameraWrapperPtr& previousCamera() const { return previousCamera_; }
+    // The run-loop time of the last run an idle event started; empty before the first.
+    std::optional<double> lastClusteringTimestamp() const { return lastClusteringTimestamp_; }
+    // The adapters the last run attached.
+    const std::vector<QVLIndoorMapSDKMarkerWrapperPtr>& currentVisibleClusteredMarkers() const {
+        return currentVisibleClusteredMarkers_;
+    }
+
+    void addMarker(const QVLIndoorMapsMarkerWrapperPtr& marker) { algorithm_.addMarker(marker); }
+    // Forgets the markers, taking the map marker of each off the map.
+    void clearItems() { algorithm_.clearItems(); }
+
+    // One clustering run, not throttled.
+    void cluster();
+    // Shows one cluster: its root with the member count.
+    void handleMarkerCluster(const QVLMapMarkerClusterItem& cluster);
+    // Gives the marker its map-marker adapter (made when it has none), applies the marker's
+    // look and attaches it to the layer's map. Null for a null marker.
+    QVLIndoorMapSDKMarkerWrapperPtr handleMarkerWrapper(
+        const QVLIndoorMapsMarkerWrapperPtr& marker);
+
+    // The throttled entry: runs unless a run started within the minimum interval on the
+    // main run loop's clock, or the camera differs from the last run's in its target only.
+    void mapViewIdleAtCamera(const QVLIndoorMapSDKCameraWrapperPtr& camera) override;
+
+  private:
+    bool cameraChangesClustering(const QVLIndoorMapSDKCameraWrapperPtr& camera) const;
+
+    std::weak_ptr<QVLIndoorMapMarkerLayerServices> mapView_;
+    QVLMapMarkerClusterAlgorithm algorithm_;
+    QVLIndoorMapSDKCameraWrapperPtr previousCamera_;
+    std::optional<double> lastClusteringTimestamp_;
+    std::vector<QVLIndoorMapSDKMarkerWrapperPtr> currentVisibleClusteredMarkers_;
+};

@@ -1,0 +1,416 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Outside/TarnwickSDK/Controller.h"
+#include "Outside/TarnwickSDK/SampleBuilding.h"
+#include "Platform/dispatch/RunLoop.h"
+#include "Platform/ui/Window.h"
+#include "QuorvelWendmoor/Markers/Clustering/QVLMapMarkerClusteringManager.h"
+#include "QuorvelWendmoor/Markers/QVLIndoorMapDefaultMarkerWrapper.h"
+#include "QuorvelWendmoor/Markers/QVLIndoorMapMarkerInfoBottomViewType.h"
+#include "QuorvelWendmoor/Markers/QVLIndoorMapMarkersView.h"
+#include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapperHelper.h"
+#include "QuorvelWendmoor/core/QVLWendmoorLevelPlanChangeModel.h"
+#include "QuorvelWendmoor/support/CoreViewFixture.h"
+
+namespace {
+
+using coretest::CoreViewFixture;
+
+// A data source serving scripted markers per level and recording what it is asked and told.
+class ScriptedMarkerDataSource : public QVLIndoorMapsMapMarkerDataSource {
+  public:
+    QVLIndoorMapMarkerGroups mapMarkerWrappersForLevel(std::int64_t level) override {
+        askedLevels.push_back(level);
+        return groupsByLevel[level];
+    }
+    bool respondsToShouldScrollToMarkerThatHasBeenTappedForWrapper() const override {
+        return answersScroll;
+    }
+    bool shouldScrollToMarkerThatHasBeenTappedForWrapper(
+        const QVLIndoorMapsMarkerWrapperPtr&) override {
+        return scrollAnswer;
+    }
+    bool respondsToDidChangeMarkerState() const override { return true; }
+    void didChangeMarkerState(const QVLIndoorMapsMarkerWrapperPtr& marker) override {
+        stateChanges.push_back(marker);
+    }
+
+    std::map<std::int64_t, QVLIndoorMapMarkerGroups> groupsByLevel;
+    std::vector<std::int64_t> askedLevels;
+    std::vector<QVLIndoorMapsMarkerWrapperPtr> stateChanges;
+    bool answersScroll = false;
+    bool scrollAnswer = true;
+};
+
+constexpr cl::LocationCoordinate2D kCentre{48.137, 11.575};
+
+QVLIndoorMapDefaultMarkerWrapperPtr markerAt(double northOffset, std::int64_t level = 1,
+                                             QVLIndoorMapMarkerState state = 0) {
+    auto marker = QVLIndoorMapDefaultMarkerWrapper::create();
+    marker->setMarkerPosition({kCentre.latitude + northOffset, kCentre.longitude});
+    marker->setMarkerLevelNumber(level);
+    marker->setMarkerState(state);
+    return marker;
+}
+
+class MarkersViewTest : public CoreViewFixture {
+  protected:
+    void SetUp() override {
+        CoreViewFixture::SetUp();
+        wendmoor->setMapMarkerDataSource(dataSource);
+        restAt(kCentre, 18);
+        view->setCurrentLevelNumber(1);
+        view->setReadyToAnimateCameraRotationAndViewingAngleUpdates(true);
+    }
+
+    bool attached(const QVLIndoorMapsMarkerWrapperPtr& marker) const {
+        const auto adapter = marker->mapImplementationMarker();
+        return adapter && adapter->mapView() && adapter->mapView() == view->mapViewWrapper();
+    }
+
+    std::shared_ptr<ScriptedMarkerDataSource> dataSource =
+        std::make_shared<ScriptedMarkerDataSource>();
+};
+
+TEST_P(MarkersViewTest, EveryReloadAsksTheDataSourceAndShowsVisibleMarkersOneByOne) {
+    wendmoor->setEnableMarkerClustering(false);
+    const auto shown = markerAt(0.0);
+    const auto hidden = markerAt(0.001);
+    hidden->setMarkerVisibility(QVLIndoorMapMarkerVisibilityHidden);
+    dataSource->groupsByLevel[1] = {{"shops", {shown, hidden, nullptr}}};
+
+    wendmoor->updateMarkersForCurrentLevel();
+    wendmoor->updateMarkersForCurrentLevel();
+    EXPECT_EQ(dataSource->askedLevels, (std::vector<std::int64_t>{1, 1}));
+    EXPECT_TRUE(attached(shown));
+    EXPECT_FALSE(attached(hidden));
+    // The host's null entry was dropped.
+    ASSERT_EQ(view->unclusteredMarkerWrapperModelsForCurrentLevel().size(), 1u);
+    EXPECT_EQ(view->unclusteredMarkerWrapperModelsForCurrentLevel()[0].second.size(), 2u);
+
+    // Hiding takes it off at the next pass, showing puts it back.
+    shown->setMarkerVisibility(QVLIndoorMapMarkerVisibilityHidden);
+    wendmoor->updateClusteringForMarkersForCurrentLevel();
+    EXPECT_FALSE(attached(shown));
+    shown->setMarkerVisibility(QVLIndoorMapMarkerVisibilityVisible);
+    wendmoor->updateClusteringForMarkersForCurrentLevel();
+    EXPECT_TRUE(attached(shown));
+
+    // A reload lets the old markers go.
+    dataSource->groupsByLevel[1] = {};
+    wendmoor->updateMarkersForCurrentLevel();
+    EXPECT_FALSE(shown->mapImplementationMarker());
+}
+
+TEST_P(MarkersViewTest, NothingLoadsBeforeTheViewIsReady) {
+    view->setReadyToAnimateCameraRotationAndViewingAngleUpdates(false);
+    wendmoor->updateMarkersForCurrentLevel();
+    EXPECT_TRUE(dataSource->askedLevels.empty());
+}
+
+TEST_P(MarkersViewTest, ClusteringShowsOneRootForStackedMarkers) {
+    const auto a = markerAt(0.0);
+    const auto b = markerAt(0.0);
+    b->setMarkerPriority(5);
+    dataSource->groupsByLevel[1] = {{"shops", {a, b}}};
+    wendmoor->updateMarkersForCurrentLevel();
+    EXPECT_TRUE(attached(b));
+    EXPECT_FALSE(attached(a));
+    EXPECT_EQ(b->clusterCount(), 2);
+
+    // Switching clustering off shows both one by one.
+    wendmoor->setEnableMarkerClustering(false);
+    EXPECT_TRUE(attached(a));
+    EXPECT_TRUE(attached(b));
+    EXPECT_EQ(b->clusterCount(), 1);
+}
+
+TEST_P(MarkersViewTest, CameraRestReclustersAtANewZoom) {
+    // Two markers 30 m apart: clustered far out, apart close in.
+    const auto a = markerAt(0.0);
+    const auto b = markerAt(0.0003);
+    dataSource->groupsByLevel[1] = {{"shops", {a, b}}};
+    restAt(kCentre, 14.5);
+    wendmoor->updateMarkersForCurrentLevel();
+    EXPECT_NE(attached(a), attached(b));
+    restAt(kCentre, 20);
+    EXPECT_TRUE(attached(a));
+    EXPECT_TRUE(attached(b));
+}
+
+TEST_P(MarkersViewTest, PermanentMarkersStayAcrossLevelsAndReloads) {
+    const auto ofLevel2 = markerAt(0.0, 2);
+    wendmoor->addPermanentMarker(ofLevel2);
+    wendmoor->addPermanentMarker(ofLevel2);
+    EXPECT_FALSE(attached(ofLevel2));
+
+    view->setCurrentLevelNumber(2);
+    wendmoor->updateMarkersForCurrentLevel();
+    EXPECT_TRUE(attached(ofLevel2));
+    wendmoor->updateMarkersForCurrentLevel();
+    EXPECT_TRUE(attached(ofLevel2));
+    const auto& groups = view->unclusteredMarkerWrapperModelsForCurrentLevel();
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].first, kQVLWendmoorPermanentMarkers);
+    EXPECT_EQ(groups[0].second.size(), 1u);
+
+    // Three permanent markers removed at once are all taken off the map.
+    const auto second = markerAt(0.001, 2);
+    const auto third = markerAt(0.002, 2);
+    wendmoor->addPermanentMarker(second);
+    wendmoor->addPermanentMarker(third);
+    wendmoor->removeAllPermanentMarkers();
+    for (const auto& marker : {ofLevel2, second, third}) {
+        EXPECT_FALSE(attached(marker));
+    }
+    EXPECT_TRUE(view->unclusteredMarkerWrapperModelsForCurrentLevel()[0].second.empty());
+}
+
+TEST_P(MarkersViewTest, SelectionTellsTheDataSourceOfEveryChange) {
+    const auto normal = markerAt(0.0);
+    const auto selected = markerAt(0.001, 1, QVLIndoorMapMarkerStateSelected);
+    const auto notSelectable = markerAt(0.002, 1, QVLIndoorMapMarkerStateNotSelectable);
+    dataSource->groupsByLevel[1] = {{"a", {normal, selected}}, {"b", {notSelectable}}};
+    wendmoor->updateMarkersForCurrentLevel();
+
+    wendmoor->selectMarkerAtCurrentLevel(normal);
+    EXPECT_EQ(normal->markerState(), QVLIndoorMapMarkerStateSelected);
+    EXPECT_EQ(selected->markerState(), QVLIndoorMapMarkerStateNormal);
+    EXPECT_EQ(dataSource->stateChanges,
+              (std::vector<QVLIndoorMapsMarkerWrapperPtr>{normal, selected}));
+
+    dataSource->stateChanges.clear();
+    wendmoor->selectMarkerAtCurrentLevel(notSelectable);
+    EXPECT_EQ(notSelectable->markerState(), QVLIndoorMapMarkerStateNotSelectable);
+    EXPECT_EQ(normal->markerState(), QVLIndoorMapMarkerStateNormal);
+    EXPECT_EQ(dataSource->stateChanges, (std::vector<QVLIndoorMapsMarkerWrapperPtr>{normal}));
+
+    dataSource->stateChanges.clear();
+    wendmoor->selectMarkerAtCurrentLevel(nullptr);
+    EXPECT_TRUE(dataSource->stateChanges.empty());
+}
+
+TEST_P(MarkersViewTest, HideAllExceptOneThenShowAll) {
+    wendmoor->setEnableMarkerClustering(false);
+    const auto keep = markerAt(0.0);
+    const auto other = markerAt(0.001);
+    const auto permanent = markerAt(0.002);
+    dataSource->groupsByLevel[1] = {{"a", {keep, other}}};
+    wendmoor->updateMarkersForCurrentLevel();
+    wendmoor->addPermanentMarker(permanent);
+
+    wendmoor->hideAllMarkersOnCurrentLevelExcept(keep);
+    EXPECT_TRUE(attached(keep));
+    EXPECT_FALSE(attached(other));
+    EXPECT_FALSE(attached(permanent));
+    EXPECT_EQ(permanent->markerVisibility(), QVLIndoorMapMarkerVisibilityHidden);
+
+    wendmoor->setAllMarkersVisibleForCurrentLevel();
+    for (const auto& marker : {keep, other, permanent}) {
+        EXPECT_TRUE(attached(marker));
+    }
+}
+
+TEST_P(MarkersViewTest, TapRules) {
+    struct Case {
+        const char* what;
+        QVLIndoorMapMarkerState state;
+        bool answersScroll;
+        bool scrollAnswer;
+        bool handled;
+    };
+    const Case cases[] = {
+        {"not selectable", QVLIndoorMapMarkerStateNotSelectable, true, true, true},
+        {"normal, own rule", QVLIndoorMapMarkerStateNormal, false, true, true},
+        {"selected, own rule", QVLIndoorMapMarkerStateSelected, false, true, false},
+        {"host scrolls", QVLIndoorMapMarkerStateNormal, true, true, false},
+        {"host keeps the camera", QVLIndoorMapMarkerStateSelected, true, false, true},
+    };
+    wendmoor->setEnableMarkerClustering(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto marker = markerAt(0.0, 1, c.state);
+        dataSource->groupsByLevel[1] = {{"a", {marker}}};
+        wendmoor->updateMarkersForCurrentLevel();
+        dataSource->answersScroll = c.answersScroll;
+        dataSource->scrollAnswer = c.scrollAnswer;
+        host->events.clear();
+        EXPECT_EQ(view->mapViewDidTapMarker(marker->mapImplementationMarker()), c.handled);
+        EXPECT_TRUE(host->events.empty());
+        EXPECT_EQ(marker->markerState(), c.state);
+    }
+
+    // The position marker is not handled and the host is not told; any other backend
+    // marker reaches the host.
+    view->marker = QVLIndoorMapSDKWrapperHelper::createMarker();
+    host->events.clear();
+    EXPECT_EQ(view->mapViewDidTapMarker(view->marker), false);
+    EXPECT_TRUE(host->events.empty());
+    view->mapViewDidTapMarker(QVLIndoorMapSDKWrapperHelper::createMarker());
+    EXPECT_EQ(host->events, std::vector<std::string>{"didTapMarker"});
+}
+
+// Disabled: the camera read back after the jump answers no target in this fixture yet.
+TEST_P(MarkersViewTest, DISABLED_CentringSkipsAMarkerThatIsNotOnTheMap) {
+    wendmoor->setEnableMarkerClustering(false);
+    const auto hidden = markerAt(0.002, 1, QVLIndoorMapMarkerStateSelected);
+    hidden->setMarkerVisibility(QVLIndoorMapMarkerVisibilityHidden);
+    const auto never = markerAt(0.002, 1, QVLIndoorMapMarkerStateSelected);
+    dataSource->groupsByLevel[1] = {{"a", {hidden}}};
+    wendmoor->updateMarkersForCurrentLevel();
+    const auto before = camera()->target();
+    host->events.clear();
+    view->centerMapAroundMarker(hidden);
+    view->centerMapAroundMarker(never);
+    EXPECT_TRUE(host->events.empty());
+    EXPECT_DOUBLE_EQ(camera()->target().latitude, before.latitude);
+
+    const auto shown = markerAt(0.001, 1, QVLIndoorMapMarkerStateSelected);
+    dataSource->groupsByLevel[1] = {{"a", {shown}}};
+    wendmoor->updateMarkersForCurrentLevel();
+    view->centerMapAroundMarker(shown);
+    EXPECT_NEAR(camera()->target().latitude, shown->markerPosition().latitude, 1e-7);
+}
+
+// A public view in a window showing the sample building's levels.
+class MarkersLevelChangeTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        tarnwick::Controller::shared()->reset();
+        auto loaded =
+            tarnwick::Controller::shared()->loadVenueFile(tarnwick::sampleBuildingVenueFile());
+        ASSERT_TRUE(loaded) << loaded.error;
+        window = ui::Window::create({0, 0, 320, 480});
+        wendmoor = QVLWendmoor::create({0, 0, 320, 480});
+        window->addSubview(wendmoor);
+        window->layoutIfNeeded();
+        wendmoor->setMapMarkerDataSource(dataSource);
+        wendmoor->setMapViewEventDelegate(host);
+    }
+    void TearDown() override {
+        wendmoor->removeFromSuperview();
+        wendmoor.reset();
+        window.reset();
+        dispatch::RunLoop::main().runFor(1.0);
+        tarnwick::Controller::shared()->reset();
+    }
+
+    void showLevel(std::int64_t level) {
+        bool done = false;
+        ASSERT_TRUE(wendmoor->loadLevelWithLevelNumber(level, QVLLevelPlanFittingBehaviourFitBounds,
+                                                       [&] { done = true; }));
+        ASSERT_TRUE(dispatch::RunLoop::main().runUntil([&] { return done; }));
+        dispatch::RunLoop::main().runFor(1.0);
+    }
+
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<QVLWendmoor> wendmoor;
+    std::shared_ptr<ScriptedMarkerDataSource> dataSource =
+        std::make_shared<ScriptedMarkerDataSource>();
+    std::shared_ptr<coretest::RecordingHostListener> host =
+        std::make_shared<coretest::RecordingHostListener>();
+};
+
+// Disabled: the level load in this window fixture does not complete yet.
+TEST_F(MarkersLevelChangeTest,
+       DISABLED_ALevelChangeDeselectsTheOldLevelAndCentresOnDeliveredSelection) {
+    const auto oldMarker = markerAt(0.0, 0);
+    dataSource->groupsByLevel[0] = {{"a", {oldMarker}}};
+    showLevel(0);
+    EXPECT_EQ(dataSource->askedLevels.back(), 0);
+    wendmoor->selectMarkerAtCurrentLevel(oldMarker);
+    dataSource->stateChanges.clear();
+
+    const auto camera = wendmoor->mapViewWrapper()->camera();
+    const cl::LocationCoordinate2D target{camera->target().latitude + 0.0002,
+                                          camera->target().longitude};
+    const auto delivered = QVLIndoorMapDefaultMarkerWrapper::create();
+    delivered->setMarkerPosition(target);
+    delivered->setMarkerLevelNumber(1);
+    delivered->setMarkerState(QVLIndoorMapMarkerStateSelected);
+    // Selected but hidden: it has no map marker, so it is not centred and no tap is heard.
+    const auto hiddenSelected = markerAt(0.01, 1, QVLIndoorMapMarkerStateSelected);
+    hiddenSelected->setMarkerVisibility(QVLIndoorMapMarkerVisibilityHidden);
+    dataSource->groupsByLevel[1] = {{"a", {delivered, hiddenSelected}}};
+    wendmoor->setEnableMarkerClustering(false);
+    host->events.clear();
+    showLevel(1);
+
+    EXPECT_EQ(oldMarker->markerState(), QVLIndoorMapMarkerStateNormal);
+    EXPECT_EQ(dataSource->stateChanges, std::vector<QVLIndoorMapsMarkerWrapperPtr>{oldMarker});
+    EXPECT_EQ(dataSource->askedLevels.back(), 1);
+    EXPECT_NEAR(wendmoor->mapViewWrapper()->camera()->target().latitude, target.latitude, 1e-6);
+    EXPECT_EQ(std::count(host->events.begin(), host->events.end(), "didTapMarker"), 0);
+}
+
+// A host's sheet that records what the layer tells it.
+class HostSheet : public ui::View, public QVLIndoorMapMarkerInfoBottomViewType {
+  public:
+    TWGenericModelSQLitePtr venueModel() const override { return nullptr; }
+    void setVenueModel(const TWGenericModelSQLitePtr& venue) override {
+        calls.push_back(venue ? "venue" : "no venue");
+    }
+    TWGenericModelSQLitePtr venueLocationModel() const override { return nullptr; }
+    void setVenueLocationModel(const TWGenericModelSQLitePtr& location) override {
+        calls.push_back(location ? "location" : "no location");
+    }
+    bool respondsToWillToggleMarkerInfoBottomView() const override { return true; }
+    void willToggleMarkerInfoBottomView(bool show) override {
+        calls.push_back(show ? "will show" : "will hide");
+    }
+    std::vector<std::string> calls;
+};
+
+TEST_P(MarkersViewTest, TheSheetSlidesInAndOutWithTheHostsAnimationBlock) {
+    std::vector<bool> blockCalls;
+    wendmoor->setMarkerInfoBottomViewAnimationBlock(
+        [&](bool shown) { blockCalls.push_back(shown); });
+    const auto sheet = ui::View::make<HostSheet>(cg::Rect{});
+    view->addMarkerDetailBottomView(sheet, 64.0);
+    window->layoutIfNeeded();
+    EXPECT_TRUE(sheet->isHidden());
+    EXPECT_DOUBLE_EQ(sheet->frame().origin.y, view->bounds().size.height);
+    EXPECT_EQ(view->markerInfoBottomView(), sheet);
+
+    struct Step {
+        const char* what;
+        bool show;
+        std::vector<bool> blockCalls;
+        std::vector<std::string> sheetCalls;
+        bool hiddenAfter;
+    };
+    const Step steps[] = {
+        {"show", true, {true}, {"will show"}, false},
+        {"show while shown: only unhidden", true, {}, {"will show"}, false},
+        {"hide", false, {false}, {"will hide", "no location", "no venue"}, true},
+        {"hide while hidden: models cleared at once",
+         false,
+         {},
+         {"will hide", "no location", "no venue"},
+         true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        blockCalls.clear();
+        sheet->calls.clear();
+        view->toggleMarkerInfoBottomView(step.show);
+        EXPECT_EQ(blockCalls, step.blockCalls);
+        dispatch::RunLoop::main().runFor(1.0);
+        window->layoutIfNeeded();
+        EXPECT_EQ(sheet->calls, step.sheetCalls);
+        EXPECT_EQ(sheet->isHidden(), step.hiddenAfter);
+        const double expectedTop = view->bounds().size.height - (step.show ? 64.0 : 0.0);
+        EXPECT_DOUBLE_EQ(sheet->frame().origin.y, expectedTop);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, MarkersViewTest, testing::ValuesIn(coretest::kCoreViewBackends),
+                         coretest::backendName);
+
+}  // namespace
