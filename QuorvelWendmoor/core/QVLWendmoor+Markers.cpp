@@ -97,11 +97,6 @@ void QVLWendmoor::addMarkerDetailBottomView(const std::shared_ptr<ui::View>& vie
     }
 }
 
-QVLIndoorMapSDKMarkerWrapperPtr QVLWendmoor::positionMarker() const {
-    const auto v = mapView();
-    return v ? v->positionMarker() : nullptr;
-}
-
 // --- venue markers
 
 QVLVenueMarkerClass QVLWendmoor::shopWrapperClass() {

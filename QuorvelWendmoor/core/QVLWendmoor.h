@@ -384,8 +384,6 @@ class QVLWendmoor : public ui::View {
     std::shared_ptr<ui::View> markerInfoBottomView() const;
     void toggleMarkerInfoBottomView(bool show);
     void addMarkerDetailBottomView(const std::shared_ptr<ui::View>& view, double height);
-    // The position marker of the position layer (null without one).
-    QVLIndoorMapSDKMarkerWrapperPtr positionMarker() const;
 
     // Venue markers of the outside platform's venues (see QVLIndoorMapVenueMarkerBuilder).
     static QVLVenueMarkerClass shopWrapperClass();
