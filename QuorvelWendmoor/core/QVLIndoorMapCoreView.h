@@ -20,6 +20,7 @@
 #include "QuorvelWendmoor/adapters/QVLIndoorMapTilingHost.h"
 #include "QuorvelWendmoor/core/QVLLevelSwitcherLook.h"
 #include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
+#include "QuorvelWendmoor/core/outside/TWGenericModelSQLite.h"
 #include "QuorvelWendmoor/core/outside/TWSDKLevelPlanModel.h"
 
 namespace cm {
@@ -627,6 +628,8 @@ class QVLIndoorMapCoreView : public ui::View,
     virtual void endNavigationMode() {}
     virtual std::vector<cl::LocationPtr> navigationTargets() const { return {}; }
     virtual void setNavigationTargets(const std::vector<cl::LocationPtr>& targets) {}
+    // Starts navigation to a venue of the outside platform (the info sheet's button).
+    virtual void setNavigationTargetVenueLocation(const TWGenericModelSQLitePtr& venueLocation) {}
     // The host delegate's text for the key, else the library's strings table, else the key.
     virtual std::string translateTurnByTurnString(const std::string& key);
 
