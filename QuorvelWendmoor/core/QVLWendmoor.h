@@ -19,7 +19,9 @@
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapper.h"
 #include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
 #include "QuorvelWendmoor/core/QVLWendmoorDelegate.h"
+#include "QuorvelWendmoor/core/outside/TWGenericModelSQLite.h"
 #include "QuorvelWendmoor/core/outside/TWSDKLevelPlanModel.h"
+#include "QuorvelWendmoor/core/outside/TWSDKNavigationTask.h"
 
 class GMSMapView;
 class GMSMapViewDelegate;
@@ -29,6 +31,8 @@ class LayoutConstraint;
 
 class QVLGenericSelectionItem;
 class QVLIndoorMapNavigationView;
+class QVLWendmoorNavigationTopView;
+class QVLWendmoorNavigationBottomView;
 class QVLWendmoorLevelPlanChangeModel;
 class QVLWendmoorLevelSwitcher;
 
@@ -42,7 +46,7 @@ class QVLWendmoorLevelSwitcher;
 //
 // Members are split over files named after the categories: QVLWendmoor.cpp (initialiser,
 // settings), QVLWendmoor+Core.cpp, QVLWendmoor+GoogleMaps.cpp, QVLWendmoor+Positioning.cpp,
-// QVLWendmoor+PositioningDebug.cpp.
+// QVLWendmoor+PositioningDebug.cpp, QVLWendmoor+Navigation.cpp.
 class QVLWendmoor : public ui::View {
   public:
     static std::shared_ptr<QVLWendmoor> create(const cg::Rect& frame = {});
@@ -365,6 +369,31 @@ class QVLWendmoor : public ui::View {
     // Hands the host's own position to the map as if it had been calculated; a null
     // position is ignored.
     void publishPositionUpdate(const cl::LocationPtr& location);
+
+    // --- category Navigation (QVLWendmoor+Navigation.cpp): forwarders to the navigation
+    // layer of the internal view. Once the internal view is gone they do nothing and getters
+    // answer none, false or 0.
+    TWSDKNavigationTurnByTurnDirectionsModelPtr lastCalculatedTurnByTurnDirections() const;
+    std::optional<std::vector<TWSDKNavigationRouteStepPtr>> lastCalculatedNavigationRoute() const;
+    std::shared_ptr<TWSDKNavigationTask> activeNavigationTask() const;
+    std::shared_ptr<QVLWendmoorNavigationTopView> turnByTurnTopView() const;
+    std::shared_ptr<QVLWendmoorNavigationBottomView> navigationBottomView() const;
+    TWGenericModelSQLitePtr navigationTargetVenueLocation() const;
+    void setNavigationTargetVenueLocation(const TWGenericModelSQLitePtr& venueLocation);
+    bool useBarrierFreeNavigation() const;
+    void setUseBarrierFreeNavigation(bool barrierFree);
+    float navigationPathUpdateInterval() const;
+    void setNavigationPathUpdateInterval(float interval);
+    std::vector<cl::LocationPtr> possibleNavigationTargetLocations() const;
+    // The host's own targets replace a venue being navigated to: the venue is forgotten
+    // first, so the new route task does not carry it and the info texts do not name it.
+    void setPossibleNavigationTargetLocations(const std::vector<cl::LocationPtr>& targets);
+    bool hideNonTargetMarkersDuringNavigation() const;
+    // Stores the setting, then shows the markers held with it.
+    void setHideNonTargetMarkersDuringNavigation(bool hide);
+    bool updateNavigationTargetsOfTask(const std::vector<cl::LocationPtr>& targets);
+    bool drawLevelSwitchIcons() const;
+    void setDrawLevelSwitchIcons(bool draw);
 
     // --- Markers: forwarded to the marker layer of the internal view
     std::shared_ptr<QVLIndoorMapsMapMarkerDataSource> mapMarkerDataSource() const;
