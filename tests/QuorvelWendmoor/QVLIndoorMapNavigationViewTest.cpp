@@ -3,6 +3,7 @@
 // clustering, and results that arrive late, off the main thread or from a replaced task.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -158,9 +159,21 @@ TEST_P(NavigationModeTest, RouteRunsAgainAfterPositionBeaconEventAndLevelChange)
     settle();
     EXPECT_EQ(runCount(), 4);
     ASSERT_FALSE(routeLines().empty());
+    // Every vertex is a route point on level 2 (or the stub 0.5 m from one); the backends keep
+    // the coordinates of a line only.
+    std::vector<cl::Location> levelTwoPoints;
+    for (const auto& step : *view->lastCalculatedNavigationRoute()) {
+        if (step->routeStepStartLocation().altitude() == 2.0) {
+            levelTwoPoints.push_back(step->routeStepStartLocation());
+        }
+    }
     for (const auto& line : routeLines()) {
         for (const auto& vertex : line->locations()) {
-            EXPECT_EQ(vertex->altitude(), 2.0);
+            double nearest = 1e9;
+            for (const auto& point : levelTwoPoints) {
+                nearest = std::min(nearest, point.distanceFromLocation(*vertex));
+            }
+            EXPECT_LT(nearest, 0.6);
         }
     }
 }
