@@ -8,7 +8,9 @@
 #include <limits>
 
 #include "Platform/ns/NotificationCenter.h"
+#include "Platform/ui/Button.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapDefaultMarkerWrapper.h"
+#include "QuorvelWendmoor/Markers/QVLIndoorMapMarkerInfoBottomView.h"
 #include "QuorvelWendmoor/Utils/QVLLudrinHelpers.h"
 #include "QuorvelWendmoor/core/EMVerticalSegmentedControl.h"
 #include "QuorvelWendmoor/support/NavigationFixture.h"
@@ -380,6 +382,31 @@ TEST_P(NavigationModeTest, AStepOnNoUsableLevelMarksNoLevelButStaysInTheRoute) {
         ASSERT_EQ(routeLines().size(), 1u) << level;
         EXPECT_EQ(routeLines().front()->locations().size(), 2u);
     }
+}
+
+TEST_P(NavigationModeTest, TheInfoSheetsStartButtonNavigatesToItsVenue) {
+    const auto sheet = std::dynamic_pointer_cast<QVLIndoorMapMarkerInfoBottomView>(
+        wendmoor->markerInfoBottomView());
+    ASSERT_TRUE(sheet);
+    const auto location = venueLocationsOnLevel(2).front();
+    controller()->setLastCalculatedIndoorLocation(positionAt(10, 30, 0));
+    sheet->setVenueLocationModel(location);
+    wendmoor->toggleMarkerInfoBottomView(true);
+    settle();
+    ASSERT_FALSE(sheet->startNavigationButton()->isHidden());
+
+    sheet->startNavigationButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+    EXPECT_EQ(wendmoor->mapViewDisplayState(), QVLWendmoorDisplayStateNavigation);
+    EXPECT_EQ(view->navigationTargetVenueLocation(), location);
+    ASSERT_TRUE(platformTask());
+    EXPECT_EQ(platformTask()->userInfo(), location);
+    // The platform's position started the route at once; the sheet slides out.
+    ASSERT_TRUE(view->lastCalculatedNavigationRoute());
+    EXPECT_EQ(view->lastCalculatedNavigationRoute()->back()->routeStepStartLocation().altitude(),
+              2.0);
+    EXPECT_FALSE(routeLines().empty());
+    settle();
+    EXPECT_TRUE(sheet->isHidden());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, NavigationModeTest,
