@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "Platform/ui/LayoutConstraint.h"
+#include "Platform/ui/NibRegistry.h"
+#include "QuorvelWendmoor/Markers/QVLIndoorMapMarkerInfoBottomView.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapMarkerInfoBottomViewType.h"
 #include "QuorvelWendmoor/core/outside/TarnwickSDKController.h"
 
@@ -36,6 +38,9 @@ void QVLIndoorMapMarkersView::initialise(const cg::Rect& frame,
     clusterManager_ = std::make_shared<QVLMapMarkerClusteringManager>();
     clusterManager_->setMapView(sharedServices());
     enableMarkerClustering_ = true;
+    addMarkerDetailBottomView(
+        ui::NibRegistry::shared().instantiateFirst(QVLIndoorMapMarkerInfoBottomView::kNibName),
+        QVLIndoorMapMarkerInfoBottomView::kDefaultHeight);
 }
 
 void QVLIndoorMapMarkersView::teardown() {
@@ -372,6 +377,9 @@ void QVLIndoorMapMarkersView::addMarkerDetailBottomView(const std::shared_ptr<ui
     if (markerInfoBottomView_) {
         markerInfoBottomView_->removeFromSuperview();
     }
+    if (const auto builtIn = std::dynamic_pointer_cast<QVLIndoorMapMarkerInfoBottomView>(view)) {
+        builtIn->setMapView(std::dynamic_pointer_cast<QVLIndoorMapMarkersView>(sharedCoreView()));
+    }
     // A NaN height would poison the layout: it counts as none.
     const double sheetHeight = std::isfinite(height) ? std::fabs(height) : 0.0;
     view->setTranslatesAutoresizingMaskIntoConstraints(false);
@@ -453,7 +461,12 @@ void QVLIndoorMapMarkersView::toggleMarkerInfoBottomView(bool show) {
             }
             layoutIfNeeded();
         },
-        [sheet, clearModels](bool) {
+        [sheet, clearModels, weakBottom = markerInfoBottomViewBottomConstraint_, height](bool) {
+            // A show that came while the sheet slid out keeps it shown with its venue.
+            const auto current = weakBottom.lock();
+            if (current && current->constant() != -height) {
+                return;
+            }
             sheet->setHidden(true);
             clearModels();
         });

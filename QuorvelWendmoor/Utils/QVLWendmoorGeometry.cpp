@@ -1,5 +1,6 @@
 #include "QuorvelWendmoor/Utils/QVLWendmoorGeometry.h"
 
+#include <cmath>
 #include <limits>
 
 #include "Platform/cl/Location.h"
@@ -127,4 +128,14 @@ cl::LocationCoordinate2D QVLWendmoorGeometry::interpolateBetween(cl::LocationCoo
     double distance = distanceBetween(start, end) * fraction;
     double bearing = QVLLudrinHelpers::bearingToCoordinate(end, start);
     return QVLLudrinHelpers::coordinate(start, bearing, distance);
+}
+
+std::optional<std::int64_t> QVLWendmoorGeometry::levelNumberForAltitude(double altitude) {
+    const double level = std::trunc(altitude);
+    // 2^63: the first value past the 64-bit range (exactly representable, unlike 2^63 - 1).
+    constexpr double kLimit = 9223372036854775808.0;
+    if (!(level >= -kLimit && level < kLimit)) {
+        return std::nullopt;  // not a number, or no 64-bit level number
+    }
+    return static_cast<std::int64_t>(level);
 }

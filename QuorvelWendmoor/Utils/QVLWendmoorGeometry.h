@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "Platform/cl/LocationCoordinate2D.h"
@@ -37,4 +38,9 @@ class QVLWendmoorGeometry {
     static cl::LocationCoordinate2D interpolateBetween(cl::LocationCoordinate2D start,
                                                        cl::LocationCoordinate2D end,
                                                        double fraction);
+
+    // The level a position stands on (its altitude is the level number): the altitude
+    // truncated toward zero; none for an altitude that is not a number or does not fit a
+    // 64-bit level number.
+    static std::optional<std::int64_t> levelNumberForAltitude(double altitude);
 };

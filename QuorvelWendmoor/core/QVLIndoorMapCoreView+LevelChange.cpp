@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "Platform/ns/URL.h"
-#include "QuorvelWendmoor/adapters/QVLMapEngineMapWrapper.h"
+#include "QuorvelWendmoor/adapters/QVLGoogleMapsMapWrapper.h"
 #include "QuorvelWendmoor/core/QVLGenericSelectionItem.h"
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreLevelPlanImageModelHandler.h"
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreLevelPlanTilesFileModelHandler.h"
@@ -262,8 +262,7 @@ void QVLIndoorMapCoreView::performLevelSwitchWithModel(
     }
     inputs.hasTilesUrlPattern = pattern.has_value();
     inputs.preferredLevelplanFormat = parent ? parent->preferredLevelplanFormat() : 0;
-    // Two backends exist: whatever is not the engine's adapter is the Google Maps one.
-    inputs.adapterIsGoogleMaps = !dynamic_cast<QVLMapEngineMapWrapper*>(adapter.get());
+    inputs.adapterIsGoogleMaps = dynamic_cast<QVLGoogleMapsMapWrapper*>(adapter.get()) != nullptr;
     inputs.hostServesGoogleMapsSyncTileLayer =
         delegate && delegate->respondsToGoogleMapsSyncTileLayerForLevelChangeModel();
     auto form = QVLChooseLevelPlanForm(inputs);

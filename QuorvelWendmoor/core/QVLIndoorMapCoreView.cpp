@@ -1,8 +1,13 @@
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreView.h"
 
+#include <any>
+#include <optional>
+
 #include "Platform/ns/NotificationCenter.h"
 #include "Platform/ui/LayoutConstraint.h"
+#include "QuorvelWendmoor/adapters/QVLGoogleMapsMapWrapper.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapperHelper.h"
+#include "QuorvelWendmoor/adapters/googlemaps/GMSMapStyle.h"
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreCameraUpdateHandler.h"
 #include "QuorvelWendmoor/core/QVLMapDirectionHandler.h"
 #include "QuorvelWendmoor/core/QVLWendmoor.h"
@@ -22,6 +27,39 @@ void pinToAllEdges(const std::shared_ptr<ui::View>& view, const std::string& nam
         ui::LayoutConstraint::constraintsWithVisualFormat("H:|[" + name + "]|", {}, views));
     superview->addConstraints(
         ui::LayoutConstraint::constraintsWithVisualFormat("V:|[" + name + "]|", {}, views));
+}
+
+// The host's Google Maps map style, when its delegate answers one. The SDK's objects travel
+// as std::any: a GMSMapStylePtr (a style the host holds as mutable counts too); an empty or
+// null answer means the SDK's own look, anything else is no style and leaves the map as it is.
+std::optional<GMSMapStylePtr> hostGoogleMapsMapStyle(QVLWendmoorDelegate& delegate) {
+    if (!delegate.respondsToGoogleMapsMapStyle()) {
+        return std::nullopt;
+    }
+    const std::any answer = delegate.googleMapsMapStyle();
+    if (!answer.has_value()) {
+        return GMSMapStylePtr{};
+    }
+    if (const auto* style = std::any_cast<GMSMapStylePtr>(&answer)) {
+        return *style;
+    }
+    if (const auto* style = std::any_cast<std::shared_ptr<GMSMapStyle>>(&answer)) {
+        return GMSMapStylePtr{*style};
+    }
+    return std::nullopt;
+}
+
+// A new Google Maps adapter takes the host's map style; other adapters have none.
+void applyHostGoogleMapsMapStyle(const QVLIndoorMapSDKWrapperPtr& adapter,
+                                 const std::shared_ptr<QVLWendmoor>& parent) {
+    const auto googleMaps = std::dynamic_pointer_cast<QVLGoogleMapsMapWrapper>(adapter);
+    const auto delegate = parent ? parent->quorvelMapViewDelegate() : nullptr;
+    if (!googleMaps || !delegate) {
+        return;
+    }
+    if (const auto style = hostGoogleMapsMapStyle(*delegate)) {
+        googleMaps->setMapStyle(*style);
+    }
 }
 
 }  // namespace
@@ -161,8 +199,7 @@ void QVLIndoorMapCoreView::initNewMapviewAndConfigureLikeCurrentOne() {
     mapViewWrapper_->setEnableAllIndoorMapContent(enableAllIndoorMapContent_);
     mapViewWrapper_->setMapViewType(mapViewType_);
     mapViewWrapper_->setBackgroundLayerColor(backgroundColor);
-    // The Google Maps map style is applied by the Google Maps adapter's own code once that
-    // backend is present.
+    applyHostGoogleMapsMapStyle(mapViewWrapper_, parentView());
     if (camera) {
         mapViewWrapper_->setCamera(camera);
     }

@@ -1,5 +1,6 @@
 #include "QuorvelWendmoor/core/QVLWendmoorLevelPlanChangeTilesFileModel.h"
 
+#include "QuorvelWendmoor/adapters/QVLGoogleMapsTilesFileLayerWrapper.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapperHelper.h"
 
 std::shared_ptr<QVLWendmoorLevelPlanChangeTilesFileModel>
@@ -24,9 +25,11 @@ void QVLWendmoorLevelPlanChangeTilesFileModel::setAbsoluteMbTilesFilePath(
     refreshShownLevelPlan();
 }
 
-gfx::ImagePtr QVLWendmoorLevelPlanChangeTilesFileModel::tileForX(uint64_t, uint64_t,
-                                                                 uint64_t) const {
+gfx::ImagePtr QVLWendmoorLevelPlanChangeTilesFileModel::tileForX(uint64_t x, uint64_t y,
+                                                                 uint64_t zoom) const {
     // Only a Google Maps tile-file layer serves tiles through the model (to the host's
-    // synchronous tile layer); the engine reads its layer itself.
-    return nullptr;
+    // synchronous tile layer, on the SDK's threads); the engine reads its layer itself.
+    const auto layer =
+        std::dynamic_pointer_cast<QVLGoogleMapsTilesFileLayerWrapper>(tilesFileLayer());
+    return layer ? layer->tileForX(x, y, zoom) : nullptr;
 }

@@ -35,8 +35,9 @@ class QVLWendmoorLevelPlanChangeTilesFileModel : public QVLWendmoorLevelPlanChan
     // Clears the layer's tiles, gives it the path and refreshes the plan while it is shown.
     void setAbsoluteMbTilesFilePath(const std::optional<std::string>& path);
 
-    // The tile from the file, for a host's own synchronous Google Maps tile layer. The
-    // engine reads the layer directly; a layer of the engine answers null here.
+    // The tile from the file, for a host's own synchronous Google Maps tile layer; any
+    // thread. The engine reads the layer directly, so a layer of the engine (or no layer)
+    // answers null here.
     gfx::ImagePtr tileForX(uint64_t x, uint64_t y, uint64_t zoom) const;
 
   private:

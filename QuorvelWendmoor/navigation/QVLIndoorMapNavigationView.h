@@ -91,6 +91,10 @@ class QVLIndoorMapNavigationView : public QVLIndoorMapNavigationPathDrawingView 
     TWSDKNavigationTurnByTurnDirectionsModelPtr lastCalculatedTurnByTurnDirections() const {
         return lastCalculatedTurnByTurnDirections_;
     }
+    // Each result sets it from its task; the route cut and the turn arrow read it.
+    void setLastCalculatedTurnByTurnDirections(TWSDKNavigationTurnByTurnDirectionsModelPtr model) {
+        lastCalculatedTurnByTurnDirections_ = std::move(model);
+    }
     // A route has been requested from a position reported to this view.
     bool hasActiveNavigation() const override { return hasActiveNavigation_; }
 

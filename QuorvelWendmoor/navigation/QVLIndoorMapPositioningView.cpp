@@ -6,7 +6,9 @@
 #include "Platform/dispatch/RunLoop.h"
 #include "Platform/ns/NotificationCenter.h"
 #include "Platform/ns/Timer.h"
+#include "QuorvelWendmoor/Markers/QVLIndoorMapMarkerInfoBottomViewType.h"
 #include "QuorvelWendmoor/Utils/QVLWendmoorAppearance.h"
+#include "QuorvelWendmoor/Utils/QVLWendmoorGeometry.h"
 #include "QuorvelWendmoor/Utils/UIColor+QVLWendmoorHex.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapperHelper.h"
 #include "QuorvelWendmoor/core/QVLMapDirectionHandler.h"
@@ -141,7 +143,12 @@ void QVLIndoorMapPositioningView::handleIndoorLocationNotification(
         // Map only: no position shown; the stored position stays as it was.
         removePositionMarkerAndAccuracyCircle();
     }
-    // (The info sheet's distance refresh joins here with the marker layer's sheet.)
+    // The distance on the info sheet follows every position, shown or not.
+    const auto sheet = markerInfoBottomView();
+    auto* sheetType = dynamic_cast<QVLIndoorMapMarkerInfoBottomViewType*>(sheet.get());
+    if (sheetType && sheetType->respondsToUpdateDistanceToTargetIfPossible()) {
+        sheetType->updateDistanceToTargetIfPossible();
+    }
 }
 
 void QVLIndoorMapPositioningView::didRangeBeaconsNotification(const ns::Notification&) {
@@ -166,13 +173,7 @@ void QVLIndoorMapPositioningView::didRangeBeacons() {
 
 std::optional<std::int64_t> QVLIndoorMapPositioningView::levelNumberForLocation(
     const cl::Location& location) {
-    const double altitude = std::trunc(location.altitude());
-    // 2^63: the first value past the 64-bit range (exactly representable, unlike 2^63 - 1).
-    constexpr double kLimit = 9223372036854775808.0;
-    if (!(altitude >= -kLimit && altitude < kLimit)) {
-        return std::nullopt;  // not a number, or no 64-bit level number
-    }
-    return static_cast<std::int64_t>(altitude);
+    return QVLWendmoorGeometry::levelNumberForAltitude(location.altitude());
 }
 
 void QVLIndoorMapPositioningView::newIndoorLocationCalculated(const cl::LocationPtr& location) {

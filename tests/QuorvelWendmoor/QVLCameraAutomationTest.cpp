@@ -51,6 +51,12 @@ class QVLCameraAutomationTest : public CoreViewFixture {
 
     static void run(double seconds) { dispatch::RunLoop::main().runFor(seconds); }
 
+    // Runs the camera tick until the camera has reached the tick's target. The engine's
+    // animated moves end within one tick. The Google Maps SDK's take 0.3 s, longer than the
+    // 0.2 s tick, so every tick starts a new move from where the last one got to and the
+    // camera closes two thirds of the gap per tick: it needs more ticks to come as close.
+    void runUntilTheCameraCatchesUp() const { run(onEngine() ? 1.0 : 3.0); }
+
     std::shared_ptr<QVLIndoorMapCoreCameraUpdateHandler> handler() const {
         return view->cameraUpdateHandler();
     }
@@ -133,7 +139,7 @@ TEST_P(QVLCameraAutomationTest, SuppressedAnimationsKeepTheCameraWhileTheChainRu
     EXPECT_NEAR(camera()->bearing(), 0.0, 1e-6);
     EXPECT_TRUE(handler()->chainRunning());
     wendmoor->setSuppressAllCameraAnimationsAndGestures(false);
-    run(1.0);
+    runUntilTheCameraCatchesUp();
     EXPECT_NEAR(camera()->bearing(), 90.0, 1e-4);
 }
 
@@ -176,7 +182,7 @@ TEST_P(QVLCameraAutomationTest, CameraTurnsToTheDirectionOfTheRotationSource) {
         directions()->setLocationDirection(c.course);
         directions()->setNavigationRouteDirection(c.route);
         view->setEnableMapRotation(true);
-        run(1.0);
+        runUntilTheCameraCatchesUp();
         EXPECT_NEAR(camera()->bearing(), c.bearing, 1e-4);
     }
 }
@@ -229,13 +235,13 @@ TEST_P(QVLCameraAutomationTest, DeviceGravityBecomesTheViewingAngle) {
     // The engine keeps the tilt within [0, 55]: the last positive angle reached the camera.
     ui::Device::current().setOrientation(ui::DeviceOrientation::Portrait);
     cm::MotionManager::setGravity({0.0, -0.5, -0.866});
-    run(1.0);
+    runUntilTheCameraCatchesUp();
     EXPECT_NEAR(camera()->viewingAngle(), 33.5, 1e-3);
 }
 
 TEST_P(QVLCameraAutomationTest, DeviceTiltOffKeepsTheCamerasOwnAngle) {
     cm::MotionManager::setGravity({0.0, -0.5, -0.866});
-    run(1.0);
+    runUntilTheCameraCatchesUp();
     ASSERT_NEAR(camera()->viewingAngle(), 33.5, 1e-3);
 
     wendmoor->setEnableViewAngleDeviceOrientationChange(false);

@@ -45,19 +45,23 @@ class QVLIndoorMapCoreViewTest : public CoreViewFixture {
 // --- zoom limits -----------------------------------------------------------------------------
 
 TEST_P(QVLIndoorMapCoreViewTest, AdapterGetsTheLimitsWidenedByOneAtOnce) {
-    const auto mapEngine = engine();
-    if (!mapEngine) {
-        GTEST_SKIP() << "limits are read on the engine";
-    }
-    EXPECT_EQ(mapEngine->minZoom(), 15.0f);
-    EXPECT_EQ(mapEngine->maxZoom(), 21.0f);
+    // The limits as the backend holds them.
+    const auto minZoom = [this] {
+        return engine() ? engine()->minZoom() : googleMapsMapView()->minZoom();
+    };
+    const auto maxZoom = [this] {
+        return engine() ? engine()->maxZoom() : googleMapsMapView()->maxZoom();
+    };
+    ASSERT_TRUE(engine() || googleMapsMapView());
+    EXPECT_EQ(minZoom(), 15.0f);
+    EXPECT_EQ(maxZoom(), 21.0f);
     wendmoor->setMaxZoomLevel(19.0f);
-    EXPECT_EQ(mapEngine->maxZoom(), 20.0f);
+    EXPECT_EQ(maxZoom(), 20.0f);
     wendmoor->setMinZoomLevel(17.0f);
-    EXPECT_EQ(mapEngine->minZoom(), 16.0f);
+    EXPECT_EQ(minZoom(), 16.0f);
     // The default zoom is stored only.
     wendmoor->setDefaultZoomLevel(17.5f);
-    EXPECT_EQ(mapEngine->minZoom(), 16.0f);
+    EXPECT_EQ(minZoom(), 16.0f);
 }
 
 TEST_P(QVLIndoorMapCoreViewTest, CameraRestingBeyondALimitIsAnimatedBackToIt) {
@@ -88,8 +92,14 @@ TEST_P(QVLIndoorMapCoreViewTest, NegativeDistanceNeverBindsNorMovesTheCameraBack
     view->setMaximumAllowedScrollingDistanceFromLevelPlanBounds(-1.0);
     const cl::LocationCoordinate2D farAway{47.42, 8.53};
     restAt(farAway, 18.0);
-    EXPECT_FALSE(
-        cl::LocationCoordinate2DIsValid(view->mapViewWrapper()->cameraTargetNorthEastBounds()));
+    // No bounds: the engine reads the invalid coordinate; Google Maps reads the corner of
+    // the SDK's empty bounds, (0, 0).
+    const auto northEast = view->mapViewWrapper()->cameraTargetNorthEastBounds();
+    if (onEngine()) {
+        EXPECT_FALSE(cl::LocationCoordinate2DIsValid(northEast));
+    } else {
+        EXPECT_EQ(northEast, (cl::LocationCoordinate2D{0.0, 0.0}));
+    }
     EXPECT_NEAR(camera()->target().latitude, farAway.latitude, 1e-9);
     EXPECT_NEAR(camera()->target().longitude, farAway.longitude, 1e-9);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -7,6 +8,8 @@
 #include "Platform/dispatch/RunLoop.h"
 #include "Platform/ns/Timer.h"
 #include "QuorvelWendmoor/Utils/QVLWendmoorAppearance.h"
+#include "QuorvelWendmoor/adapters/QVLGoogleMapsCircleWrapper.h"
+#include "QuorvelWendmoor/adapters/QVLGoogleMapsMapWrapper.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapperHelper.h"
 #include "QuorvelWendmoor/core/QVLMapDirectionHandler.h"
 #include "QuorvelWendmoor/navigation/QVLIndoorMapPositioningAccuracyAnimationTask.h"
@@ -38,7 +41,7 @@ class PositioningViewTest : public positiontest::PositioningFixture {
     }
 };
 
-TEST_F(PositioningViewTest, APositionOnTheDisplayedLevelShowsMarkerAndCircle) {
+TEST_P(PositioningViewTest, APositionOnTheDisplayedLevelShowsMarkerAndCircle) {
     AppearanceGlobalsGuard look;
     kQVLWendmoorAppearancePositionAccuracyCircleColor = "00FF00";
     const auto position = corridorPosition(0, 0.2);
@@ -67,7 +70,7 @@ TEST_F(PositioningViewTest, APositionOnTheDisplayedLevelShowsMarkerAndCircle) {
     EXPECT_NEAR(circle->position().longitude, position->coordinate().longitude, 1e-9);
 }
 
-TEST_F(PositioningViewTest, APositionOffTheDisplayedLevelShowsNothingThere) {
+TEST_P(PositioningViewTest, APositionOffTheDisplayedLevelShowsNothingThere) {
     // Level 7 is not in the building: no plan can follow, the host is told instead. An
     // altitude of 0.5 truncates to the shown level 0 (no change) but is not on it.
     struct Case {
@@ -97,7 +100,7 @@ TEST_F(PositioningViewTest, APositionOffTheDisplayedLevelShowsNothingThere) {
     EXPECT_TRUE(host->detectedLevels.empty());
 }
 
-TEST_F(PositioningViewTest, AutomaticLevelChangesAreSpacedThreeSecondsApart) {
+TEST_P(PositioningViewTest, AutomaticLevelChangesAreSpacedThreeSecondsApart) {
     postPosition(corridorPosition(1));
     EXPECT_EQ(view->currentLevelNumber(), 1);
     EXPECT_EQ(view->levelNumberOnLastUpdate(), 1);
@@ -127,7 +130,7 @@ TEST_F(PositioningViewTest, AutomaticLevelChangesAreSpacedThreeSecondsApart) {
     EXPECT_EQ(host->detectedLevels, (std::vector<std::int64_t>{1, 2, 0}));
 }
 
-TEST_F(PositioningViewTest, SettingTheClockBackDoesNotBlockLevelChanges) {
+TEST_P(PositioningViewTest, SettingTheClockBackDoesNotBlockLevelChanges) {
     postPosition(corridorPosition(1));
     ASSERT_EQ(view->currentLevelNumber(), 1);
     auto& loop = RunLoop::main();
@@ -137,7 +140,7 @@ TEST_F(PositioningViewTest, SettingTheClockBackDoesNotBlockLevelChanges) {
     EXPECT_EQ(view->currentLevelNumber(), 2);
 }
 
-TEST_F(PositioningViewTest, AMovedMapWaitsForFollowModeBeforeChangingLevel) {
+TEST_P(PositioningViewTest, AMovedMapWaitsForFollowModeBeforeChangingLevel) {
     wendmoor->setMapViewScrollingState(QVLWendmoorScrollingStateFree);
     postPosition(corridorPosition(1));
     EXPECT_EQ(view->currentLevelNumber(), 0);
@@ -150,7 +153,7 @@ TEST_F(PositioningViewTest, AMovedMapWaitsForFollowModeBeforeChangingLevel) {
     EXPECT_TRUE(positionIsShown());
 }
 
-TEST_F(PositioningViewTest, APositionExpiresTwentySecondsAfterTheLastNews) {
+TEST_P(PositioningViewTest, APositionExpiresTwentySecondsAfterTheLastNews) {
     postPosition(corridorPosition(0));
     RunLoop::main().runFor(10.0);
     postPosition(corridorPosition(0));  // restarts the 20 s
@@ -167,7 +170,7 @@ TEST_F(PositioningViewTest, APositionExpiresTwentySecondsAfterTheLastNews) {
     EXPECT_FALSE(view->invalidateIndoorLocationTimer());
 }
 
-TEST_F(PositioningViewTest, ABeaconEventKeepsItsTimerAgainstPositionsWithinFiveSeconds) {
+TEST_P(PositioningViewTest, ABeaconEventKeepsItsTimerAgainstPositionsWithinFiveSeconds) {
     postBeaconEvent();  // t = 0: expiry at 20
     const auto beaconTimer = view->invalidateIndoorLocationTimer();
     ASSERT_TRUE(beaconTimer);
@@ -188,7 +191,7 @@ TEST_F(PositioningViewTest, ABeaconEventKeepsItsTimerAgainstPositionsWithinFiveS
     EXPECT_FALSE(view->lastCalculatedIndoorLocation());
 }
 
-TEST_F(PositioningViewTest, LeavingTheWindowStopsTheExpiry) {
+TEST_P(PositioningViewTest, LeavingTheWindowStopsTheExpiry) {
     postPosition(corridorPosition(0));
     const auto timer = view->invalidateIndoorLocationTimer();
     ASSERT_TRUE(timer);
@@ -204,7 +207,7 @@ TEST_F(PositioningViewTest, LeavingTheWindowStopsTheExpiry) {
     EXPECT_FALSE(view->invalidateIndoorLocationTimer());
 }
 
-TEST_F(PositioningViewTest, NotificationsPostedOffTheMainThreadAreHandledOnIt) {
+TEST_P(PositioningViewTest, NotificationsPostedOffTheMainThreadAreHandledOnIt) {
     const auto position = corridorPosition(0);
     std::thread poster([&] {
         postPosition(position);
@@ -222,7 +225,7 @@ TEST_F(PositioningViewTest, NotificationsPostedOffTheMainThreadAreHandledOnIt) {
     EXPECT_TRUE(view->lastBeaconRangeRange());
 }
 
-TEST_F(PositioningViewTest, MapOnlyDisplayRemovesMarkerAndKeepsTheStoredPosition) {
+TEST_P(PositioningViewTest, MapOnlyDisplayRemovesMarkerAndKeepsTheStoredPosition) {
     const auto shown = corridorPosition(0);
     postPosition(shown);
     ASSERT_TRUE(positionIsShown());
@@ -234,7 +237,7 @@ TEST_F(PositioningViewTest, MapOnlyDisplayRemovesMarkerAndKeepsTheStoredPosition
     EXPECT_EQ(view->currentLevelNumber(), 0);
 }
 
-TEST_F(PositioningViewTest, ANotificationWithoutLocationIsIgnored) {
+TEST_P(PositioningViewTest, ANotificationWithoutLocationIsIgnored) {
     postPosition(corridorPosition(0));
     ns::Dictionary wrongPayload;
     wrongPayload.set(kQVLIndoorLocationCalculatedLocationKey, std::string("47.4,8.5"));
@@ -245,7 +248,7 @@ TEST_F(PositioningViewTest, ANotificationWithoutLocationIsIgnored) {
     EXPECT_TRUE(positionIsShown());
 }
 
-TEST_F(PositioningViewTest, TheCourseOfThePreviousPositionTurnsTheMarker) {
+TEST_P(PositioningViewTest, TheCourseOfThePreviousPositionTurnsTheMarker) {
     const auto& directions = view->mapDirectionHandler();
     postPosition(positionAt(40, 30, 0, 3.0, 90.0));
     EXPECT_DOUBLE_EQ(directions->locationDirection(), -1.0);
@@ -253,7 +256,7 @@ TEST_F(PositioningViewTest, TheCourseOfThePreviousPositionTurnsTheMarker) {
     EXPECT_DOUBLE_EQ(directions->locationDirection(), 90.0);
 }
 
-TEST_F(PositioningViewTest, AltitudesThatAreNoLevelAreStoredButSwitchNothing) {
+TEST_P(PositioningViewTest, AltitudesThatAreNoLevelAreStoredButSwitchNothing) {
     const double cases[] = {std::numeric_limits<double>::quiet_NaN(),
                             std::numeric_limits<double>::infinity(),
                             -std::numeric_limits<double>::infinity(),
@@ -277,7 +280,7 @@ TEST_F(PositioningViewTest, AltitudesThatAreNoLevelAreStoredButSwitchNothing) {
               static_cast<std::int64_t>(-9.2e18));
 }
 
-TEST_F(PositioningViewTest, TheHostsPositionsAreHandledAndANullOneIsIgnored) {
+TEST_P(PositioningViewTest, TheHostsPositionsAreHandledAndANullOneIsIgnored) {
     wendmoor->setImmediateLevelSwitch(true);
     postPosition(corridorPosition(2));
     ASSERT_EQ(view->currentLevelNumber(), 2);
@@ -293,7 +296,7 @@ TEST_F(PositioningViewTest, TheHostsPositionsAreHandledAndANullOneIsIgnored) {
     EXPECT_EQ(view->currentLevelNumber(), 1);
 }
 
-TEST_F(PositioningViewTest, PositionMarkerSpeedIsTheReciprocalOfTheDurationFactor) {
+TEST_P(PositioningViewTest, PositionMarkerSpeedIsTheReciprocalOfTheDurationFactor) {
     wendmoor->setPositionMarkerSpeed(2.0f);
     EXPECT_FLOAT_EQ(view->positionMarkerSpeed(), 0.5f);
     EXPECT_FLOAT_EQ(wendmoor->positionMarkerSpeed(), 2.0f);
@@ -331,7 +334,7 @@ TEST_F(PositioningViewTest, PositionMarkerSpeedIsTheReciprocalOfTheDurationFacto
     EXPECT_DOUBLE_EQ(marker->position().latitude, next->coordinate().latitude);
 }
 
-TEST_F(PositioningViewTest, TheOutsidePlatformsPositionIsTakenOverAtSetUp) {
+TEST_P(PositioningViewTest, TheOutsidePlatformsPositionIsTakenOverAtSetUp) {
     wendmoor->removeFromSuperview();
     view.reset();
     wendmoor.reset();
@@ -347,7 +350,7 @@ TEST_F(PositioningViewTest, TheOutsidePlatformsPositionIsTakenOverAtSetUp) {
     EXPECT_FALSE(view->invalidateIndoorLocationTimer());
 }
 
-TEST_F(PositioningViewTest, ANewMapAdapterDropsMarkerAndCircle) {
+TEST_P(PositioningViewTest, ANewMapAdapterDropsMarkerAndCircle) {
     postPosition(corridorPosition(0));
     ASSERT_TRUE(positionIsShown());
     view->initNewMapviewAndConfigureLikeCurrentOne();
@@ -357,7 +360,7 @@ TEST_F(PositioningViewTest, ANewMapAdapterDropsMarkerAndCircle) {
     EXPECT_TRUE(positionIsShown());
 }
 
-TEST_F(PositioningViewTest, TheCameraFollowsTheCircleOnlyWhileFollowing) {
+TEST_P(PositioningViewTest, TheCameraFollowsTheCircleOnlyWhileFollowing) {
     postPosition(corridorPosition(0));
     settle();
     const auto& circle = view->positionAccuracyCircle();
@@ -373,7 +376,7 @@ TEST_F(PositioningViewTest, TheCameraFollowsTheCircleOnlyWhileFollowing) {
     EXPECT_DOUBLE_EQ(freeTarget.longitude, cameraTarget.longitude);
 }
 
-TEST_F(PositioningViewTest, FollowModeComesBackOnlyForAFreshPositionOnTheShownLevel) {
+TEST_P(PositioningViewTest, FollowModeComesBackOnlyForAFreshPositionOnTheShownLevel) {
     struct Case {
         const char* name;
         cl::LocationPtr position;
@@ -403,5 +406,57 @@ TEST_F(PositioningViewTest, FollowModeComesBackOnlyForAFreshPositionOnTheShownLe
         EXPECT_EQ(wendmoor->mapViewScrollingState() == QVLWendmoorScrollingStateFollow, c.restored);
     }
 }
+
+#ifdef QV_TESTS_HAVE_GOOGLE_MAPS
+// The Google Maps circle cannot animate itself, so the position layer steps it on the run
+// loop: the SDK's own circle walks from the old accuracy to the new one in 20 steps, 0.045 s
+// apart, and ends exactly on the new position.
+class AccuracyCircleOnGoogleMapsTest : public PositioningViewTest {};
+
+TEST_P(AccuracyCircleOnGoogleMapsTest, TheSdkCircleIsSteppedToTheNewAccuracy) {
+    postPosition(positionAt(kCorridorX - 10.0, kCorridorY, 0, 2.0));
+    settle();
+    const auto circle =
+        std::dynamic_pointer_cast<QVLGoogleMapsCircleWrapper>(view->positionAccuracyCircle());
+    ASSERT_TRUE(circle);
+    ASSERT_FALSE(circle->supportsAnimation());
+    const auto sdkCircle = circle->circle();
+    ASSERT_TRUE(sdkCircle);
+    EXPECT_EQ(sdkCircle->map(),
+              std::dynamic_pointer_cast<QVLGoogleMapsMapWrapper>(view->mapViewWrapper())
+                  ->googleMapsMapView());
+    EXPECT_DOUBLE_EQ(sdkCircle->radius(), 2.0);
+
+    const auto target = positionAt(kCorridorX, kCorridorY, 0, 6.0);
+    postPosition(target);
+    const auto task = view->accuracyAnimationTask();
+    ASSERT_TRUE(task);
+    ASSERT_TRUE(task->stepUpdateTimer());
+    const double interval = task->stepUpdateTimer()->timeInterval();
+    EXPECT_DOUBLE_EQ(interval, static_cast<double>(0.9f / 20.0f));
+
+    std::vector<double> radii;
+    RunLoop::main().runFor(0.5 * interval);  // read between ticks
+    for (int tick = 0; tick < 20; ++tick) {
+        RunLoop::main().runFor(interval);
+        radii.push_back(sdkCircle->radius());
+    }
+    // Each tick one step further, none beyond the new accuracy; step 10 halfway.
+    EXPECT_TRUE(std::is_sorted(radii.begin(), radii.end()));
+    EXPECT_GT(radii.front(), 2.0);
+    EXPECT_NEAR(radii[9], 4.0, 1e-9);
+    EXPECT_DOUBLE_EQ(radii.back(), 6.0);
+    EXPECT_DOUBLE_EQ(sdkCircle->position().latitude, target->coordinate().latitude);
+    EXPECT_DOUBLE_EQ(sdkCircle->position().longitude, target->coordinate().longitude);
+    RunLoop::main().runFor(interval);  // the last tick only ends the task
+    EXPECT_FALSE(task->stepUpdateTimer());
+}
+
+INSTANTIATE_TEST_SUITE_P(GoogleMaps, AccuracyCircleOnGoogleMapsTest,
+                         testing::Values(QVLUsedMapEngineGoogleMaps), coretest::backendName);
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Backends, PositioningViewTest,
+                         testing::ValuesIn(coretest::kCoreViewBackends), coretest::backendName);
 
 }  // namespace

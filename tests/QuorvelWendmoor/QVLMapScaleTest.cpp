@@ -6,6 +6,7 @@
 #include "Platform/ui/Label.h"
 #include "QuorvelWendmoor/adapters/QVLMapEngineCameraWrapper.h"
 #include "QuorvelWendmoor/support/CoreViewFixture.h"
+#include "QuorvelWendmoor/support/InertMapWrapper.h"
 
 // A named namespace: unity builds merge this file with neighbours that use the same names.
 namespace map_scale_test {
@@ -17,42 +18,17 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // A map adapter whose scale a test sets; everything else is inert.
-class ScriptedScaleAdapter final : public QVLIndoorMapSDKWrapper {
+class ScriptedScaleAdapter final : public fake::InertMapWrapper {
   public:
     float mapSupportedZoomMax() const override { return 23.0f; }
     float mapSupportedZoomMin() const override { return 15.0f; }
-    bool supportsGroundOverlays() const override { return true; }
     bool supportsTileUrls() const override { return false; }
     bool supportsTileFiles() const override { return false; }
-    void disableGestures() override {}
-    void enableGestures() override {}
-    void setMinZoomLevel(float, float) override {}
-    void setMapPadding(cg::EdgeInsets) override {}
-    void setEnableAllIndoorMapContent(bool) override {}
-    void animateToCamera(const QVLIndoorMapSDKCameraWrapperPtr&) override {}
-    cl::LocationCoordinate2D cameraProjectionNearRight() const override { return {}; }
-    cl::LocationCoordinate2D cameraProjectionNearLeft() const override { return {}; }
-    cl::LocationCoordinate2D cameraProjectionFarRight() const override { return {}; }
-    cl::LocationCoordinate2D cameraProjectionFarLeft() const override { return {}; }
-    cg::Point projectionPointForCoordinate(cl::LocationCoordinate2D) const override { return {}; }
-    cl::LocationCoordinate2D projectionCoordinateForPoint(cg::Point) const override { return {}; }
     double pointsPerMeterAt(cl::LocationCoordinate2D) const override { return pointsPerMeter; }
     double metersPerPointAt(cl::LocationCoordinate2D) const override { return 1 / pointsPerMeter; }
-    std::shared_ptr<ui::View> mapView() const override { return nullptr; }
-    std::shared_ptr<QVLIndoorMapSDKEventDelegate> eventDelegate() const override { return nullptr; }
-    void setEventDelegate(const std::shared_ptr<QVLIndoorMapSDKEventDelegate>&) override {}
     QVLIndoorMapSDKCameraWrapperPtr camera() const override {
         return QVLMapEngineCameraWrapper::cameraWithTarget(kPlace, 18.0);
     }
-    void setCamera(const QVLIndoorMapSDKCameraWrapperPtr&) override {}
-    cl::LocationCoordinate2D cameraTargetSouthWestBounds() const override { return {}; }
-    void setCameraTargetSouthWestBounds(cl::LocationCoordinate2D) override {}
-    cl::LocationCoordinate2D cameraTargetNorthEastBounds() const override { return {}; }
-    void setCameraTargetNorthEastBounds(cl::LocationCoordinate2D) override {}
-    std::optional<std::string> backgroundLayerColor() const override { return std::nullopt; }
-    void setBackgroundLayerColor(const std::optional<std::string>&) override {}
-    std::int64_t mapViewType() const override { return 0; }
-    void setMapViewType(std::int64_t) override {}
 
     double pointsPerMeter = 1.0;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Platform/rt/Exception.h"
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreCameraUpdateHandler.h"
 #include "QuorvelWendmoor/core/QVLMapDirectionHandler.h"
@@ -163,19 +165,22 @@ TEST_P(QVLWendmoorTest, RotationSourceRedrawsTheMarkerAndClearsRotationTheBitsDo
 }
 
 TEST_P(QVLWendmoorTest, SuppressingGesturesReachesTheAdapterPresentNow) {
-    const auto mapEngine = engine();
-    if (!mapEngine) {
-        GTEST_SKIP() << "gesture switches are read on the engine";
-    }
+    // Scroll, zoom, rotation and tilt switches as the backend holds them.
+    const auto gestures = [this]() -> std::vector<bool> {
+        if (const auto mapEngine = engine()) {
+            return {mapEngine->enableScrollGesture(), mapEngine->enableZoomGesture(),
+                    mapEngine->enableRotationGesture(), mapEngine->enableTiltGesture()};
+        }
+        auto& settings = googleMapsMapView()->settings();
+        return {settings.scrollGestures(), settings.zoomGestures(), settings.rotateGestures(),
+                settings.tiltGestures()};
+    };
+    ASSERT_TRUE(engine() || googleMapsMapView());
     wendmoor->setSuppressAllCameraAnimationsAndGestures(true);
     EXPECT_TRUE(wendmoor->suppressAllCameraAnimationsAndGestures());
-    EXPECT_FALSE(mapEngine->enableScrollGesture());
-    EXPECT_FALSE(mapEngine->enableZoomGesture());
-    EXPECT_FALSE(mapEngine->enableRotationGesture());
-    EXPECT_FALSE(mapEngine->enableTiltGesture());
+    EXPECT_EQ(gestures(), (std::vector<bool>{false, false, false, false}));
     wendmoor->setSuppressAllCameraAnimationsAndGestures(false);
-    EXPECT_TRUE(mapEngine->enableScrollGesture());
-    EXPECT_TRUE(mapEngine->enableTiltGesture());
+    EXPECT_EQ(gestures(), (std::vector<bool>{true, true, true, true}));
 }
 
 TEST_P(QVLWendmoorTest, ForwardersDoNothingOnceTheInternalViewIsGone) {

@@ -64,6 +64,10 @@ class MarkersViewTest : public CoreViewFixture {
     void SetUp() override {
         CoreViewFixture::SetUp();
         wendmoor->setMapMarkerDataSource(dataSource);
+        // The corners of a plan around the markers: at every camera rest the core keeps the
+        // camera target inside the shown plan, and without corners that is the point (0, 0).
+        view->setSouthWestLevelPlanCoordinate({kCentre.latitude - 0.01, kCentre.longitude - 0.01});
+        view->setNorthEastLevelPlanCoordinate({kCentre.latitude + 0.01, kCentre.longitude + 0.01});
         restAt(kCentre, 18);
         view->setCurrentLevelNumber(1);
         view->setReadyToAnimateCameraRotationAndViewingAngleUpdates(true);
@@ -256,8 +260,7 @@ TEST_P(MarkersViewTest, TapRules) {
     EXPECT_EQ(host->events, std::vector<std::string>{"didTapMarker"});
 }
 
-// Disabled: the camera read back after the jump answers no target in this fixture yet.
-TEST_P(MarkersViewTest, DISABLED_CentringSkipsAMarkerThatIsNotOnTheMap) {
+TEST_P(MarkersViewTest, CentringSkipsAMarkerThatIsNotOnTheMap) {
     wendmoor->setEnableMarkerClustering(false);
     const auto hidden = markerAt(0.002, 1, QVLIndoorMapMarkerStateSelected);
     hidden->setMarkerVisibility(QVLIndoorMapMarkerVisibilityHidden);
@@ -305,7 +308,12 @@ class MarkersLevelChangeTest : public ::testing::Test {
         bool done = false;
         ASSERT_TRUE(wendmoor->loadLevelWithLevelNumber(level, QVLLevelPlanFittingBehaviourFitBounds,
                                                        [&] { done = true; }));
-        ASSERT_TRUE(dispatch::RunLoop::main().runUntil([&] { return done; }));
+        // In a window the new plan fades in on the run loop's clock, and the completion
+        // runs when the fade ends: time has to move, not only the queue.
+        for (int step = 0; step < 100 && !done; ++step) {
+            dispatch::RunLoop::main().runFor(0.05);
+        }
+        ASSERT_TRUE(done);
         dispatch::RunLoop::main().runFor(1.0);
     }
 
@@ -317,12 +325,11 @@ class MarkersLevelChangeTest : public ::testing::Test {
         std::make_shared<coretest::RecordingHostListener>();
 };
 
-// Disabled: the level load in this window fixture does not complete yet.
-TEST_F(MarkersLevelChangeTest,
-       DISABLED_ALevelChangeDeselectsTheOldLevelAndCentresOnDeliveredSelection) {
+TEST_F(MarkersLevelChangeTest, ALevelChangeDeselectsTheOldLevelAndCentresOnDeliveredSelection) {
     const auto oldMarker = markerAt(0.0, 0);
     dataSource->groupsByLevel[0] = {{"a", {oldMarker}}};
     showLevel(0);
+    ASSERT_FALSE(dataSource->askedLevels.empty());
     EXPECT_EQ(dataSource->askedLevels.back(), 0);
     wendmoor->selectMarkerAtCurrentLevel(oldMarker);
     dataSource->stateChanges.clear();

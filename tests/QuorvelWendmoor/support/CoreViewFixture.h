@@ -2,23 +2,25 @@
 
 // A public view in a window on a real map backend, with a recording top layer, and a host
 // listener that records the map events it hears. The backend is the fixture's parameter, so
-// the suites run once per backend present (the engine now; Google Maps once its adapters
-// exist: add it to kCoreViewBackends).
+// the suites run once per backend present: the engine, and Google Maps over the SDK stand-in.
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Platform/dispatch/RunLoop.h"
 #include "Platform/ui/Window.h"
+#include "QuorvelWendmoor/adapters/QVLGoogleMapsMapWrapper.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapperHelper.h"
 #include "QuorvelWendmoor/adapters/QVLMapEngineMapWrapper.h"
 #include "QuorvelWendmoor/adapters/QVLUsedMapEngine.h"
 #include "QuorvelWendmoor/core/QVLWendmoor.h"
 #include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationView.h"
 #include "QuorvelWendmoor/support/BackendChoiceGuard.h"
+#include "QuorvelWendmoor/support/BackendSelection.h"
 
 namespace coretest {
 
@@ -111,16 +113,10 @@ class RecordingHostListener : public QVLIndoorMapSDKEventDelegate {
     std::vector<QVLIndoorMapSDKCameraWrapperPtr> idleCameras;
 };
 
-inline const std::vector<std::int64_t> kCoreViewBackends{QVLUsedMapEngineQuorvelMapEngine};
-
-inline std::string backendName(const testing::TestParamInfo<std::int64_t>& info) {
-    return info.param == QVLUsedMapEngineQuorvelMapEngine ? "QuorvelMapEngine" : "GoogleMaps";
-}
-
 class CoreViewFixture : public testing::TestWithParam<std::int64_t> {
   protected:
     void SetUp() override {
-        kQVLUsedMapEngine = GetParam();
+        selection.emplace(GetParam());
         TestWendmoor::hideBundle = false;
         window = ui::Window::create({0, 0, 320, 480});
         wendmoor = ui::View::make<TestWendmoor>(cg::Rect{0, 0, 320, 480});
@@ -148,6 +144,13 @@ class CoreViewFixture : public testing::TestWithParam<std::int64_t> {
         return adapter ? adapter->quorvelMapEngine() : nullptr;
     }
 
+    // The Google Maps SDK map view under the current adapter, or null on another backend.
+    GMSMapViewPtr googleMapsMapView() const {
+        const auto adapter =
+            std::dynamic_pointer_cast<QVLGoogleMapsMapWrapper>(view->mapViewWrapper());
+        return adapter ? adapter->googleMapsMapView() : nullptr;
+    }
+
     // Jumps the camera and lets it come to rest (the core's rest rules run and their
     // animations end).
     void restAt(cl::LocationCoordinate2D target, double zoom, double bearing = 0.0) {
@@ -158,7 +161,11 @@ class CoreViewFixture : public testing::TestWithParam<std::int64_t> {
 
     QVLIndoorMapSDKCameraWrapperPtr camera() const { return view->mapViewWrapper()->camera(); }
 
+    // Whether the current test runs on the engine (else on Google Maps).
+    bool onEngine() const { return GetParam() == QVLUsedMapEngineQuorvelMapEngine; }
+
     BackendChoiceGuard backend;
+    std::optional<ScopedBackendSelection> selection;
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<TestWendmoor> wendmoor;
     std::shared_ptr<RecordingNavigationView> view;

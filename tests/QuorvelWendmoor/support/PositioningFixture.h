@@ -2,11 +2,13 @@
 
 // The public view in a window over the sample building, level 0 shown, display state 1
 // (position), and helpers that make positions in the building's metres and post them the
-// way the positioning side does.
+// way the positioning side does. The map backend is the fixture's parameter
+// (coretest::kCoreViewBackends).
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "QuorvelWendmoor/core/QVLWendmoorLevelPlanChangeModel.h"
 #include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationView.h"
 #include "QuorvelWendmoor/support/BackendChoiceGuard.h"
+#include "QuorvelWendmoor/support/BackendSelection.h"
 
 namespace positiontest {
 
@@ -60,9 +63,10 @@ inline void postBeaconEvent() {
     ns::NotificationCenter::defaultCenter().post(kQVLBeaconsRangedNotification);
 }
 
-class PositioningFixture : public ::testing::Test {
+class PositioningFixture : public ::testing::TestWithParam<std::int64_t> {
   protected:
     void SetUp() override {
+        selection.emplace(GetParam());
         controller()->reset();
         controller()->behaviour().setDeliveryModeForAll(tarnwick::DeliveryMode::Immediate);
         const auto loaded = controller()->loadVenueFile(tarnwick::sampleBuildingVenueFile());
@@ -103,6 +107,7 @@ class PositioningFixture : public ::testing::Test {
     }
 
     BackendChoiceGuard backend;
+    std::optional<coretest::ScopedBackendSelection> selection;
     std::shared_ptr<RecordingLevelDelegate> host = std::make_shared<RecordingLevelDelegate>();
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<QVLWendmoor> wendmoor;

@@ -1,0 +1,376 @@
+// Navigation mode on the sample building: targets and venues, route runs after positions,
+// beacon events and level changes, the three ways navigation ends, the target's marker and
+// clustering, and results that arrive late, off the main thread or from a replaced task.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "Platform/ns/NotificationCenter.h"
+#include "QuorvelWendmoor/Markers/QVLIndoorMapDefaultMarkerWrapper.h"
+#include "QuorvelWendmoor/Utils/QVLLudrinHelpers.h"
+#include "QuorvelWendmoor/core/EMVerticalSegmentedControl.h"
+#include "QuorvelWendmoor/support/NavigationFixture.h"
+
+namespace navigationtest {
+namespace {
+
+using tarnwick::DeliveryMode;
+using Messages = std::vector<std::string>;
+
+// Serves one group of markers for level 0.
+class OneLevelMarkers : public QVLIndoorMapsMapMarkerDataSource {
+  public:
+    QVLIndoorMapMarkerGroups mapMarkerWrappersForLevel(std::int64_t level) override {
+        return level == 0 ? QVLIndoorMapMarkerGroups{{"shops", markers}}
+                          : QVLIndoorMapMarkerGroups{};
+    }
+    std::vector<QVLIndoorMapsMarkerWrapperPtr> markers;
+};
+
+std::shared_ptr<QVLIndoorMapDefaultMarkerWrapper> markerAt(double x, double y, bool excluded) {
+    auto marker = QVLIndoorMapDefaultMarkerWrapper::create();
+    marker->setMarkerPosition(buildingCoordinate(x, y));
+    marker->setMarkerLevelNumber(0);
+    marker->setShouldBeExcludedFromClustering(excluded);
+    return marker;
+}
+
+cl::LocationPtr targetAt(double x, double y, std::int64_t level) {
+    return QVLLudrinHelpers::location(buildingCoordinate(x, y), level);
+}
+
+class NavigationModeTest : public NavigationFixture {
+  protected:
+    // Targets set, then the user's first position on level 0 in the main corridor.
+    void navigateFromCorridorTo(const std::vector<cl::LocationPtr>& targets) {
+        view->setNavigationTargets(targets);
+        positiontest::postPosition(positionAt(10, 30, 0));
+    }
+
+    std::int64_t runCount() const {
+        const auto task = platformTask();
+        return task ? task->runCount() : -1;
+    }
+};
+
+TEST_P(NavigationModeTest, NavigatesToTargetLocationsFromTheReportedPosition) {
+    view->setNavigationTargets({targetAt(80, 30, 0)});
+    // Requested: display state 2, a task, but no route before a position is reported.
+    EXPECT_EQ(wendmoor->mapViewDisplayState(), QVLWendmoorDisplayStateNavigation);
+    ASSERT_TRUE(platformTask());
+    EXPECT_EQ(runCount(), 0);
+    EXPECT_FALSE(view->hasActiveNavigation());
+    EXPECT_TRUE(platformTask()->computesTurnByTurnDirections());
+    EXPECT_EQ(platformTask()->userInfo(), nullptr);
+
+    positiontest::postPosition(positionAt(10, 30, 0));
+    EXPECT_TRUE(view->hasActiveNavigation());
+    EXPECT_EQ(runCount(), 1);
+    ASSERT_TRUE(view->lastCalculatedNavigationRoute());
+    const auto& route = *view->lastCalculatedNavigationRoute();
+    ASSERT_GE(route.size(), 2u);
+    EXPECT_NEAR(route.back()->routeStepStartLocation().distanceFromLocation(*targetAt(80, 30, 0)),
+                0.0, 1.0);
+    EXPECT_FALSE(routeLines().empty());
+    for (const auto& line : routeLines()) {
+        EXPECT_EQ(line->mapView(), view->mapViewWrapper());
+    }
+    EXPECT_EQ(host->messages, Messages{"calculatedNavigationPath"});
+}
+
+TEST_P(NavigationModeTest, NavigatesToAVenueOnAnotherLevelAndMarksItsLevelInTheSwitcher) {
+    wendmoor->setEnableLevelSwitcher(true);
+    wendmoor->retrieveLevelsFromTarnwickUsingLevelNames(false, true, 0, {});
+    settle();
+    const auto venues = venueLocationsOnLevel(2);
+    ASSERT_FALSE(venues.empty());
+    const auto venue = venues.front();
+
+    view->setNavigationTargetVenueLocation(venue);
+    EXPECT_EQ(view->navigationTargetVenueLocation(), venue);
+    ASSERT_FALSE(view->navigationTargets().empty());
+    for (const auto& target : view->navigationTargets()) {
+        EXPECT_EQ(target->altitude(), 2.0);
+    }
+    ASSERT_TRUE(platformTask());
+    EXPECT_EQ(platformTask()->userInfo(), venue);
+
+    positiontest::postPosition(positionAt(10, 30, 0));
+    ASSERT_TRUE(view->lastCalculatedNavigationRoute());
+    EXPECT_EQ(view->lastCalculatedNavigationRoute()->back()->routeStepStartLocation().altitude(),
+              2.0);
+    // Rows from the top: 2, 1, 0, -1.
+    const auto control = view->internalLevelSwitcher();
+    ASSERT_TRUE(control);
+    EXPECT_EQ(control->navigationTargetSegmentIndex(), 0);
+    // On level 0 the route runs to a level change: a line and a level-change marker.
+    EXPECT_FALSE(routeLines().empty());
+    EXPECT_TRUE(view->levelChangeMarker());
+
+    view->endNavigationMode();
+    EXPECT_LT(control->navigationTargetSegmentIndex(), 0);
+    EXPECT_EQ(view->navigationTargetVenueLocation(), nullptr);
+    EXPECT_TRUE(routeLines().empty());
+    EXPECT_EQ(view->levelChangeMarker(), nullptr);
+}
+
+TEST_P(NavigationModeTest, VenueTargetsAreItsEntrancesElseAllItsPoints) {
+    for (const auto& venue : venueLocationsOnLevel(0)) {
+        std::size_t entrances = 0;
+        for (const auto& point : venue->venueLocationTypedGeoPoints()) {
+            entrances += point.value("pointCategory", "") == "entrance" ? 1 : 0;
+        }
+        view->setNavigationTargetVenueLocation(venue);
+        const auto expected = entrances ? entrances : venue->venueLocationTypedGeoPoints().size();
+        EXPECT_EQ(view->navigationTargets().size(), expected) << venue->venueName();
+    }
+    // Not a venue location: navigation ends, the venue is forgotten.
+    view->setNavigationTargetVenueLocation(nullptr);
+    EXPECT_TRUE(view->navigationTargets().empty());
+    EXPECT_EQ(view->navigationTargetVenueLocation(), nullptr);
+    EXPECT_EQ(wendmoor->mapViewDisplayState(), QVLWendmoorDisplayStatePosition);
+}
+
+TEST_P(NavigationModeTest, RouteRunsAgainAfterPositionBeaconEventAndLevelChange) {
+    navigateFromCorridorTo({targetAt(80, 30, 2)});
+    ASSERT_EQ(runCount(), 1);
+    const auto firstLines = routeLines();
+
+    positiontest::postPosition(positionAt(14, 30, 0));
+    EXPECT_EQ(runCount(), 2);
+    ASSERT_FALSE(routeLines().empty());
+    EXPECT_NE(routeLines().front(), firstLines.front());  // drawn anew
+    for (const auto& line : firstLines) {
+        EXPECT_EQ(line->mapView(), nullptr);
+    }
+
+    // A beacon event: the route runs after the marker's duration factor (speed 2: 0.5 s).
+    wendmoor->setPositionMarkerSpeed(2.0f);
+    positiontest::postBeaconEvent();
+    dispatch::RunLoop::main().runFor(0.45);
+    EXPECT_EQ(runCount(), 2);
+    dispatch::RunLoop::main().runFor(0.1);
+    EXPECT_EQ(runCount(), 3);
+
+    // A level change: the route of the new level once it is loaded.
+    ASSERT_TRUE(view->loadLevelWithLevelNumber(2, QVLLevelPlanFittingBehaviourKeepCamera, {}));
+    settle();
+    EXPECT_EQ(runCount(), 4);
+    ASSERT_FALSE(routeLines().empty());
+    for (const auto& line : routeLines()) {
+        for (const auto& vertex : line->locations()) {
+            EXPECT_EQ(vertex->altitude(), 2.0);
+        }
+    }
+}
+
+TEST_P(NavigationModeTest, ArrivalEndsNavigationAndTellsTheHostInOrder) {
+    navigateFromCorridorTo({targetAt(40, 30, 0)});
+    ASSERT_TRUE(view->hasActiveNavigation());
+    host->messages.clear();
+
+    positiontest::postPosition(positionAt(40, 30, 0));
+    EXPECT_EQ(host->messages, (Messages{"hasEndedNavigationMode", "hasApproachedNavigationTarget",
+                                        "calculatedNavigationPath"}));
+    EXPECT_EQ(wendmoor->mapViewDisplayState(), QVLWendmoorDisplayStatePosition);
+    EXPECT_FALSE(view->hasActiveNavigation());
+    EXPECT_EQ(view->activeNavigationTask(), nullptr);
+    EXPECT_TRUE(view->navigationTargets().empty());
+    EXPECT_TRUE(routeLines().empty());
+    // The last result stays for the host.
+    EXPECT_TRUE(view->lastCalculatedNavigationRoute());
+    EXPECT_TRUE(view->lastCalculatedTurnByTurnDirections());
+}
+
+TEST_P(NavigationModeTest, AnEmptyResultEndsNavigationWithoutArrival) {
+    navigateFromCorridorTo({targetAt(80, 30, 0)});
+    host->messages.clear();
+    view->calculatedNavigationRouteHasApproachedNavigationTarget({}, false);
+    EXPECT_EQ(host->messages, Messages{"hasEndedNavigationMode"});
+    EXPECT_EQ(wendmoor->mapViewDisplayState(), QVLWendmoorDisplayStatePosition);
+    ASSERT_TRUE(view->lastCalculatedNavigationRoute());
+    EXPECT_TRUE(view->lastCalculatedNavigationRoute()->empty());
+}
+
+TEST_P(NavigationModeTest, TheHostLeavingNavigationStateEndsItOnce) {
+    navigateFromCorridorTo({targetAt(80, 30, 0)});
+    host->messages.clear();
+    wendmoor->setMapViewDisplayState(QVLWendmoorDisplayStateMapOnly);
+    EXPECT_EQ(host->messages, Messages{"hasEndedNavigationMode"});
+    EXPECT_EQ(view->activeNavigationTask(), nullptr);
+    EXPECT_TRUE(routeLines().empty());
+    // The host's choice stands: ending navigation does not put state 1 over it.
+    EXPECT_EQ(wendmoor->mapViewDisplayState(), QVLWendmoorDisplayStateMapOnly);
+}
+
+TEST_P(NavigationModeTest, EmptyTargetsEndNavigationOnce) {
+    navigateFromCorridorTo({targetAt(80, 30, 0)});
+    host->messages.clear();
+    wendmoor->setPossibleNavigationTargetLocations({});
+    EXPECT_EQ(host->messages, Messages{"hasEndedNavigationMode"});
+    EXPECT_EQ(wendmoor->mapViewDisplayState(), QVLWendmoorDisplayStatePosition);
+    EXPECT_TRUE(wendmoor->possibleNavigationTargetLocations().empty());
+}
+
+TEST_P(NavigationModeTest, AResultAfterTheHostLeftNavigationKeepsTheHostsState) {
+    // Requested only (the platform's own position starts the route; none was reported to the
+    // view), so leaving state 2 does not end it; the result that still comes does, and must
+    // not put the map back into position display.
+    controller()->behaviour().setDeliveryMode(tarnwick::Callback::NavigationResult,
+                                              DeliveryMode::MainQueue);
+    controller()->setLastCalculatedIndoorLocation(positionAt(10, 30, 0));
+    view->setNavigationTargets({targetAt(80, 30, 0)});
+    ASSERT_FALSE(view->hasActiveNavigation());
+    wendmoor->setMapViewDisplayState(QVLWendmoorDisplayStateMapOnly);
+    EXPECT_TRUE(host->messages.empty());
+    dispatch::RunLoop::main().runFor(0.1);
+    EXPECT_EQ(host->messages, (Messages{"hasEndedNavigationMode", "calculatedNavigationPath"}));
+    EXPECT_EQ(wendmoor->mapViewDisplayState(), QVLWendmoorDisplayStateMapOnly);
+}
+
+TEST_P(NavigationModeTest, AResultOfAReplacedTaskIsDropped) {
+    controller()->behaviour().setDeliveryMode(tarnwick::Callback::NavigationResult,
+                                              DeliveryMode::MainQueue);
+    controller()->setLastCalculatedIndoorLocation(positionAt(40, 30, 0));
+    // The first task's result says "arrived"; the second task replaces it before it comes.
+    view->setNavigationTargets({targetAt(40, 30, 0)});
+    view->setNavigationTargets({targetAt(80, 30, 0)});
+    const auto replacement = view->activeNavigationTask();
+    dispatch::RunLoop::main().runFor(0.1);
+    EXPECT_EQ(view->activeNavigationTask(), replacement);
+    EXPECT_EQ(wendmoor->mapViewDisplayState(), QVLWendmoorDisplayStateNavigation);
+    EXPECT_EQ(host->messages, Messages{"calculatedNavigationPath"});
+    ASSERT_TRUE(view->lastCalculatedNavigationRoute());
+    EXPECT_NEAR(view->lastCalculatedNavigationRoute()
+                    ->back()
+                    ->routeStepStartLocation()
+                    .distanceFromLocation(*targetAt(80, 30, 0)),
+                0.0, 1.0);
+
+    // A late result of a released task while none runs is still handled: it ends navigation.
+    view->endNavigationMode();
+    view->setNavigationTargets({targetAt(40, 30, 0)});
+    view->endNavigationMode();
+    wendmoor->setMapViewDisplayState(QVLWendmoorDisplayStateNavigation);
+    host->messages.clear();
+    dispatch::RunLoop::main().runFor(0.1);
+    EXPECT_EQ(host->messages, (Messages{"hasEndedNavigationMode", "hasApproachedNavigationTarget",
+                                        "calculatedNavigationPath"}));
+    EXPECT_EQ(wendmoor->mapViewDisplayState(), QVLWendmoorDisplayStatePosition);
+}
+
+TEST_P(NavigationModeTest, ResultsFromAPlatformThreadAreHandledOnTheMainThread) {
+    controller()->behaviour().setDeliveryMode(tarnwick::Callback::NavigationResult,
+                                              DeliveryMode::WorkerThread);
+    navigateFromCorridorTo({targetAt(80, 30, 0)});
+    ASSERT_TRUE(dispatch::RunLoop::main().runUntil(
+        [&] { return view->lastCalculatedNavigationRoute().has_value(); }, 5.0));
+    EXPECT_EQ(host->messages, Messages{"calculatedNavigationPath"});
+    EXPECT_TRUE(host->offMainThread.empty());
+    EXPECT_FALSE(routeLines().empty());
+}
+
+TEST_P(NavigationModeTest, TheTargetMarkerGetsBackItsOwnClusteringSetting) {
+    auto markers = std::make_shared<OneLevelMarkers>();
+    auto first = markerAt(80, 30, false);
+    auto second = markerAt(60, 30, true);
+    markers->markers = {first, second};
+    wendmoor->setMapMarkerDataSource(markers);
+    wendmoor->updateMarkersForCurrentLevel();
+
+    // Found by position on the displayed level and kept out of clustering while navigating;
+    // the same target again does not take navigation's exclusion for the marker's own.
+    view->setNavigationTargets({targetAt(80, 30, 0)});
+    EXPECT_EQ(view->navigationTargetMarker(), first);
+    EXPECT_TRUE(first->shouldBeExcludedFromClustering());
+    view->setNavigationTargets({targetAt(80, 30, 0)});
+    view->endNavigationMode();
+    EXPECT_FALSE(first->shouldBeExcludedFromClustering());
+
+    // Another target marker later: the first gets its setting back at once.
+    view->setNavigationTargets({targetAt(80, 30, 0)});
+    view->setNavigationTargets({targetAt(60, 30, 0)});
+    EXPECT_FALSE(first->shouldBeExcludedFromClustering());
+    EXPECT_TRUE(second->shouldBeExcludedFromClustering());
+    EXPECT_TRUE(view->markerHasBeenExcludedFromClusteringPriorToNavigation());
+    view->endNavigationMode();
+    EXPECT_FALSE(first->shouldBeExcludedFromClustering());
+    EXPECT_TRUE(second->shouldBeExcludedFromClustering());
+}
+
+TEST_P(NavigationModeTest, OnlyTargetMarkersShowWhileNavigatingWhenTheHostAsks) {
+    auto markers = std::make_shared<OneLevelMarkers>();
+    auto target = markerAt(80, 30, false);
+    auto other = markerAt(20, 30, false);
+    markers->markers = {target, other};
+    wendmoor->setMapMarkerDataSource(markers);
+    wendmoor->setHideNonTargetMarkersDuringNavigation(true);
+
+    view->setNavigationTargets({targetAt(80, 30, 0)});
+    EXPECT_TRUE(view->markerIsVisible(*other));  // no route run yet
+    positiontest::postPosition(positionAt(10, 30, 0));
+    EXPECT_TRUE(view->markerIsVisible(*target));
+    EXPECT_FALSE(view->markerIsVisible(*other));
+    view->endNavigationMode();
+    EXPECT_TRUE(view->markerIsVisible(*other));
+}
+
+TEST_P(NavigationModeTest, TheHostsTargetListReplacesAVenueButInternalCallsKeepIt) {
+    const auto venue = venueLocationsOnLevel(2).front();
+    view->setNavigationTargetVenueLocation(venue);
+    ASSERT_EQ(platformTask()->userInfo(), venue);
+
+    wendmoor->setPossibleNavigationTargetLocations({targetAt(80, 30, 0)});
+    EXPECT_EQ(wendmoor->navigationTargetVenueLocation(), nullptr);
+    EXPECT_EQ(platformTask()->userInfo(), nullptr);
+    ASSERT_EQ(wendmoor->possibleNavigationTargetLocations().size(), 1u);
+}
+
+TEST_P(NavigationModeTest, ReplacingTargetsOfTheRunningTask) {
+    navigateFromCorridorTo({targetAt(80, 30, 0)});
+    const auto task = view->activeNavigationTask();
+    EXPECT_TRUE(wendmoor->updateNavigationTargetsOfTask({targetAt(60, 30, 0)}));
+    EXPECT_EQ(view->activeNavigationTask(), task);
+    ASSERT_EQ(platformTask()->targets().size(), 1u);
+    EXPECT_NEAR(platformTask()->targets().front().distanceFromLocation(*targetAt(60, 30, 0)), 0.0,
+                0.01);
+
+    // A task that updates but cannot tell its destinations: sent, answered no, kept.
+    controller()->behaviour().setEnabled(tarnwick::OptionalMember::PossibleDestinationLocations,
+                                         false);
+    EXPECT_FALSE(wendmoor->updateNavigationTargetsOfTask({targetAt(20, 30, 0)}));
+    EXPECT_NEAR(view->navigationTargets().front()->distanceFromLocation(*targetAt(60, 30, 0)), 0.0,
+                0.01);
+    EXPECT_NEAR(platformTask()->targets().front().distanceFromLocation(*targetAt(20, 30, 0)), 0.0,
+                0.01);
+}
+
+// A route step whose level is no usable number stays in the route and its drawing, but
+// marks no level in the switcher.
+TEST_P(NavigationModeTest, AStepOnNoUsableLevelMarksNoLevelButStaysInTheRoute) {
+    wendmoor->setEnableLevelSwitcher(true);
+    wendmoor->retrieveLevelsFromTarnwickUsingLevelNames(false, true, 0, {});
+    settle();
+    const auto control = view->internalLevelSwitcher();
+    ASSERT_TRUE(control);
+    wendmoor->setMapViewDisplayState(QVLWendmoorDisplayStateNavigation);
+    for (const double level : {std::numeric_limits<double>::quiet_NaN(), 1e300,
+                               -std::numeric_limits<double>::infinity()}) {
+        view->setNavigationTargetLevelForLevelSwitcher(1);
+        const QVLIndoorMapNavigationView::RouteSteps steps{stepAt(10, 30, 0), stepAt(30, 30, 0),
+                                                           stepAt(48, 30, level)};
+        view->calculatedNavigationRouteHasApproachedNavigationTarget(steps, false);
+        EXPECT_LT(control->navigationTargetSegmentIndex(), 0) << level;
+        ASSERT_TRUE(view->lastCalculatedNavigationRoute());
+        EXPECT_EQ(view->lastCalculatedNavigationRoute()->size(), 3u);
+        ASSERT_EQ(routeLines().size(), 1u) << level;
+        EXPECT_EQ(routeLines().front()->locations().size(), 2u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, NavigationModeTest,
+                         testing::ValuesIn(coretest::kCoreViewBackends), coretest::backendName);
+
+}  // namespace
+}  // namespace navigationtest
