@@ -1,7 +1,44 @@
-// TEMPORARY: neutral panel members so the navigation layer links until the panels land
-// (their version of this file replaces this one).
+// The navigation view's panels: the two turn-by-turn banners stacked at the top-left
+// corner and the summary bar across the bottom, created parked outside the view's edges,
+// sliding in and out together with the map's padding, and the rule that keeps the venue
+// info sheet away while the banner shows.
+
+#include <memory>
+
 #include "Platform/ui/LayoutConstraint.h"
+#include "Platform/ui/NibRegistry.h"
+#include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapper.h"
+#include "QuorvelWendmoor/core/QVLWendmoor.h"
+#include "QuorvelWendmoor/core/outside/TarnwickSDKController.h"
 #include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationView.h"
+#include "QuorvelWendmoor/navigation/QVLWendmoorNavigationBottomView.h"
+#include "QuorvelWendmoor/navigation/QVLWendmoorNavigationTopView.h"
+
+namespace {
+
+constexpr double kFirstBannerWidth = 220.0;
+constexpr double kFirstBannerHeight = 64.0;
+constexpr double kSecondBannerWidth = 180.0;
+constexpr double kSecondBannerHeight = 54.0;
+constexpr double kSummaryBarHeight = 44.0;
+// Parked: the banner's top edge one banner height above the view, the bar's bottom edge
+// one bar height below it.
+constexpr double kBannerParkedConstant = -kFirstBannerHeight;
+constexpr double kBarParkedConstant = -kSummaryBarHeight;
+constexpr double kPanelSlideDuration = 0.5;
+
+std::vector<ui::LayoutConstraintPtr> panelConstraints(const std::string& format,
+                                                      const ui::LayoutConstraint::Metrics& metrics,
+                                                      const ui::LayoutConstraint::Views& views) {
+    return ui::LayoutConstraint::constraintsWithVisualFormat(format, metrics, views);
+}
+
+// The single relation a format like "V:|[view]" makes, or null.
+ui::LayoutConstraintPtr firstPanelConstraint(const std::vector<ui::LayoutConstraintPtr>& list) {
+    return list.empty() ? nullptr : list.front();
+}
+
+}  // namespace
 
 std::shared_ptr<QVLWendmoorNavigationTopView> QVLIndoorMapNavigationView::turnByTurnTopView()
     const {
@@ -28,10 +65,198 @@ QVLIndoorMapNavigationView::navigationBottomViewBottomConstraint() const {
     return navigationBottomViewBottomConstraint_.lock();
 }
 
-void QVLIndoorMapNavigationView::toggleNavigationViewsWithBottomVisibility(bool, bool) {}
+// --- Creation --------------------------------------------------------------------------------
 
-void QVLIndoorMapNavigationView::toggleMarkerInfoBottomView(bool show) {
-    QVLIndoorMapNavigationPathDrawingView::toggleMarkerInfoBottomView(show);
+void QVLIndoorMapNavigationView::createNavigationPanels() {
+    const auto self = std::static_pointer_cast<QVLIndoorMapNavigationView>(shared_from_this());
+    auto& nibs = ui::NibRegistry::shared();
+
+    const auto first = std::dynamic_pointer_cast<QVLWendmoorNavigationTopView>(
+        nibs.instantiateFirst(QVLWendmoorNavigationTopView::kNibName));
+    if (first) {
+        first->setTranslatesAutoresizingMaskIntoConstraints(false);
+        addSubview(first);
+        const ui::LayoutConstraint::Views views{{"turnByTurnTopView", first}};
+        addConstraints(panelConstraints("H:|[turnByTurnTopView(==220)]", {}, views));
+        addConstraints(panelConstraints("V:[turnByTurnTopView(==topHeight)]",
+                                        {{"topHeight", kFirstBannerHeight}}, views));
+        const auto top = panelConstraints("V:|[turnByTurnTopView]", {}, views);
+        for (const auto& constraint : top) {
+            constraint->setConstant(kBannerParkedConstant);
+        }
+        addConstraints(top);
+        navigationTopViewTopConstraint_ = firstPanelConstraint(top);
+        first->setHidden(true);
+        turnByTurnTopView_ = first;
+        first->setMapView(self);
+    }
+
+    const auto second = std::dynamic_pointer_cast<QVLWendmoorNavigationTopView>(
+        nibs.instantiateFirst(QVLWendmoorNavigationTopView::kNibName));
+    if (second) {
+        second->setTranslatesAutoresizingMaskIntoConstraints(false);
+        addSubview(second);
+        const ui::LayoutConstraint::Views views{{"nextTurnByTurnTopView", second}};
+        addConstraints(panelConstraints("H:|[nextTurnByTurnTopView(==180)]", {}, views));
+        if (first) {
+            addConstraints(panelConstraints(
+                "V:[turnByTurnTopView]-0-[nextTurnByTurnTopView(==topHeight)]",
+                {{"topHeight", kSecondBannerHeight}},
+                {{"turnByTurnTopView", first}, {"nextTurnByTurnTopView", second}}));
+        } else {
+            // Without the first banner the second stays parked above the view.
+            addConstraints(panelConstraints("V:[nextTurnByTurnTopView(==topHeight)]",
+                                            {{"topHeight", kSecondBannerHeight}}, views));
+            auto top = panelConstraints("V:|[nextTurnByTurnTopView]", {}, views);
+            for (const auto& constraint : top) {
+                constraint->setConstant(-kSecondBannerHeight);
+            }
+            addConstraints(top);
+        }
+        second->setHidden(true);
+        second->setTurnByTurnIndex(1);
+        second->setMapView(self);
+        second->prepareView();
+        nextTurnByTurnTopView_ = second;
+    }
+    if (first) {
+        bringSubviewToFront(first);
+    }
+
+    const auto bar = std::dynamic_pointer_cast<QVLWendmoorNavigationBottomView>(
+        nibs.instantiateFirst(QVLWendmoorNavigationBottomView::kNibName));
+    if (bar) {
+        bar->setTranslatesAutoresizingMaskIntoConstraints(false);
+        addSubview(bar);
+        const ui::LayoutConstraint::Views views{{"bottomView", bar}};
+        addConstraints(panelConstraints("H:|[bottomView]|", {}, views));
+        addConstraints(panelConstraints("V:[bottomView(==bottomHeight)]",
+                                        {{"bottomHeight", kSummaryBarHeight}}, views));
+        const auto bottom = panelConstraints("V:[bottomView]|", {}, views);
+        for (const auto& constraint : bottom) {
+            constraint->setConstant(kBarParkedConstant);
+        }
+        addConstraints(bottom);
+        navigationBottomViewBottomConstraint_ = firstPanelConstraint(bottom);
+        bar->setHidden(true);
+        navigationBottomView_ = bar;
+        bar->setMapView(self);
+    }
+
+    if (const auto& sheet = markerInfoBottomView()) {
+        bringSubviewToFront(sheet);
+    }
 }
 
-void QVLIndoorMapNavigationView::createNavigationPanels() {}
+// --- Showing and hiding ----------------------------------------------------------------------
+
+void QVLIndoorMapNavigationView::toggleNavigationViewsWithBottomVisibility(bool bottomVisible,
+                                                                           bool topVisible) {
+    if (!TarnwickSDKController::publishedClass()) {
+        return;
+    }
+    const auto host = parentView();
+    const bool bannerShown = host && host->displayTurnByTurnDisplay() && topVisible;
+    const bool barShown = host && host->displayNavigationDisplay() && bottomVisible;
+    const auto topConstraint = navigationTopViewTopConstraint();
+    const auto bottomConstraint = navigationBottomViewBottomConstraint();
+    const auto first = turnByTurnTopView();
+    const auto second = nextTurnByTurnTopView();
+    const auto bar = navigationBottomView();
+    const auto map = mapViewWrapper();
+
+    if (!bannerShown && !barShown) {
+        layoutIfNeeded();
+        ui::View::animate(
+            kPanelSlideDuration,
+            [&] {
+                if (topConstraint) {
+                    topConstraint->setConstant(kBannerParkedConstant);
+                }
+                if (bottomConstraint) {
+                    bottomConstraint->setConstant(kBarParkedConstant);
+                }
+                if (map) {
+                    map->setMapPadding({0, 0, 0, 0});
+                }
+                layoutIfNeeded();
+            },
+            [weakFirst = std::weak_ptr(first), weakSecond = std::weak_ptr(second),
+             weakBar = std::weak_ptr(bar), weakTop = std::weak_ptr(topConstraint),
+             weakBottom = std::weak_ptr(bottomConstraint)](bool) {
+                // Only panels still parked are hidden: a route result that slid them in
+                // again during this slide keeps them visible.
+                const auto top = weakTop.lock();
+                const auto bottom = weakBottom.lock();
+                const bool bannersParked = !top || top->constant() == kBannerParkedConstant;
+                const bool barParked = !bottom || bottom->constant() == kBarParkedConstant;
+                if (bannersParked) {
+                    if (const auto banner = weakFirst.lock()) {
+                        banner->setHidden(true);
+                    }
+                }
+                if (barParked) {
+                    if (const auto summary = weakBar.lock()) {
+                        summary->setHidden(true);
+                    }
+                }
+                if (bannersParked) {
+                    if (const auto banner = weakSecond.lock()) {
+                        banner->setHidden(true);
+                    }
+                }
+            });
+        return;
+    }
+
+    double bottomConstant = kBarParkedConstant;
+    double bottomPadding = 0.0;
+    if (barShown) {
+        if (bar) {
+            bar->setupColors();
+            bar->setHidden(false);
+        }
+        bottomConstant = 0.0;
+        bottomPadding = kSummaryBarHeight;
+    }
+    double topConstant = kBannerParkedConstant;
+    double topPadding = 0.0;
+    if (bannerShown) {
+        if (first) {
+            first->setupColors();
+        }
+        if (second) {
+            second->setupColors();
+        }
+        if (first) {
+            first->setHidden(false);
+        }
+        topConstant = 0.0;
+        topPadding = kFirstBannerHeight;
+    }
+    layoutIfNeeded();
+    ui::View::animate(kPanelSlideDuration, [&] {
+        if (topConstraint) {
+            topConstraint->setConstant(topConstant);
+        }
+        if (bottomConstraint) {
+            bottomConstraint->setConstant(bottomConstant);
+        }
+        if (map) {
+            map->setMapPadding({topPadding, 0, bottomPadding, 0});
+        }
+        layoutIfNeeded();
+    });
+}
+
+// --- The info sheet --------------------------------------------------------------------------
+
+void QVLIndoorMapNavigationView::toggleMarkerInfoBottomView(bool show) {
+    const auto topConstraint = navigationTopViewTopConstraint();
+    // Without a banner there is nothing to keep the sheet away from.
+    const bool bannerParked = !topConstraint || topConstraint->constant() == kBannerParkedConstant;
+    if (show && !bannerParked) {
+        return;
+    }
+    QVLIndoorMapNavigationPathDrawingView::toggleMarkerInfoBottomView(show);
+}
