@@ -9,10 +9,14 @@
 
 #include "Platform/ns/NotificationCenter.h"
 #include "Platform/ui/Button.h"
+#include "Platform/ui/Label.h"
+#include "Platform/ui/LayoutConstraint.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapDefaultMarkerWrapper.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapMarkerInfoBottomView.h"
 #include "QuorvelWendmoor/Utils/QVLLudrinHelpers.h"
 #include "QuorvelWendmoor/core/EMVerticalSegmentedControl.h"
+#include "QuorvelWendmoor/navigation/QVLWendmoorNavigationBottomView.h"
+#include "QuorvelWendmoor/navigation/QVLWendmoorNavigationTopView.h"
 #include "QuorvelWendmoor/support/NavigationFixture.h"
 
 namespace navigationtest {
@@ -373,6 +377,7 @@ TEST_P(NavigationModeTest, AStepOnNoUsableLevelMarksNoLevelButStaysInTheRoute) {
     for (const double level : {std::numeric_limits<double>::quiet_NaN(), 1e300,
                                -std::numeric_limits<double>::infinity()}) {
         view->setNavigationTargetLevelForLevelSwitcher(1);
+        const double previousDistance = view->navigationBottomView()->lastCalculatedDistance();
         const QVLIndoorMapNavigationView::RouteSteps steps{stepAt(10, 30, 0), stepAt(30, 30, 0),
                                                            stepAt(48, 30, level)};
         view->calculatedNavigationRouteHasApproachedNavigationTarget(steps, false);
@@ -381,7 +386,35 @@ TEST_P(NavigationModeTest, AStepOnNoUsableLevelMarksNoLevelButStaysInTheRoute) {
         EXPECT_EQ(view->lastCalculatedNavigationRoute()->size(), 3u);
         ASSERT_EQ(routeLines().size(), 1u) << level;
         EXPECT_EQ(routeLines().front()->locations().size(), 2u);
+        // The summary bar counts the step's distance too.
+        EXPECT_EQ(view->navigationBottomView()->lastCalculatedDistance(),
+                  QVLWendmoorNavigationBottomView::shownDistanceForTotal(15.0, previousDistance));
     }
+}
+
+TEST_P(NavigationModeTest, ARouteResultShowsTheBannerAndTheSummaryBarUntilTheEnd) {
+    wendmoor->setDisplayTurnByTurnDisplay(true);
+    wendmoor->setDisplayNavigationDisplay(true);
+    const auto venue = venueLocationsOnLevel(2).front();
+    view->setNavigationTargetVenueLocation(venue);
+    positiontest::postPosition(positionAt(10, 30, 0));
+    dispatch::RunLoop::main().runFor(0.6);
+    const auto banner = view->turnByTurnTopView();
+    const auto bar = view->navigationBottomView();
+    ASSERT_TRUE(banner && bar);
+    EXPECT_FALSE(banner->isHidden());
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_EQ(view->navigationTopViewTopConstraint()->constant(), 0.0);
+    EXPECT_EQ(view->navigationBottomViewBottomConstraint()->constant(), 0.0);
+    EXPECT_EQ(bar->targetLabel()->text(), venue->venueName());
+    EXPECT_GT(bar->lastCalculatedDistance(), 0.0);
+    EXPECT_FALSE(bar->distanceLabel()->text().empty());
+
+    view->endNavigationMode();
+    dispatch::RunLoop::main().runFor(0.6);
+    EXPECT_TRUE(banner->isHidden());
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_EQ(view->navigationTopViewTopConstraint()->constant(), -64.0);
 }
 
 TEST_P(NavigationModeTest, TheInfoSheetsStartButtonNavigatesToItsVenue) {
