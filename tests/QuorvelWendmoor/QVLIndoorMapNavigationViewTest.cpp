@@ -15,6 +15,7 @@
 #include "QuorvelWendmoor/Markers/QVLIndoorMapMarkerInfoBottomView.h"
 #include "QuorvelWendmoor/Utils/QVLLudrinHelpers.h"
 #include "QuorvelWendmoor/core/EMVerticalSegmentedControl.h"
+#include "QuorvelWendmoor/core/QVLWendmoorLevelSwitcher.h"
 #include "QuorvelWendmoor/navigation/QVLWendmoorNavigationBottomView.h"
 #include "QuorvelWendmoor/navigation/QVLWendmoorNavigationTopView.h"
 #include "QuorvelWendmoor/support/NavigationFixture.h"
@@ -365,23 +366,31 @@ TEST_P(NavigationModeTest, ReplacingTargetsOfTheRunningTask) {
                 0.01);
 }
 
-// A route step whose level is no usable number stays in the route and its drawing, but
-// marks no level in the switcher.
+// The host's own level switcher, recording the target marks it is given.
+class TargetRecordingSwitcher : public QVLWendmoorLevelSwitcher {
+  public:
+    void setLevelItems(const std::vector<std::shared_ptr<QVLGenericSelectionItem>>&) override {}
+    void setSelectedLevelNumber(std::int64_t) override {}
+    void setUserPositionLevelNumber(std::int64_t) override {}
+    void setNavigationTargetLevelNumber(std::int64_t level) override { targets.push_back(level); }
+    std::vector<std::int64_t> targets;
+};
+
+// A route step whose level is no usable number stays in the route, its drawing and the
+// summary bar's distance, but marks no level in the switcher.
 TEST_P(NavigationModeTest, AStepOnNoUsableLevelMarksNoLevelButStaysInTheRoute) {
-    wendmoor->setEnableLevelSwitcher(true);
-    wendmoor->retrieveLevelsFromTarnwickUsingLevelNames(false, true, 0, {});
-    settle();
-    const auto control = view->internalLevelSwitcher();
-    ASSERT_TRUE(control);
+    const auto switcher = std::make_shared<TargetRecordingSwitcher>();
+    wendmoor->setLevelSwitcher(switcher);
     wendmoor->setMapViewDisplayState(QVLWendmoorDisplayStateNavigation);
-    for (const double level : {std::numeric_limits<double>::quiet_NaN(), 1e300,
+    for (const double level : {std::numeric_limits<double>::quiet_NaN(), 1e300, -1e19,
                                -std::numeric_limits<double>::infinity()}) {
-        view->setNavigationTargetLevelForLevelSwitcher(1);
+        switcher->targets.clear();
         const double previousDistance = view->navigationBottomView()->lastCalculatedDistance();
         const QVLIndoorMapNavigationView::RouteSteps steps{stepAt(10, 30, 0), stepAt(30, 30, 0),
                                                            stepAt(48, 30, level)};
         view->calculatedNavigationRouteHasApproachedNavigationTarget(steps, false);
-        EXPECT_LT(control->navigationTargetSegmentIndex(), 0) << level;
+        EXPECT_EQ(switcher->targets, std::vector<std::int64_t>{kQVLWendmoorInvalidLevelNumber})
+            << level;
         ASSERT_TRUE(view->lastCalculatedNavigationRoute());
         EXPECT_EQ(view->lastCalculatedNavigationRoute()->size(), 3u);
         ASSERT_EQ(routeLines().size(), 1u) << level;
@@ -390,6 +399,11 @@ TEST_P(NavigationModeTest, AStepOnNoUsableLevelMarksNoLevelButStaysInTheRoute) {
         EXPECT_EQ(view->navigationBottomView()->lastCalculatedDistance(),
                   QVLWendmoorNavigationBottomView::shownDistanceForTotal(15.0, previousDistance));
     }
+    // A usable level is marked.
+    switcher->targets.clear();
+    view->calculatedNavigationRouteHasApproachedNavigationTarget(
+        {stepAt(10, 30, 0), stepAt(48, 30, 2)}, false);
+    EXPECT_EQ(switcher->targets, std::vector<std::int64_t>{2});
 }
 
 TEST_P(NavigationModeTest, ARouteResultShowsTheBannerAndTheSummaryBarUntilTheEnd) {
