@@ -19,6 +19,7 @@
 #include "QuorvelWendmoor/navigation/QVLWendmoorNavigationBottomView.h"
 #include "QuorvelWendmoor/navigation/QVLWendmoorNavigationTopView.h"
 #include "QuorvelWendmoor/support/NavigationFixture.h"
+#include "QuorvelWendmoor/support/ScopedClassOverride.h"
 
 namespace navigationtest {
 namespace {
@@ -429,6 +430,22 @@ TEST_P(NavigationModeTest, ARouteResultShowsTheBannerAndTheSummaryBarUntilTheEnd
     EXPECT_TRUE(banner->isHidden());
     EXPECT_TRUE(bar->isHidden());
     EXPECT_EQ(view->navigationTopViewTopConstraint()->constant(), -64.0);
+}
+
+TEST_P(NavigationModeTest, WithoutThePlatformTargetsAreOnlyStored) {
+    const auto venue = venueLocationsOnLevel(2).front();
+    ScopedClassOverride absent(TarnwickSDKController::kClassName, nullptr);
+    wendmoor->setPossibleNavigationTargetLocations({targetAt(80, 30, 0)});
+    EXPECT_EQ(wendmoor->possibleNavigationTargetLocations().size(), 1u);
+    EXPECT_EQ(view->activeNavigationTask(), nullptr);
+    EXPECT_EQ(wendmoor->mapViewDisplayState(), QVLWendmoorDisplayStatePosition);
+    wendmoor->setNavigationTargetVenueLocation(venue);
+    EXPECT_EQ(wendmoor->navigationTargetVenueLocation(), nullptr);
+    EXPECT_EQ(wendmoor->possibleNavigationTargetLocations().size(), 1u);
+    EXPECT_FALSE(wendmoor->updateNavigationTargetsOfTask({targetAt(60, 30, 0)}));
+    positiontest::postPosition(positionAt(10, 30, 0));
+    EXPECT_FALSE(view->lastCalculatedNavigationRoute());
+    EXPECT_TRUE(host->messages.empty());
 }
 
 TEST_P(NavigationModeTest, TheInfoSheetsStartButtonNavigatesToItsVenue) {
