@@ -724,7 +724,7 @@ INSTANTIATE_TEST_SUITE_P(Backends, InfoSheetTest, testing::ValuesIn(coretest::kC
 // The built-in sheet over the sample building: the platform's own pictures and routes.
 class InfoSheetSampleBuildingTest : public positiontest::PositioningFixture {};
 
-TEST_F(InfoSheetSampleBuildingTest, ShowsAVenueWithItsLogoAndWalkingDistance) {
+TEST_P(InfoSheetSampleBuildingTest, ShowsAVenueWithItsLogoAndWalkingDistance) {
     const auto sheet = std::dynamic_pointer_cast<QVLIndoorMapMarkerInfoBottomView>(
         wendmoor->markerInfoBottomView());
     ASSERT_TRUE(sheet);
@@ -756,5 +756,8 @@ TEST_F(InfoSheetSampleBuildingTest, ShowsAVenueWithItsLogoAndWalkingDistance) {
     EXPECT_GT(std::stoi(distance), 10);
     EXPECT_FALSE(sheet->startNavigationButton()->isHidden());
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, InfoSheetSampleBuildingTest,
+                         testing::ValuesIn(coretest::kCoreViewBackends), coretest::backendName);
 
 }  // namespace
