@@ -5,6 +5,7 @@
 #include "DemoElements.h"
 #include "DemoLevels.h"
 #include "DemoMarkers.h"
+#include "DemoNavigation.h"
 #include "DemoPosition.h"
 #include "DemoTiles.h"
 #include "GoogleMapsDemo.h"
@@ -230,6 +231,7 @@ int main(int argc, char** argv) {
     showWendmoorLevels(output);
     showWendmoorMarkers(output);
     showPositionWalk(output);
+    showNavigationToVenue(output);
     showGoogleMapsBackend(output);
     std::printf("Demo frames written to %s\n", output.c_str());
     return 0;

@@ -3,13 +3,20 @@
 // clustering, and results that arrive late, off the main thread or from a replaced task.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "Platform/ns/NotificationCenter.h"
+#include "Platform/ui/Button.h"
+#include "Platform/ui/Label.h"
+#include "Platform/ui/LayoutConstraint.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapDefaultMarkerWrapper.h"
+#include "QuorvelWendmoor/Markers/QVLIndoorMapMarkerInfoBottomView.h"
 #include "QuorvelWendmoor/Utils/QVLLudrinHelpers.h"
 #include "QuorvelWendmoor/core/EMVerticalSegmentedControl.h"
+#include "QuorvelWendmoor/navigation/QVLWendmoorNavigationBottomView.h"
+#include "QuorvelWendmoor/navigation/QVLWendmoorNavigationTopView.h"
 #include "QuorvelWendmoor/support/NavigationFixture.h"
 
 namespace navigationtest {
@@ -158,9 +165,21 @@ TEST_P(NavigationModeTest, RouteRunsAgainAfterPositionBeaconEventAndLevelChange)
     settle();
     EXPECT_EQ(runCount(), 4);
     ASSERT_FALSE(routeLines().empty());
+    // Every vertex is a route point on level 2 (or the stub 0.5 m from one); the backends keep
+    // the coordinates of a line only.
+    std::vector<cl::Location> levelTwoPoints;
+    for (const auto& step : *view->lastCalculatedNavigationRoute()) {
+        if (step->routeStepStartLocation().altitude() == 2.0) {
+            levelTwoPoints.push_back(step->routeStepStartLocation());
+        }
+    }
     for (const auto& line : routeLines()) {
         for (const auto& vertex : line->locations()) {
-            EXPECT_EQ(vertex->altitude(), 2.0);
+            double nearest = 1e9;
+            for (const auto& point : levelTwoPoints) {
+                nearest = std::min(nearest, point.distanceFromLocation(*vertex));
+            }
+            EXPECT_LT(nearest, 0.6);
         }
     }
 }
@@ -358,6 +377,7 @@ TEST_P(NavigationModeTest, AStepOnNoUsableLevelMarksNoLevelButStaysInTheRoute) {
     for (const double level : {std::numeric_limits<double>::quiet_NaN(), 1e300,
                                -std::numeric_limits<double>::infinity()}) {
         view->setNavigationTargetLevelForLevelSwitcher(1);
+        const double previousDistance = view->navigationBottomView()->lastCalculatedDistance();
         const QVLIndoorMapNavigationView::RouteSteps steps{stepAt(10, 30, 0), stepAt(30, 30, 0),
                                                            stepAt(48, 30, level)};
         view->calculatedNavigationRouteHasApproachedNavigationTarget(steps, false);
@@ -366,7 +386,60 @@ TEST_P(NavigationModeTest, AStepOnNoUsableLevelMarksNoLevelButStaysInTheRoute) {
         EXPECT_EQ(view->lastCalculatedNavigationRoute()->size(), 3u);
         ASSERT_EQ(routeLines().size(), 1u) << level;
         EXPECT_EQ(routeLines().front()->locations().size(), 2u);
+        // The summary bar counts the step's distance too.
+        EXPECT_EQ(view->navigationBottomView()->lastCalculatedDistance(),
+                  QVLWendmoorNavigationBottomView::shownDistanceForTotal(15.0, previousDistance));
     }
+}
+
+TEST_P(NavigationModeTest, ARouteResultShowsTheBannerAndTheSummaryBarUntilTheEnd) {
+    wendmoor->setDisplayTurnByTurnDisplay(true);
+    wendmoor->setDisplayNavigationDisplay(true);
+    const auto venue = venueLocationsOnLevel(2).front();
+    view->setNavigationTargetVenueLocation(venue);
+    positiontest::postPosition(positionAt(10, 30, 0));
+    dispatch::RunLoop::main().runFor(0.6);
+    const auto banner = view->turnByTurnTopView();
+    const auto bar = view->navigationBottomView();
+    ASSERT_TRUE(banner && bar);
+    EXPECT_FALSE(banner->isHidden());
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_EQ(view->navigationTopViewTopConstraint()->constant(), 0.0);
+    EXPECT_EQ(view->navigationBottomViewBottomConstraint()->constant(), 0.0);
+    EXPECT_EQ(bar->targetLabel()->text(), venue->venueName());
+    EXPECT_GT(bar->lastCalculatedDistance(), 0.0);
+    EXPECT_FALSE(bar->distanceLabel()->text().empty());
+
+    view->endNavigationMode();
+    dispatch::RunLoop::main().runFor(0.6);
+    EXPECT_TRUE(banner->isHidden());
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_EQ(view->navigationTopViewTopConstraint()->constant(), -64.0);
+}
+
+TEST_P(NavigationModeTest, TheInfoSheetsStartButtonNavigatesToItsVenue) {
+    const auto sheet = std::dynamic_pointer_cast<QVLIndoorMapMarkerInfoBottomView>(
+        wendmoor->markerInfoBottomView());
+    ASSERT_TRUE(sheet);
+    const auto location = venueLocationsOnLevel(2).front();
+    controller()->setLastCalculatedIndoorLocation(positionAt(10, 30, 0));
+    sheet->setVenueLocationModel(location);
+    wendmoor->toggleMarkerInfoBottomView(true);
+    settle();
+    ASSERT_FALSE(sheet->startNavigationButton()->isHidden());
+
+    sheet->startNavigationButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+    EXPECT_EQ(wendmoor->mapViewDisplayState(), QVLWendmoorDisplayStateNavigation);
+    EXPECT_EQ(view->navigationTargetVenueLocation(), location);
+    ASSERT_TRUE(platformTask());
+    EXPECT_EQ(platformTask()->userInfo(), location);
+    // The platform's position started the route at once; the sheet slides out.
+    ASSERT_TRUE(view->lastCalculatedNavigationRoute());
+    EXPECT_EQ(view->lastCalculatedNavigationRoute()->back()->routeStepStartLocation().altitude(),
+              2.0);
+    EXPECT_FALSE(routeLines().empty());
+    settle();
+    EXPECT_TRUE(sheet->isHidden());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, NavigationModeTest,

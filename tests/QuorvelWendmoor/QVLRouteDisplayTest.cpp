@@ -119,10 +119,10 @@ TEST_P(RouteDisplayTest, TheCurrentLegEndsAtTheNextTurnOnTheFlatMap) {
     const RouteSteps steps{stepAt(10, 30, 0), stepAt(20, 30, 0), stepAt(20, 40, 0)};
     struct Case {
         std::int64_t direction;
-        std::vector<std::size_t> flatLines;  // the engine always shows {3}
+        std::vector<std::size_t> flatLines;  // in the order added; the engine always shows {3}
         bool flatArrow;                      // the engine never shows the arrow
     };
-    const Case cases[] = {{2, {3, 2}, true}, {1, {2, 2}, true}, {7, {3}, false}, {0, {3}, false}};
+    const Case cases[] = {{2, {2, 3}, true}, {1, {2, 2}, true}, {7, {3}, false}, {0, {3}, false}};
     for (const auto& c_ : cases) {
         SCOPED_TRACE(c_.direction);
         showResult(steps, std::make_shared<ScriptedDirections>(c_.direction, b, b, 30.0));
@@ -132,7 +132,7 @@ TEST_P(RouteDisplayTest, TheCurrentLegEndsAtTheNextTurnOnTheFlatMap) {
         ASSERT_FALSE(lines.empty());
         const auto& currentLeg = lines.back()->locations();  // index 0, added last
         EXPECT_LT(metresBetween(*currentLeg.front(), a), 0.01);
-        if (!engine && c_.flatLines.front() == 3) {
+        if (!engine && c_.direction == 2) {
             // The stub: 0.5 m from the turn towards C.
             EXPECT_NEAR(metresBetween(*currentLeg.back(), b), 0.5, 0.01);
             EXPECT_NEAR(metresBetween(*currentLeg.back(), c), 9.5, 0.01);

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "QuorvelWendmoor/core/outside/TWSDKModelStore.h"
 #include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationView.h"
 #include "QuorvelWendmoor/support/BackendChoiceGuard.h"
+#include "QuorvelWendmoor/support/BackendSelection.h"
 #include "QuorvelWendmoor/support/CoreViewFixture.h"
 #include "QuorvelWendmoor/support/PositioningFixture.h"
 
@@ -114,7 +116,7 @@ inline TWSDKNavigationRouteStepPtr stepAt(double x, double y, double level,
 class NavigationFixture : public testing::TestWithParam<std::int64_t> {
   protected:
     void SetUp() override {
-        kQVLUsedMapEngine = GetParam();
+        selection.emplace(GetParam());
         controller()->reset();
         controller()->behaviour().setDeliveryModeForAll(tarnwick::DeliveryMode::Immediate);
         const auto loaded = controller()->loadVenueFile(tarnwick::sampleBuildingVenueFile());
@@ -189,6 +191,7 @@ class NavigationFixture : public testing::TestWithParam<std::int64_t> {
     }
 
     BackendChoiceGuard backend;
+    std::optional<coretest::ScopedBackendSelection> selection;
     std::shared_ptr<RecordingNavigationHost> host = std::make_shared<RecordingNavigationHost>();
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<QVLWendmoor> wendmoor;
