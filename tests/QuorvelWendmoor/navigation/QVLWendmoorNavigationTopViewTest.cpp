@@ -113,13 +113,13 @@ TEST_P(BannerTest, LevelNamesComeFromTheModelStoreThroughTheTranslation) {
     // No level of that number: the number with "level".
     host->texts.clear();
     task->directions = {direction(7, 12.0, 5)};
-    ASSERT_TRUE(banner->updateNextTurnByTurnDirection());
+    deliver(task);
     EXPECT_EQ(banner->directionsLabel()->text(), "Change to 5 level ahead\n12 m");
 
     // No level models at all.
     controller()->unloadVenue();
     task->directions = {direction(7, 12.0, 2)};
-    ASSERT_TRUE(banner->updateNextTurnByTurnDirection());
+    deliver(task);
     EXPECT_EQ(banner->directionsLabel()->text(), "Change to 2 level ahead\n12 m");
 }
 
