@@ -16,9 +16,7 @@
 
 namespace {
 
-constexpr double kFirstBannerWidth = 220.0;
 constexpr double kFirstBannerHeight = 64.0;
-constexpr double kSecondBannerWidth = 180.0;
 constexpr double kSecondBannerHeight = 54.0;
 constexpr double kSummaryBarHeight = 44.0;
 // Parked: the banner's top edge one banner height above the view, the bar's bottom edge
@@ -33,9 +31,33 @@ std::vector<ui::LayoutConstraintPtr> panelConstraints(const std::string& format,
     return ui::LayoutConstraint::constraintsWithVisualFormat(format, metrics, views);
 }
 
-// The single relation a format like "V:|[view]" makes, or null.
-ui::LayoutConstraintPtr firstPanelConstraint(const std::vector<ui::LayoutConstraintPtr>& list) {
-    return list.empty() ? nullptr : list.front();
+// Where a panel goes: its name in the formats, its width relation, its height and the
+// relation of the edge it is parked behind.
+struct PanelPlacement {
+    const char* name;
+    const char* horizontal;
+    double height;
+    const char* edge;
+    double parkedConstant;
+};
+
+// Adds the panel hidden and parked: width and height as placed, the edge relation with its
+// parked constant. Answers that edge relation (null if the format made none).
+ui::LayoutConstraintPtr addParkedPanel(ui::View& host, const std::shared_ptr<ui::View>& panel,
+                                       const PanelPlacement& placement) {
+    panel->setTranslatesAutoresizingMaskIntoConstraints(false);
+    host.addSubview(panel);
+    const ui::LayoutConstraint::Views views{{placement.name, panel}};
+    host.addConstraints(panelConstraints(placement.horizontal, {}, views));
+    host.addConstraints(panelConstraints(std::string("V:[") + placement.name + "(==height)]",
+                                         {{"height", placement.height}}, views));
+    const auto edge = panelConstraints(placement.edge, {}, views);
+    for (const auto& constraint : edge) {
+        constraint->setConstant(placement.parkedConstant);
+    }
+    host.addConstraints(edge);
+    panel->setHidden(true);
+    return edge.empty() ? nullptr : edge.front();
 }
 
 }  // namespace
@@ -74,19 +96,10 @@ void QVLIndoorMapNavigationView::createNavigationPanels() {
     const auto first = std::dynamic_pointer_cast<QVLWendmoorNavigationTopView>(
         nibs.instantiateFirst(QVLWendmoorNavigationTopView::kNibName));
     if (first) {
-        first->setTranslatesAutoresizingMaskIntoConstraints(false);
-        addSubview(first);
-        const ui::LayoutConstraint::Views views{{"turnByTurnTopView", first}};
-        addConstraints(panelConstraints("H:|[turnByTurnTopView(==220)]", {}, views));
-        addConstraints(panelConstraints("V:[turnByTurnTopView(==topHeight)]",
-                                        {{"topHeight", kFirstBannerHeight}}, views));
-        const auto top = panelConstraints("V:|[turnByTurnTopView]", {}, views);
-        for (const auto& constraint : top) {
-            constraint->setConstant(kBannerParkedConstant);
-        }
-        addConstraints(top);
-        navigationTopViewTopConstraint_ = firstPanelConstraint(top);
-        first->setHidden(true);
+        navigationTopViewTopConstraint_ =
+            addParkedPanel(*this, first,
+                           {"turnByTurnTopView", "H:|[turnByTurnTopView(==220)]",
+                            kFirstBannerHeight, "V:|[turnByTurnTopView]", kBannerParkedConstant});
         turnByTurnTopView_ = first;
         first->setMapView(self);
     }
@@ -94,26 +107,23 @@ void QVLIndoorMapNavigationView::createNavigationPanels() {
     const auto second = std::dynamic_pointer_cast<QVLWendmoorNavigationTopView>(
         nibs.instantiateFirst(QVLWendmoorNavigationTopView::kNibName));
     if (second) {
-        second->setTranslatesAutoresizingMaskIntoConstraints(false);
-        addSubview(second);
-        const ui::LayoutConstraint::Views views{{"nextTurnByTurnTopView", second}};
-        addConstraints(panelConstraints("H:|[nextTurnByTurnTopView(==180)]", {}, views));
         if (first) {
-            addConstraints(panelConstraints(
-                "V:[turnByTurnTopView]-0-[nextTurnByTurnTopView(==topHeight)]",
-                {{"topHeight", kSecondBannerHeight}},
-                {{"turnByTurnTopView", first}, {"nextTurnByTurnTopView", second}}));
+            second->setTranslatesAutoresizingMaskIntoConstraints(false);
+            addSubview(second);
+            const ui::LayoutConstraint::Views views{{"turnByTurnTopView", first},
+                                                    {"nextTurnByTurnTopView", second}};
+            addConstraints(panelConstraints("H:|[nextTurnByTurnTopView(==180)]", {}, views));
+            addConstraints(
+                panelConstraints("V:[turnByTurnTopView]-0-[nextTurnByTurnTopView(==topHeight)]",
+                                 {{"topHeight", kSecondBannerHeight}}, views));
+            second->setHidden(true);
         } else {
             // Without the first banner the second stays parked above the view.
-            addConstraints(panelConstraints("V:[nextTurnByTurnTopView(==topHeight)]",
-                                            {{"topHeight", kSecondBannerHeight}}, views));
-            auto top = panelConstraints("V:|[nextTurnByTurnTopView]", {}, views);
-            for (const auto& constraint : top) {
-                constraint->setConstant(-kSecondBannerHeight);
-            }
-            addConstraints(top);
+            addParkedPanel(
+                *this, second,
+                {"nextTurnByTurnTopView", "H:|[nextTurnByTurnTopView(==180)]", kSecondBannerHeight,
+                 "V:|[nextTurnByTurnTopView]", -kSecondBannerHeight});
         }
-        second->setHidden(true);
         second->setTurnByTurnIndex(1);
         second->setMapView(self);
         second->prepareView();
@@ -126,19 +136,10 @@ void QVLIndoorMapNavigationView::createNavigationPanels() {
     const auto bar = std::dynamic_pointer_cast<QVLWendmoorNavigationBottomView>(
         nibs.instantiateFirst(QVLWendmoorNavigationBottomView::kNibName));
     if (bar) {
-        bar->setTranslatesAutoresizingMaskIntoConstraints(false);
-        addSubview(bar);
-        const ui::LayoutConstraint::Views views{{"bottomView", bar}};
-        addConstraints(panelConstraints("H:|[bottomView]|", {}, views));
-        addConstraints(panelConstraints("V:[bottomView(==bottomHeight)]",
-                                        {{"bottomHeight", kSummaryBarHeight}}, views));
-        const auto bottom = panelConstraints("V:[bottomView]|", {}, views);
-        for (const auto& constraint : bottom) {
-            constraint->setConstant(kBarParkedConstant);
-        }
-        addConstraints(bottom);
-        navigationBottomViewBottomConstraint_ = firstPanelConstraint(bottom);
-        bar->setHidden(true);
+        navigationBottomViewBottomConstraint_ =
+            addParkedPanel(*this, bar,
+                           {"bottomView", "H:|[bottomView]|", kSummaryBarHeight, "V:[bottomView]|",
+                            kBarParkedConstant});
         navigationBottomView_ = bar;
         bar->setMapView(self);
     }

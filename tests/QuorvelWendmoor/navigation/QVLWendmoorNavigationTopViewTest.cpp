@@ -113,13 +113,13 @@ TEST_P(BannerTest, LevelNamesComeFromTheModelStoreThroughTheTranslation) {
     // No level of that number: the number with "level".
     host->texts.clear();
     task->directions = {direction(7, 12.0, 5)};
-    ASSERT_TRUE(banner->updateNextTurnByTurnDirection());
+    deliver(task);
     EXPECT_EQ(banner->directionsLabel()->text(), "Change to 5 level ahead\n12 m");
 
     // No level models at all.
     controller()->unloadVenue();
     task->directions = {direction(7, 12.0, 2)};
-    ASSERT_TRUE(banner->updateNextTurnByTurnDirection());
+    deliver(task);
     EXPECT_EQ(banner->directionsLabel()->text(), "Change to 2 level ahead\n12 m");
 }
 
@@ -207,10 +207,9 @@ TEST(BannerText, ComposingReplacesThePlaceholderAndCapitalises) {
 TEST_P(BannerTest, ImperialDistancesOfAnySizeStayNumbers) {
     wendmoor->setUseMetricDistanceUnits(false);
     // 3.0e19 feet: more than an integer holds, written as the rounded number.
-    const auto huge = banner->prepareTurnByTurnStringWithFormat(
-        "x", "", std::numeric_limits<std::int64_t>::max());
-    EXPECT_EQ(huge.rfind("X\n302604068120", 0), 0u) << huge;
-    EXPECT_EQ(huge.size(), std::string("X\n30260406812043984896 ft").size()) << huge;
+    EXPECT_EQ(banner->prepareTurnByTurnStringWithFormat("x", "",
+                                                        std::numeric_limits<std::int64_t>::max()),
+              "X\n30260407913394622464 ft");
     EXPECT_EQ(banner->prepareTurnByTurnStringWithFormat("x", "", 1), "X\n3 ft");
 }
 

@@ -29,6 +29,7 @@
 #include "QuorvelWendmoor/navigation/QVLWendmoorNavigationTopView.h"
 #include "QuorvelWendmoor/support/AppearanceGlobalsGuard.h"
 #include "QuorvelWendmoor/support/BackendChoiceGuard.h"
+#include "QuorvelWendmoor/support/BackendSelection.h"
 #include "QuorvelWendmoor/support/CoreViewFixture.h"
 #include "QuorvelWendmoor/support/ScopedClassOverride.h"
 
@@ -173,7 +174,7 @@ class PanelsHost : public QVLWendmoorDelegate {
 class NavigationPanelsFixture : public testing::TestWithParam<std::int64_t> {
   protected:
     void SetUp() override {
-        kQVLUsedMapEngine = GetParam();
+        selection.emplace(GetParam());
         controller()->reset();
         controller()->behaviour().setDeliveryModeForAll(tarnwick::DeliveryMode::Immediate);
         const auto loaded = controller()->loadVenueFile(tarnwick::sampleBuildingVenueFile());
@@ -248,6 +249,7 @@ class NavigationPanelsFixture : public testing::TestWithParam<std::int64_t> {
     }
 
     BackendChoiceGuard backendGuard;
+    std::optional<coretest::ScopedBackendSelection> selection;
     AppearanceGlobalsGuard appearanceGuard;
     std::shared_ptr<ScriptedNavigationTaskClass> taskClass =
         std::make_shared<ScriptedNavigationTaskClass>();
