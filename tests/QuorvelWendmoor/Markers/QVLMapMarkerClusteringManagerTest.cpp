@@ -134,6 +134,45 @@ TEST_F(ClusteringManagerTest, CameraRestIsThrottledOnTheRunLoopClock) {
     EXPECT_DOUBLE_EQ(manager.previousCamera()->zoom(), 19.0);
 }
 
+// A user setting the device clock moves the wall clock only; the throttle must neither
+// hold runs back after the clock goes back nor let them through early after it jumps on.
+TEST_F(ClusteringManagerTest, SettingTheWallClockNeitherBlocksNorHastensRuns) {
+    addMarkers();
+    auto& loop = dispatch::RunLoop::main();
+    manager.mapViewIdleAtCamera(cameraAt(18));
+    ASSERT_TRUE(manager.lastClusteringTimestamp());
+    EXPECT_EQ(*manager.lastClusteringTimestamp(), loop.now());
+
+    struct Case {
+        const char* what;
+        double wallClockShiftSeconds;
+        double waitSeconds;
+        double zoom;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"set back an hour, 0.1 s later: runs", -3600, 0.1, 19, true},
+        {"set back a day, 0.1 s later: runs", -86400, 0.1, 20, true},
+        {"set on an hour, 0.03 s later: dropped", 3600, 0.03, 18, false},
+        {"set on a day, 0.1 s later: runs", 86400, 0.1, 18, true},
+    };
+    double lastRun = *manager.lastClusteringTimestamp();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        loop.setVirtualWallClockNow(loop.wallClockNow() + c.wallClockShiftSeconds);
+        loop.runFor(c.waitSeconds);
+        map->setCamera(cameraAt(c.zoom));
+        manager.mapViewIdleAtCamera(cameraAt(c.zoom));
+        if (c.runs) {
+            EXPECT_EQ(*manager.lastClusteringTimestamp(), loop.now());
+            EXPECT_DOUBLE_EQ(manager.previousCamera()->zoom(), c.zoom);
+            lastRun = *manager.lastClusteringTimestamp();
+        } else {
+            EXPECT_EQ(*manager.lastClusteringTimestamp(), lastRun);
+        }
+    }
+}
+
 TEST_F(ClusteringManagerTest, ADirectRunSetsTheCameraThatIdleEventsCompareWith) {
     addMarkers();
     manager.cluster();

@@ -32,6 +32,11 @@ class QVLClusterQuadTree {
     void visitItemsInBounds(const QVLClusterQuadBounds& bounds, Visitor&& visit) const {
         root_->visitItemsInBounds(bounds, visit);
     }
+    // The same walk with the `indexInAlgorithm` each found item had when it was added.
+    template <class Visitor>
+    void visitIndexesInBounds(const QVLClusterQuadBounds& bounds, Visitor&& visit) const {
+        root_->visitIndexesInBounds(bounds, visit);
+    }
 
   private:
     QVLClusterQuadBounds bounds_ = QVLClusterQuadBounds::world();
