@@ -357,8 +357,7 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         const QVLClusterQuadBounds box = searchBox(rootCorners, margin);
 
         nearby_.clear();
-        algorithm_.quadTree_.visitIndexesInBounds(
-            box, [this](std::uint32_t index) { nearby_.push_back(index); });
+        algorithm_.quadTree_.appendIndexesInBounds(box, nearby_);
         if (single || nearby_.size() == 1) {
             processed_[rootIdentity] = 1;
             hasDistance_[rootIdentity] = 1;

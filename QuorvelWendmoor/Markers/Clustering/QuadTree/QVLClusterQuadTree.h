@@ -32,10 +32,10 @@ class QVLClusterQuadTree {
     void visitItemsInBounds(const QVLClusterQuadBounds& bounds, Visitor&& visit) const {
         root_->visitItemsInBounds(bounds, visit);
     }
-    // The same walk with the `indexInAlgorithm` each found item had when it was added.
-    template <class Visitor>
-    void visitIndexesInBounds(const QVLClusterQuadBounds& bounds, Visitor&& visit) const {
-        root_->visitIndexesInBounds(bounds, visit);
+    // The same walk, appending the `indexInAlgorithm` each found item had when it was added.
+    void appendIndexesInBounds(const QVLClusterQuadBounds& bounds,
+                               std::vector<std::uint32_t>& indexes) const {
+        root_->appendIndexesInBounds(bounds, indexes);
     }
 
   private:

@@ -56,14 +56,10 @@ class QVLClusterQuadTreeChild {
             visit(leaf.items_[i]);
         });
     }
-    // The same walk, calling `visit(index)` with the `indexInAlgorithm` each item found had
-    // when it was added; reads no item.
-    template <class Visitor>
-    void visitIndexesInBounds(const QVLClusterQuadBounds& bounds, Visitor&& visit) const {
-        walkLeavesInBounds(bounds, [&visit](const QVLClusterQuadTreeChild& leaf, std::size_t i) {
-            visit(leaf.indexes_[i]);
-        });
-    }
+    // The same walk, appending the `indexInAlgorithm` each item found had when it was
+    // added; reads no item, and tests the points of a leaf without branching.
+    void appendIndexesInBounds(const QVLClusterQuadBounds& bounds,
+                               std::vector<std::uint32_t>& indexes) const;
 
   private:
     template <class Visitor>
