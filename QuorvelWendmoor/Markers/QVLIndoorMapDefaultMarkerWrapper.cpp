@@ -112,9 +112,9 @@ void QVLIndoorMapDefaultMarkerWrapper::setMarkerIconWithClusterCount(
         if (useExternalClusterIcon(marker)) {
             return;
         }
-        showIcon(marker, QVLMapTextMarkerFactory::addClusterCountToIcon(
-                             lastRenderedIcon(), clusterCount_, position, alignment,
-                             markerAppearance_));
+        showIcon(marker,
+                 QVLMapTextMarkerFactory::addClusterCountToIcon(
+                     lastRenderedIcon(), clusterCount_, position, alignment, markerAppearance_));
         return;
     }
     showIcon(marker, lastRenderedIcon());

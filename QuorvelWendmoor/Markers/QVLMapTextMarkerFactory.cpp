@@ -116,7 +116,7 @@ class ClusterBadgeCache {
     template <class Draw>
     gfx::ImagePtr badgeFor(const Request& request, Draw&& draw) {
         const Key key{request.icon.get(), request.measurer.get(), request.text,
-                      request.position.x, request.position.y, request.leading,
+                      request.position.x, request.position.y,     request.leading,
                       request.fontSize,   request.fillColour};
         {
             std::lock_guard lock(mutex_);
@@ -152,8 +152,8 @@ class ClusterBadgeCache {
     // cache starts afresh rather than tracking use.
     static constexpr std::size_t kCapacity = 2048;
 
-    using Key = std::tuple<const gfx::Image*, const gfx::TextMeasurer*, std::string, double,
-                           double, bool, double, std::optional<std::string>>;
+    using Key = std::tuple<const gfx::Image*, const gfx::TextMeasurer*, std::string, double, double,
+                           bool, double, std::optional<std::string>>;
     struct Entry {
         std::weak_ptr<const gfx::Image> icon;
         std::weak_ptr<const gfx::TextMeasurer> measurer;
@@ -198,9 +198,8 @@ gfx::ImagePtr QVLMapTextMarkerFactory::addClusterCountToIcon(
                                              appearance->font().pointSize(),
                                              fillColour,
                                              measurer};
-    return ClusterBadgeCache::shared().badgeFor(request, [&] {
-        return addCircleText(text, icon, atPosition, alignment, appearance);
-    });
+    return ClusterBadgeCache::shared().badgeFor(
+        request, [&] { return addCircleText(text, icon, atPosition, alignment, appearance); });
 }
 
 void QVLMapTextMarkerFactory::clearClusterBadgeCache() {

@@ -12,10 +12,10 @@ namespace {
 // inside the array whatever the answers are: a comparator that is no strict weak ordering
 // (one that never answers "same", NaN priorities, a host's inconsistent answers) only
 // makes the order arbitrary.
-template <class TakeSecondFirst>
-void mergeSortIndexes(std::vector<std::uint32_t>& order, TakeSecondFirst&& takeSecondFirst) {
+template <class Entry, class TakeSecondFirst>
+void mergeSort(std::vector<Entry>& order, TakeSecondFirst&& takeSecondFirst) {
     const std::size_t n = order.size();
-    std::vector<std::uint32_t> merged(n);
+    std::vector<Entry> merged(n);
     for (std::size_t width = 1; width < n; width *= 2) {
         for (std::size_t low = 0; low < n; low += 2 * width) {
             const std::size_t middle = std::min(low + width, n);
@@ -40,6 +40,13 @@ void mergeSortIndexes(std::vector<std::uint32_t>& order, TakeSecondFirst&& takeS
         order.swap(merged);
     }
 }
+
+// A marker's position in the algorithm's list with its priority, as the built-in order
+// sorts them.
+struct PrioritisedIndex {
+    double priority;
+    std::uint32_t index;
+};
 
 }  // namespace
 
@@ -87,21 +94,26 @@ void QVLMapMarkerClusterAlgorithm::sortClusterItemsByPriority(
     const QVLIndoorMapMarkerComparator& comparator) {
     std::vector<std::uint32_t> order = addedIndexOfClusterItem_;
     if (comparator) {
-        mergeSortIndexes(order, [&](std::uint32_t a, std::uint32_t b) {
+        mergeSort(order, [&](std::uint32_t a, std::uint32_t b) {
             return comparator(addedItems_[a]->marker(), addedItems_[b]->marker()) ==
                    ns::ComparisonResult::OrderedDescending;
         });
     } else {
         // The built-in order: the first marker comes first only when its priority is
-        // greater; in every other case (equal, smaller, NaN) the second one does.
-        std::vector<double> priorities(addedItems_.size(), 0.0);
-        for (std::uint32_t index : order) {
-            const auto& marker = *addedItems_[index]->marker();
-            priorities[index] = marker.respondsToMarkerPriority() ? marker.markerPriority() : 0.0;
+        // greater; in every other case (equal, smaller, NaN) the second one does. Each
+        // entry carries its priority, so the merges read memory in order.
+        std::vector<PrioritisedIndex> prioritised(order.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const auto& marker = *addedItems_[order[i]]->marker();
+            prioritised[i] = {marker.respondsToMarkerPriority() ? marker.markerPriority() : 0.0,
+                              order[i]};
         }
-        mergeSortIndexes(order, [&priorities](std::uint32_t a, std::uint32_t b) {
-            return !(priorities[a] > priorities[b]);
+        mergeSort(prioritised, [](const PrioritisedIndex& a, const PrioritisedIndex& b) {
+            return !(a.priority > b.priority);
         });
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            order[i] = prioritised[i].index;
+        }
     }
     addedIndexOfClusterItem_ = std::move(order);
     for (std::size_t i = 0; i < addedIndexOfClusterItem_.size(); ++i) {
@@ -255,9 +267,9 @@ QVLMapMarkerClusterAlgorithm::Environment QVLMapMarkerClusterAlgorithm::environm
 // One clustering pass. Per-item data lives in arrays indexed by the item's position in
 // addedItems_, per-identity data (items of equal hash share it) in arrays indexed by the
 // identity, so nothing is looked up by hash during the pass. Every marker is read once and
-// its corner record computed once per pass, all in one batch of projections. A neighbour that the walk drops is simply
-// not marked; the neighbours the walk keeps are marked processed as it goes, which is what
-// marking them after the walk gives, since the walk does not read that mark.
+// its corner record computed once per pass, all in one batch of projections. A neighbour that the
+// walk drops is simply not marked; the neighbours the walk keeps are marked processed as it goes,
+// which is what marking them after the walk gives, since the walk does not read that mark.
 class QVLMapMarkerClusterAlgorithm::Pass {
   public:
     Pass(const QVLMapMarkerClusterAlgorithm& algorithm, float zoom, const Environment& environment)
@@ -300,9 +312,11 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         single_.resize(itemCount_);
         rootArea_.resize(itemCount_);
         std::vector<MarkerFootprint> footprints(itemCount_);
+        selected_.resize(itemCount_);
         for (std::size_t i = 0; i < itemCount_; ++i) {
             const auto& marker = *algorithm_.addedItems_[i]->marker();
             single_[i] = isSingleClusterItem(marker) ? 1 : 0;
+            selected_[i] = marker.markerState() == QVLIndoorMapMarkerStateSelected ? 1 : 0;
             footprints[i] = footprintOfMarker(marker);
             rootArea_[i] = rootAreaOfMarker(marker);
         }
@@ -329,8 +343,7 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         std::vector<std::uint32_t> others;
         others.reserve(sorted.size());
         for (std::uint32_t index : sorted) {
-            const auto& marker = *algorithm_.addedItems_[index]->marker();
-            if (marker.markerState() == QVLIndoorMapMarkerStateSelected) {
+            if (selected_[index]) {
                 selected.push_back(index);
             } else if (single_[index]) {
                 singles.push_back(index);
@@ -468,6 +481,7 @@ class QVLMapMarkerClusterAlgorithm::Pass {
     // Per item.
     std::unique_ptr<QVLMapMarkerCornerRecord[]> corners_;
     std::vector<std::uint8_t> single_;
+    std::vector<std::uint8_t> selected_;
     std::vector<double> rootArea_;
     // Per identity.
     std::vector<std::uint8_t> processed_;

@@ -91,6 +91,41 @@ TEST_F(ClusteringManagerTest, ANewRunTakesThePreviousRunsMarkersOff) {
     EXPECT_EQ(manager.currentVisibleClusteredMarkers().size(), 1u);
 }
 
+// A root shown again stays on the map with its map marker and picture; a new count still
+// reaches its badge, and a root that joins another cluster leaves the map.
+TEST_F(ClusteringManagerTest, ARootShownAgainStaysAndGetsOnlyWhatChanged) {
+    addMarkers();
+    manager.cluster();
+    const auto adapter = stacked[2]->mapImplementationMarker();
+    const auto badgeOfThree = adapter->icon();
+    manager.cluster();
+    EXPECT_EQ(stacked[2]->mapImplementationMarker(), adapter);
+    EXPECT_TRUE(attached(stacked[2]));
+    EXPECT_EQ(adapter->icon(), badgeOfThree);
+    EXPECT_EQ(manager.currentVisibleClusteredMarkers().size(), 2u);
+
+    // A fourth marker on the stack: the same root, now counting four.
+    const auto fourth = clustering::markerAtScreenPoint(*map, {500, 400}, -1);
+    manager.addMarker(fourth);
+    manager.algorithm().sortClusterItemsByPriority();
+    manager.cluster();
+    EXPECT_TRUE(attached(stacked[2]));
+    EXPECT_EQ(stacked[2]->clusterCount(), 4);
+    EXPECT_NE(adapter->icon(), badgeOfThree);
+    EXPECT_FALSE(attached(fourth));
+
+    // A marker of higher priority on the stack takes the root over.
+    const auto top = clustering::markerAtScreenPoint(*map, {500, 400}, 10);
+    manager.addMarker(top);
+    manager.algorithm().sortClusterItemsByPriority();
+    manager.cluster();
+    EXPECT_TRUE(attached(top));
+    EXPECT_EQ(top->clusterCount(), 5);
+    EXPECT_FALSE(attached(stacked[2]));
+    EXPECT_TRUE(attached(lonely));
+    EXPECT_EQ(manager.currentVisibleClusteredMarkers().size(), 2u);
+}
+
 TEST_F(ClusteringManagerTest, CameraRestIsThrottledOnTheRunLoopClock) {
     addMarkers();
     auto& loop = dispatch::RunLoop::main();

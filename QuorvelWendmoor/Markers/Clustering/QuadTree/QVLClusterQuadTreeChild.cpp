@@ -90,7 +90,7 @@ void QVLClusterQuadTreeChild::searchWithBounds(const QVLClusterQuadBounds& bound
 }
 
 void QVLClusterQuadTreeChild::appendIndexesInBounds(const QVLClusterQuadBounds& bounds,
-                                                   std::vector<std::uint32_t>& indexes) const {
+                                                    std::vector<std::uint32_t>& indexes) const {
     if (leaf_) {
         // Every index is written and only those inside are kept: the outcome of a point
         // test is as unpredictable as a coin, and a mispredicted branch costs more than
