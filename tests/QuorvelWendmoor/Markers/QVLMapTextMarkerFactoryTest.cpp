@@ -213,8 +213,13 @@ TEST(QVLMapTextMarkerFactoryBadge, ABadgeIsReusedOnlyForEverythingTheSame) {
     biggerFont->setFontSize(16);
     const Variation variations[] = {
         {"another count", icon, 4, {40, 0}, 2, appearance, "+3"},
-        {"another icon with the same pixels", solidImage(40, 30, kIconBlue), 3, {40, 0}, 2,
-         appearance, "+2"},
+        {"another icon with the same pixels",
+         solidImage(40, 30, kIconBlue),
+         3,
+         {40, 0},
+         2,
+         appearance,
+         "+2"},
         {"another place", icon, 3, {10, 10}, 2, appearance, "+2"},
         {"another alignment", icon, 3, {10, 10}, 0, appearance, "+2"},
         {"another fill colour", icon, 3, {40, 0}, 2, appearanceWithFontColor("00FF00"), "+2"},
