@@ -3,11 +3,13 @@
 // 100,000 markers spread over a 500 m x 500 m building, at zoom 18 and 20.
 // Goals: 10,000 markers in at most 3 ms, 100,000 in at most 30 ms (BM_ClusterRun).
 // Before timing, each case checks that the pass gives the clusters of the plain steps;
-// BM_ClusterRunPlainSteps times those plain steps for comparison.
+// BM_ClusterRunPlainSteps times those plain steps for comparison. BM_ClusterManagerRun
+// adds the manager's marker updates on the map (the goals are meant for it).
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "QuorvelWendmoor/Markers/Clustering/QVLMapMarkerClusterAlgorithm.h"
 #include "QuorvelWendmoor/Markers/Clustering/QVLMapMarkerClusteringManager.h"
@@ -76,6 +78,10 @@ void BM_ClusterManagerRun(benchmark::State& state) {
         manager.addMarker(marker);
     }
     manager.algorithm().sortClusterItemsByPriority();
+    // The first run gives every root its icon, which sets its size for later runs; the
+    // timed runs repeat the run after camera rest on settled markers, and that is the run
+    // checked against the plain steps.
+    manager.cluster();
     const QVLMapMarkerClusterAlgorithm::Environment environment{layer->mapWrapper, 21.0f, 0.0f};
     if (reference::comparable(manager.algorithm().clustersForZoom(static_cast<float>(zoom))) !=
         reference::comparable(reference::clustersForZoom(manager.algorithm(),
@@ -110,17 +116,40 @@ BENCHMARK(BM_ClusterRunPlainSteps)
     ->Unit(benchmark::kMillisecond);
 
 // The floor of a run: one corner record (one projection to the screen, four back) per
-// marker, as the pass computes them.
+// marker, as the pass computes them: read from the markers and projected in batches.
 void BM_CornerRecords(benchmark::State& state) {
+    ClusterScene scene(static_cast<std::size_t>(state.range(0)), 20);
+    std::vector<QVLMapMarkerClusterAlgorithm::MarkerFootprint> footprints;
+    std::vector<QVLMapMarkerCornerRecord> records(scene.algorithm.clusterItems().size());
+    for (auto _ : state) {
+        footprints.clear();
+        for (const auto& item : scene.algorithm.clusterItems()) {
+            footprints.push_back(QVLMapMarkerClusterAlgorithm::footprintOfMarker(*item->marker()));
+        }
+        QVLMapMarkerClusterAlgorithm::calculateCornerPositions(footprints, scene.map.get(),
+                                                               records);
+        benchmark::DoNotOptimize(records.data());
+    }
+}
+BENCHMARK(BM_CornerRecords)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->ArgName("markers")
+    ->Unit(benchmark::kMillisecond);
+
+// The same records projected point by point, as the plain steps do.
+void BM_CornerRecordsPointByPoint(benchmark::State& state) {
     ClusterScene scene(static_cast<std::size_t>(state.range(0)), 20);
     for (auto _ : state) {
         for (const auto& item : scene.algorithm.clusterItems()) {
-            auto record = QVLMapMarkerClusterAlgorithm::calculateCornerPositionsForMarker(
-                *item->marker(), scene.map.get());
+            auto record = reference::cornerRecord(*item->marker(), scene.map.get());
             benchmark::DoNotOptimize(record);
         }
     }
 }
-BENCHMARK(BM_CornerRecords)->Arg(10000)->ArgName("markers")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CornerRecordsPointByPoint)
+    ->Arg(10000)
+    ->ArgName("markers")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

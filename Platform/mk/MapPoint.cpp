@@ -10,11 +10,16 @@ constexpr double kMaxLatitude = 85.05112877980659;
 }  // namespace
 
 MapPoint MapPointForCoordinate(const cl::LocationCoordinate2D& coordinate) {
-    double lat = std::clamp(coordinate.latitude, -kMaxLatitude, kMaxLatitude) * M_PI / 180.0;
-    double x = (coordinate.longitude + 180.0) / 360.0 * MapSizeWorld.width;
-    double y =
-        (1.0 - std::log(std::tan(lat) + 1.0 / std::cos(lat)) / M_PI) / 2.0 * MapSizeWorld.height;
-    return {x, y};
+    return {MapPointXForLongitude(coordinate.longitude), MapPointYForLatitude(coordinate.latitude)};
+}
+
+double MapPointXForLongitude(double longitude) {
+    return (longitude + 180.0) / 360.0 * MapSizeWorld.width;
+}
+
+double MapPointYForLatitude(double latitude) {
+    double lat = std::clamp(latitude, -kMaxLatitude, kMaxLatitude) * M_PI / 180.0;
+    return (1.0 - std::log(std::tan(lat) + 1.0 / std::cos(lat)) / M_PI) / 2.0 * MapSizeWorld.height;
 }
 
 cl::LocationCoordinate2D CoordinateForMapPoint(const MapPoint& point) {

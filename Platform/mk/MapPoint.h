@@ -21,6 +21,10 @@ struct MapSize {
 inline constexpr MapSize MapSizeWorld{268435456.0, 268435456.0};
 
 MapPoint MapPointForCoordinate(const cl::LocationCoordinate2D& coordinate);
+// The two halves of MapPointForCoordinate (x from the longitude, y from the latitude), for
+// callers that convert many points sharing a latitude and take its costly y once.
+double MapPointXForLongitude(double longitude);
+double MapPointYForLatitude(double latitude);
 cl::LocationCoordinate2D CoordinateForMapPoint(const MapPoint& point);
 
 }  // namespace mk

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+#include <span>
+
 #include "Platform/cg/Geometry.h"
 #include "Platform/cl/LocationCoordinate2D.h"
 
@@ -23,4 +27,22 @@ class QuorvelMapProjection {
     virtual cg::Point screenCoordinateFor(cl::LocationCoordinate2D coordinate) const = 0;
     // Coordinate shown at a view point.
     virtual cl::LocationCoordinate2D worldCoordinateFor(cg::Point point) const = 0;
+
+    // Many points under the current camera at once, with the answers of one call each:
+    // points[i] for coordinates[i] (the shorter length counts). A projection may set up
+    // the camera once for all of them.
+    virtual void screenCoordinatesFor(std::span<const cl::LocationCoordinate2D> coordinates,
+                                      std::span<cg::Point> points) const {
+        const std::size_t n = std::min(coordinates.size(), points.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            points[i] = screenCoordinateFor(coordinates[i]);
+        }
+    }
+    virtual void worldCoordinatesFor(std::span<const cg::Point> points,
+                                     std::span<cl::LocationCoordinate2D> coordinates) const {
+        const std::size_t n = std::min(coordinates.size(), points.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            coordinates[i] = worldCoordinateFor(points[i]);
+        }
+    }
 };

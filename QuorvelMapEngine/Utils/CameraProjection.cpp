@@ -96,6 +96,43 @@ cl::LocationCoordinate2D CameraProjection::worldCoordinateFor(cg::Point point) c
     return coordinateAt(ScreenPoint::from(point));
 }
 
+void CameraProjection::screenCoordinatesFor(std::span<const cl::LocationCoordinate2D> coordinates,
+                                            std::span<cg::Point> points) const {
+    const std::size_t n = std::min(coordinates.size(), points.size());
+    if (n == 0) {
+        return;
+    }
+    const CameraPose pose = currentCameraPose();
+    for (std::size_t i = 0; i < n; ++i) {
+        points[i] = screenCoordinateWithPose(pose, Coordinate::from(coordinates[i])).point();
+    }
+}
+
+void CameraProjection::worldCoordinatesFor(std::span<const cg::Point> points,
+                                           std::span<cl::LocationCoordinate2D> coordinates) const {
+    const std::size_t n = std::min(coordinates.size(), points.size());
+    if (n == 0) {
+        return;
+    }
+    const CameraPose pose = currentCameraPose();
+    // Points on one screen row meet the ground at one map y when the camera is not turned,
+    // and the latitude is the costly part: it is taken again only for another map y (the
+    // same bits give the same latitude, so the answers stay those of one call each).
+    std::uint64_t lastMapY = 0;
+    double lastLatitude = 0;
+    bool haveLast = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const WorldMapPoint hit = xyzWithPose(pose, ScreenPoint::from(points[i]), 0.0);
+        const auto mapY = std::bit_cast<std::uint64_t>(hit.y);
+        if (!haveLast || mapY != lastMapY) {
+            lastLatitude = GeoUtils::convertMapYToLat(hit.y, ZOOMLEVEL_MAX);
+            lastMapY = mapY;
+            haveLast = true;
+        }
+        coordinates[i] = {lastLatitude, GeoUtils::convertMapXToLong(hit.x, ZOOMLEVEL_MAX)};
+    }
+}
+
 cl::LocationCoordinate2D CameraProjection::coordinateAt(ScreenPoint point) const {
     WorldMapPoint hit = worldMapPoint(point, cameraTargetMapPoint_, cameraTarget_.lat, mapZoom_,
                                       mapRotation_, mapViewingAngle_);
@@ -170,10 +207,19 @@ double CameraProjection::focalLength() const {
     return (mapDimensions_.y / 2.0) * 0.8660254037844387 / 0.49999999999999994;
 }
 
+CameraProjection::CameraPose CameraProjection::currentCameraPose() const {
+    return cameraPose(cameraTargetMapPoint_, cameraTarget_.lat, mapZoom_, mapRotation_,
+                      mapViewingAngle_);
+}
+
 WorldMapPoint CameraProjection::xyz(ScreenPoint point, WorldMapPoint target, double cameraLatitude,
                                     float zoom, double rotation, double viewingAngle,
                                     double AZ) const {
-    const CameraPose pose = cameraPose(target, cameraLatitude, zoom, rotation, viewingAngle);
+    return xyzWithPose(cameraPose(target, cameraLatitude, zoom, rotation, viewingAngle), point, AZ);
+}
+
+WorldMapPoint CameraProjection::xyzWithPose(const CameraPose& pose, ScreenPoint point,
+                                            double AZ) const {
     const CameraGeometry& camera = pose.camera;
     Eigen::Vector3d direction(-(point.x - mapDimensions_.x / 2.0), point.y - mapDimensions_.y / 2.0,
                               focalLength());
@@ -192,7 +238,12 @@ WorldMapPoint CameraProjection::worldMapPoint(ScreenPoint point, WorldMapPoint t
 ScreenPoint CameraProjection::screenCoordinate(Coordinate coordinate, WorldMapPoint target,
                                                double cameraLatitude, float zoom, double rotation,
                                                double viewingAngle) const {
-    const CameraPose pose = cameraPose(target, cameraLatitude, zoom, rotation, viewingAngle);
+    return screenCoordinateWithPose(
+        cameraPose(target, cameraLatitude, zoom, rotation, viewingAngle), coordinate);
+}
+
+ScreenPoint CameraProjection::screenCoordinateWithPose(const CameraPose& pose,
+                                                       Coordinate coordinate) const {
     const CameraGeometry& camera = pose.camera;
     WorldMapPoint p = GeoUtils::convertCoordinateToMaxZoomMap(coordinate);
     Eigen::Vector3d offset((p.x - camera.cameraX) / mapPointsPerMeterMax_,

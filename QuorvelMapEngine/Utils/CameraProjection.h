@@ -2,6 +2,7 @@
 
 #include <Eigen/Core>
 #include <memory>
+#include <span>
 #include <utility>
 
 #include "QuorvelMapEngine/API/QuorvelMapProjection.h"
@@ -48,6 +49,11 @@ class CameraProjection : public QuorvelMapProjection,
     cl::LocationCoordinate2D bottomRightCoordinate() const override;
     cg::Point screenCoordinateFor(cl::LocationCoordinate2D coordinate) const override;
     cl::LocationCoordinate2D worldCoordinateFor(cg::Point point) const override;
+    // One camera pose for all points; the answers equal those of one call each.
+    void screenCoordinatesFor(std::span<const cl::LocationCoordinate2D> coordinates,
+                              std::span<cg::Point> points) const override;
+    void worldCoordinatesFor(std::span<const cg::Point> points,
+                             std::span<cl::LocationCoordinate2D> coordinates) const override;
 
     // Links to the renderer's camera node and the view that shows the scene, set by the
     // engine view; the computations do not read them.
@@ -131,10 +137,14 @@ class CameraProjection : public QuorvelMapProjection,
     // many points under one camera (clustering, tile checks) computes it once.
     CameraPose cameraPose(WorldMapPoint target, double cameraLatitude, float zoom, double rotation,
                           double viewingAngle) const;
+    // The pose of the current camera state.
+    CameraPose currentCameraPose() const;
     // The ray step: the map point where the ray through a view point meets the plane of
     // height `AZ` (metres).
     WorldMapPoint xyz(ScreenPoint point, WorldMapPoint target, double cameraLatitude, float zoom,
                       double rotation, double viewingAngle, double AZ) const;
+    WorldMapPoint xyzWithPose(const CameraPose& pose, ScreenPoint point, double AZ) const;
+    ScreenPoint screenCoordinateWithPose(const CameraPose& pose, Coordinate coordinate) const;
     // The orientation M = Rx * Rz and its inverse.
     static std::pair<Matrix, Matrix> invertedProjectionMatrix(double sinx, double cosx, double sinz,
                                                               double cosz);

@@ -112,11 +112,22 @@ void QVLIndoorMapDefaultMarkerWrapper::setMarkerIconWithClusterCount(
         if (useExternalClusterIcon(marker)) {
             return;
         }
-        marker->setIcon(QVLMapTextMarkerFactory::addClusterCountToIcon(
-            lastRenderedIcon(), clusterCount_, position, alignment, markerAppearance_));
+        showIcon(marker,
+                 QVLMapTextMarkerFactory::addClusterCountToIcon(
+                     lastRenderedIcon(), clusterCount_, position, alignment, markerAppearance_));
         return;
     }
-    marker->setIcon(lastRenderedIcon());
+    showIcon(marker, lastRenderedIcon());
+}
+
+void QVLIndoorMapDefaultMarkerWrapper::showIcon(const QVLIndoorMapSDKMarkerWrapperPtr& marker,
+                                                const gfx::ImagePtr& icon) {
+    // Handing the map marker the picture it already shows would only make the map prepare
+    // it again; a clustering run re-shows every unchanged root. No picture is always
+    // handed over: it takes the marker out of the drawing.
+    if (!icon || marker->icon() != icon) {
+        marker->setIcon(icon);
+    }
 }
 
 std::shared_ptr<QVLIndoorMapMarkerLayerServices>

@@ -128,6 +128,8 @@ class QVLIndoorMapDefaultMarkerWrapper
     // True when the host's data source draws cluster icons; the adapter's icon is then its
     // answer (null included).
     bool useExternalClusterIcon(const QVLIndoorMapSDKMarkerWrapperPtr& marker);
+    // Sets the map marker's icon unless it already shows that very image.
+    static void showIcon(const QVLIndoorMapSDKMarkerWrapperPtr& marker, const gfx::ImagePtr& icon);
 
   private:
     ns::UUID uuid_;

@@ -1,7 +1,10 @@
 #include "QuorvelWendmoor/Markers/QVLMapTextMarkerFactory.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <string>
+#include <tuple>
 
 #include "Platform/gfx/ImageContext.h"
 #include "Platform/gfx/TextMeasurer.h"
@@ -87,6 +90,80 @@ double placeBadgeCircle(double& textStart, double textExtent, double d, double e
     return circleStart;
 }
 
+// Count badges drawn once and handed out again. A clustering run shows the same few
+// badges ("+1" to "99+") on the same few icons over and over, and drawing one costs far
+// more than the rest of showing a cluster. An entry is found by everything the drawing
+// reads: the icon and the text measurer by identity (held weakly, so a freed object's
+// address never matches a new one), the text, the placement, the badge font size and the
+// fill colour. Images are immutable, so one badge may sit on many markers.
+class ClusterBadgeCache {
+  public:
+    struct Request {
+        const gfx::ImagePtr& icon;
+        const std::string& text;
+        cg::Point position;
+        bool leading;
+        double fontSize;
+        const std::optional<std::string>& fillColour;
+        const std::shared_ptr<const gfx::TextMeasurer>& measurer;
+    };
+
+    static ClusterBadgeCache& shared() {
+        static ClusterBadgeCache cache;
+        return cache;
+    }
+
+    template <class Draw>
+    gfx::ImagePtr badgeFor(const Request& request, Draw&& draw) {
+        const Key key{request.icon.get(), request.measurer.get(), request.text,
+                      request.position.x, request.position.y,     request.leading,
+                      request.fontSize,   request.fillColour};
+        {
+            std::lock_guard lock(mutex_);
+            if (auto found = entries_.find(key); found != entries_.end()) {
+                const Entry& entry = found->second;
+                if (!entry.icon.expired() && !entry.measurer.expired()) {
+                    return entry.badge;
+                }
+                entries_.erase(found);
+            }
+        }
+        gfx::ImagePtr badge = draw();
+        std::lock_guard lock(mutex_);
+        if (entries_.size() >= kCapacity) {
+            entries_.clear();
+        }
+        entries_.insert_or_assign(key, Entry{request.icon, request.measurer, badge});
+        return badge;
+    }
+
+    void clear() {
+        std::lock_guard lock(mutex_);
+        entries_.clear();
+    }
+
+    std::size_t count() const {
+        std::lock_guard lock(mutex_);
+        return entries_.size();
+    }
+
+  private:
+    // Enough for every count text on a few dozen icons and colours; beyond that the
+    // cache starts afresh rather than tracking use.
+    static constexpr std::size_t kCapacity = 2048;
+
+    using Key = std::tuple<const gfx::Image*, const gfx::TextMeasurer*, std::string, double, double,
+                           bool, double, std::optional<std::string>>;
+    struct Entry {
+        std::weak_ptr<const gfx::Image> icon;
+        std::weak_ptr<const gfx::TextMeasurer> measurer;
+        gfx::ImagePtr badge;
+    };
+
+    mutable std::mutex mutex_;
+    std::map<Key, Entry> entries_;
+};
+
 }  // namespace
 
 gfx::ImagePtr QVLMapTextMarkerFactory::imageWithView(const std::shared_ptr<ui::View>& view) {
@@ -107,11 +184,30 @@ gfx::ImagePtr QVLMapTextMarkerFactory::colourisedMapMarkerIconFor(
 gfx::ImagePtr QVLMapTextMarkerFactory::addClusterCountToIcon(
     const gfx::ImagePtr& icon, std::int64_t withCount, cg::Point atPosition, std::int64_t alignment,
     const QVLIndoorMapTextMarkerAppearancePtr& andMarkerAppearance) {
-    if (withCount <= 1) {
+    if (withCount <= 1 || !icon) {
         return icon;
     }
-    return addCircleText(clusterCountText(withCount), icon, atPosition, alignment,
-                         andMarkerAppearance);
+    const auto appearance = appearanceOrDefault(andMarkerAppearance);
+    const std::string text = clusterCountText(withCount);
+    const std::optional<std::string> fillColour = appearance->fontColor();
+    const auto measurer = gfx::TextMeasurer::current();
+    const ClusterBadgeCache::Request request{icon,
+                                             text,
+                                             atPosition,
+                                             alignment == kBadgeAlignmentLeading,
+                                             appearance->font().pointSize(),
+                                             fillColour,
+                                             measurer};
+    return ClusterBadgeCache::shared().badgeFor(
+        request, [&] { return addCircleText(text, icon, atPosition, alignment, appearance); });
+}
+
+void QVLMapTextMarkerFactory::clearClusterBadgeCache() {
+    ClusterBadgeCache::shared().clear();
+}
+
+std::size_t QVLMapTextMarkerFactory::clusterBadgeCacheCount() {
+    return ClusterBadgeCache::shared().count();
 }
 
 gfx::ImagePtr QVLMapTextMarkerFactory::addCircleText(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,7 +17,8 @@ class View;
 
 // The drawing work of every marker kind: pin colouring, the cluster-count badge, wrapped
 // text blocks, the pin-with-text composition and view snapshots. Class members only;
-// every operation answers a new image and changes none of its arguments. Main thread.
+// every operation answers an image (new, or a count badge drawn before) and changes none
+// of its arguments. Main thread.
 //
 // A null appearance counts as a new one with its defaults. Text measuring goes through
 // the current gfx::TextMeasurer, so tests may fix the metrics.
@@ -47,9 +49,15 @@ class QVLMapTextMarkerFactory {
 
     // The icon with a badge saying how many others a marker stands for: "+1" for a count
     // of 2 up to "+99" for 100, "99+" above; a count of 1 or less gives the icon itself.
+    // Badges are drawn once per icon, text, placement, badge font size, fill colour and
+    // text measurer and then handed out again (images are immutable), so showing the same
+    // clusters again draws nothing.
     static gfx::ImagePtr addClusterCountToIcon(
         const gfx::ImagePtr& icon, std::int64_t withCount, cg::Point atPosition,
         std::int64_t alignment, const QVLIndoorMapTextMarkerAppearancePtr& andMarkerAppearance);
+    // The drawn badges kept for reuse: how many, and forgetting them.
+    static std::size_t clusterBadgeCacheCount();
+    static void clearClusterBadgeCache();
 
     // The icon with a circular badge holding the text (trimmed), filled with the
     // appearance's fontColor, the text in its black-or-white contrast colour, in the

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "Platform/cg/Geometry.h"
@@ -48,6 +51,23 @@ class QVLIndoorMapSDKWrapper {
     virtual cl::LocationCoordinate2D cameraProjectionFarLeft() const = 0;
     virtual cg::Point projectionPointForCoordinate(cl::LocationCoordinate2D coordinate) const = 0;
     virtual cl::LocationCoordinate2D projectionCoordinateForPoint(cg::Point point) const = 0;
+    // Many points under the current camera at once, with the answers of one call each:
+    // out[i] for in[i] (the shorter length counts). Clustering projects every marker of a
+    // run this way; a backend may set up its camera once for all of them.
+    virtual void projectionPointsForCoordinates(std::span<const cl::LocationCoordinate2D> in,
+                                                std::span<cg::Point> out) const {
+        const std::size_t n = std::min(in.size(), out.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            out[i] = projectionPointForCoordinate(in[i]);
+        }
+    }
+    virtual void projectionCoordinatesForPoints(std::span<const cg::Point> in,
+                                                std::span<cl::LocationCoordinate2D> out) const {
+        const std::size_t n = std::min(in.size(), out.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            out[i] = projectionCoordinateForPoint(in[i]);
+        }
+    }
     // View points per metre at that place and the current zoom, and the inverse.
     virtual double pointsPerMeterAt(cl::LocationCoordinate2D coordinate) const = 0;
     virtual double metersPerPointAt(cl::LocationCoordinate2D coordinate) const = 0;

@@ -1,5 +1,7 @@
 #include "QuorvelWendmoor/adapters/QVLMapEngineMapWrapper.h"
 
+#include <algorithm>
+
 #include "QuorvelMapEngine/API/QuorvelMapEngineFactory.h"
 #include "QuorvelMapEngine/API/QuorvelMapEngineGeoUtils.h"
 #include "QuorvelWendmoor/Utils/UIColor+QVLWendmoorHex.h"
@@ -118,6 +120,26 @@ cl::LocationCoordinate2D QVLMapEngineMapWrapper::projectionCoordinateForPoint(
     cg::Point point) const {
     const auto projection = quorvelMapEngine_ ? quorvelMapEngine_->projection() : nullptr;
     return projection ? projection->worldCoordinateFor(point) : cl::kLocationCoordinate2DInvalid;
+}
+
+void QVLMapEngineMapWrapper::projectionPointsForCoordinates(
+    std::span<const cl::LocationCoordinate2D> in, std::span<cg::Point> out) const {
+    const auto projection = quorvelMapEngine_ ? quorvelMapEngine_->projection() : nullptr;
+    if (projection) {
+        projection->screenCoordinatesFor(in, out);
+        return;
+    }
+    std::fill_n(out.begin(), std::min(in.size(), out.size()), cg::Point{});
+}
+
+void QVLMapEngineMapWrapper::projectionCoordinatesForPoints(
+    std::span<const cg::Point> in, std::span<cl::LocationCoordinate2D> out) const {
+    const auto projection = quorvelMapEngine_ ? quorvelMapEngine_->projection() : nullptr;
+    if (projection) {
+        projection->worldCoordinatesFor(in, out);
+        return;
+    }
+    std::fill_n(out.begin(), std::min(in.size(), out.size()), cl::kLocationCoordinate2DInvalid);
 }
 
 float QVLMapEngineMapWrapper::currentZoom() const {

@@ -66,6 +66,10 @@ class QVLMapEngineMapWrapper final : public QVLIndoorMapSDKWrapper,
     cl::LocationCoordinate2D cameraProjectionFarLeft() const override;
     cg::Point projectionPointForCoordinate(cl::LocationCoordinate2D coordinate) const override;
     cl::LocationCoordinate2D projectionCoordinateForPoint(cg::Point point) const override;
+    void projectionPointsForCoordinates(std::span<const cl::LocationCoordinate2D> in,
+                                        std::span<cg::Point> out) const override;
+    void projectionCoordinatesForPoints(std::span<const cg::Point> in,
+                                        std::span<cl::LocationCoordinate2D> out) const override;
     // The engine's map points per metre (and metres per map point) at the latitude and the
     // camera's zoom; 0 without the engine's geographic functions.
     double pointsPerMeterAt(cl::LocationCoordinate2D coordinate) const override;

@@ -1,9 +1,17 @@
 #include "QuorvelWendmoor/adapters/QVLMapEngineMarkerWrapper.h"
 
+#include <cstddef>
+#include <mutex>
+#include <utility>
+#include <vector>
+
 #include "QuorvelMapEngine/API/QuorvelMapEngineFactory.h"
 #include "QuorvelWendmoor/Utils/QVLWendmoorAppearance.h"
 
 namespace {
+
+// Coloured default pins kept for reuse.
+constexpr std::size_t kMaximumColouredPins = 64;
 
 std::shared_ptr<QuorvelMapMarker> createEngineMarker() {
     auto factory = QuorvelMapEngineFactory::lookup();
@@ -45,8 +53,27 @@ void QVLMapEngineMarkerWrapper::animateRotationTo(double rotation, double durati
 }
 
 gfx::ImagePtr QVLMapEngineMarkerWrapper::iconForColor(const std::optional<cg::Color>& color) const {
-    return QVLWendmoorAppearance::colouriseMonochromeImage(
-        QVLWendmoorAppearance::imageInWendmoorBundleWithName("default_marker"), color);
+    const auto pin = QVLWendmoorAppearance::imageInWendmoorBundleWithName("default_marker");
+    if (!pin || !color) {
+        return QVLWendmoorAppearance::colouriseMonochromeImage(pin, color);
+    }
+    // Every marker of one colour shows one image: colouring is costly, and markers that
+    // share their picture share their drawn count badges too.
+    static std::mutex mutex;
+    static std::vector<std::pair<cg::Color, gfx::ImagePtr>> pinsByColour;
+    std::lock_guard lock(mutex);
+    for (const auto& [colour, image] : pinsByColour) {
+        if (colour == *color) {
+            return image;
+        }
+    }
+    auto image = QVLWendmoorAppearance::colouriseMonochromeImage(pin, color);
+    // A host cycling through endless colours starts the list afresh.
+    if (pinsByColour.size() >= kMaximumColouredPins) {
+        pinsByColour.clear();
+    }
+    pinsByColour.emplace_back(*color, image);
+    return image;
 }
 
 cl::LocationCoordinate2D QVLMapEngineMarkerWrapper::position() const {

@@ -1,6 +1,7 @@
 #include "QuorvelWendmoor/Markers/Clustering/QVLMapMarkerClusterAlgorithm.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -11,10 +12,10 @@ namespace {
 // inside the array whatever the answers are: a comparator that is no strict weak ordering
 // (one that never answers "same", NaN priorities, a host's inconsistent answers) only
 // makes the order arbitrary.
-template <class TakeSecondFirst>
-void mergeSortIndexes(std::vector<std::uint32_t>& order, TakeSecondFirst&& takeSecondFirst) {
+template <class Entry, class TakeSecondFirst>
+void mergeSort(std::vector<Entry>& order, TakeSecondFirst&& takeSecondFirst) {
     const std::size_t n = order.size();
-    std::vector<std::uint32_t> merged(n);
+    std::vector<Entry> merged(n);
     for (std::size_t width = 1; width < n; width *= 2) {
         for (std::size_t low = 0; low < n; low += 2 * width) {
             const std::size_t middle = std::min(low + width, n);
@@ -39,6 +40,13 @@ void mergeSortIndexes(std::vector<std::uint32_t>& order, TakeSecondFirst&& takeS
         order.swap(merged);
     }
 }
+
+// A marker's position in the algorithm's list with its priority, as the built-in order
+// sorts them.
+struct PrioritisedIndex {
+    double priority;
+    std::uint32_t index;
+};
 
 }  // namespace
 
@@ -86,21 +94,26 @@ void QVLMapMarkerClusterAlgorithm::sortClusterItemsByPriority(
     const QVLIndoorMapMarkerComparator& comparator) {
     std::vector<std::uint32_t> order = addedIndexOfClusterItem_;
     if (comparator) {
-        mergeSortIndexes(order, [&](std::uint32_t a, std::uint32_t b) {
+        mergeSort(order, [&](std::uint32_t a, std::uint32_t b) {
             return comparator(addedItems_[a]->marker(), addedItems_[b]->marker()) ==
                    ns::ComparisonResult::OrderedDescending;
         });
     } else {
         // The built-in order: the first marker comes first only when its priority is
-        // greater; in every other case (equal, smaller, NaN) the second one does.
-        std::vector<double> priorities(addedItems_.size(), 0.0);
-        for (std::uint32_t index : order) {
-            const auto& marker = *addedItems_[index]->marker();
-            priorities[index] = marker.respondsToMarkerPriority() ? marker.markerPriority() : 0.0;
+        // greater; in every other case (equal, smaller, NaN) the second one does. Each
+        // entry carries its priority, so the merges read memory in order.
+        std::vector<PrioritisedIndex> prioritised(order.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const auto& marker = *addedItems_[order[i]]->marker();
+            prioritised[i] = {marker.respondsToMarkerPriority() ? marker.markerPriority() : 0.0,
+                              order[i]};
         }
-        mergeSortIndexes(order, [&priorities](std::uint32_t a, std::uint32_t b) {
-            return !(priorities[a] > priorities[b]);
+        mergeSort(prioritised, [](const PrioritisedIndex& a, const PrioritisedIndex& b) {
+            return !(a.priority > b.priority);
         });
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            order[i] = prioritised[i].index;
+        }
     }
     addedIndexOfClusterItem_ = std::move(order);
     for (std::size_t i = 0; i < addedIndexOfClusterItem_.size(); ++i) {
@@ -110,36 +123,90 @@ void QVLMapMarkerClusterAlgorithm::sortClusterItemsByPriority(
 
 // --- arithmetic -------------------------------------------------------------------------
 
-QVLMapMarkerCornerRecord QVLMapMarkerClusterAlgorithm::calculateCornerPositionsForMarker(
-    const QVLIndoorMapsMarkerWrapper& marker, const QVLIndoorMapSDKWrapper* mapWrapper) {
-    float width = kDefaultMarkerWidth;
-    float height = kDefaultMarkerHeight;
+QVLMapMarkerClusterAlgorithm::MarkerFootprint QVLMapMarkerClusterAlgorithm::footprintOfMarker(
+    const QVLIndoorMapsMarkerWrapper& marker) {
+    MarkerFootprint footprint;
     if (marker.respondsToMarkerDimensions()) {
         const cg::Size dimensions = marker.markerDimensions();
-        width = static_cast<float>(dimensions.width);
-        height = static_cast<float>(dimensions.height);
+        footprint.width = static_cast<float>(dimensions.width);
+        footprint.height = static_cast<float>(dimensions.height);
     }
-    const cg::Point anchor =
-        marker.respondsToMarkerAnchor() ? marker.markerAnchor() : cg::Point{0.5, 0.5};
-    const cg::Point position =
-        mapWrapper ? mapWrapper->projectionPointForCoordinate(marker.markerPosition())
-                   : cg::Point{};
-    const double left = position.x - anchor.x * width;
-    const double top = position.y - anchor.y * height;
-    const double right = left + width;
-    const double bottom = top + height;
+    if (marker.respondsToMarkerAnchor()) {
+        footprint.anchor = marker.markerAnchor();
+    }
+    footprint.position = marker.markerPosition();
+    return footprint;
+}
 
+QVLMapMarkerCornerRecord QVLMapMarkerClusterAlgorithm::calculateCornerPositionsForMarker(
+    const QVLIndoorMapsMarkerWrapper& marker, const QVLIndoorMapSDKWrapper* mapWrapper) {
+    const MarkerFootprint footprint = footprintOfMarker(marker);
     QVLMapMarkerCornerRecord record;
-    record.screenPoints = {cg::Point{left, top}, cg::Point{right, top}, cg::Point{right, bottom},
-                           cg::Point{left, bottom}};
-    for (std::size_t corner = 0; corner < 4; ++corner) {
-        const cl::LocationCoordinate2D coordinate =
-            mapWrapper ? mapWrapper->projectionCoordinateForPoint(record.screenPoints[corner])
-                       : cl::LocationCoordinate2D{};
-        record.mapPoints[corner] = mk::MapPointForCoordinate(coordinate);
-    }
-    record.size = {width, height};
+    calculateCornerPositions({&footprint, 1}, mapWrapper, {&record, 1});
     return record;
+}
+
+void QVLMapMarkerClusterAlgorithm::calculateCornerPositions(
+    std::span<const MarkerFootprint> footprints, const QVLIndoorMapSDKWrapper* mapWrapper,
+    std::span<QVLMapMarkerCornerRecord> records) {
+    // Blocks keep the projection buffers small and warm in the cache.
+    const std::size_t count = std::min(footprints.size(), records.size());
+    const std::size_t block = std::min<std::size_t>(count, 512);
+    std::vector<cl::LocationCoordinate2D> positions(block);
+    std::vector<cg::Point> screenPositions(block);
+    std::vector<cg::Point> screenCorners(4 * block);
+    std::vector<cl::LocationCoordinate2D> cornerCoordinates(4 * block);
+    // Corners on one screen row usually share their latitude; its map y is taken once.
+    std::uint64_t lastLatitude = 0;
+    double lastMapY = 0;
+    bool haveLast = false;
+
+    for (std::size_t start = 0; start < count; start += block) {
+        const std::size_t n = std::min(block, count - start);
+        for (std::size_t i = 0; i < n; ++i) {
+            positions[i] = footprints[start + i].position;
+        }
+        if (mapWrapper) {
+            mapWrapper->projectionPointsForCoordinates({positions.data(), n},
+                                                       {screenPositions.data(), n});
+        } else {
+            std::fill_n(screenPositions.begin(), n, cg::Point{});
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            const MarkerFootprint& footprint = footprints[start + i];
+            const cg::Point position = screenPositions[i];
+            const double left = position.x - footprint.anchor.x * footprint.width;
+            const double top = position.y - footprint.anchor.y * footprint.height;
+            const double right = left + footprint.width;
+            const double bottom = top + footprint.height;
+            QVLMapMarkerCornerRecord& record = records[start + i];
+            record.screenPoints = {cg::Point{left, top}, cg::Point{right, top},
+                                   cg::Point{right, bottom}, cg::Point{left, bottom}};
+            record.size = {footprint.width, footprint.height};
+            std::copy(record.screenPoints.begin(), record.screenPoints.end(),
+                      screenCorners.begin() + static_cast<std::ptrdiff_t>(4 * i));
+        }
+        if (mapWrapper) {
+            mapWrapper->projectionCoordinatesForPoints({screenCorners.data(), 4 * n},
+                                                       {cornerCoordinates.data(), 4 * n});
+        } else {
+            std::fill_n(cornerCoordinates.begin(), 4 * n, cl::LocationCoordinate2D{});
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            QVLMapMarkerCornerRecord& record = records[start + i];
+            for (std::size_t corner = 0; corner < 4; ++corner) {
+                const cl::LocationCoordinate2D& coordinate = cornerCoordinates[4 * i + corner];
+                const auto latitude = std::bit_cast<std::uint64_t>(coordinate.latitude);
+                if (!haveLast || latitude != lastLatitude) {
+                    lastMapY = mk::MapPointYForLatitude(coordinate.latitude);
+                    lastLatitude = latitude;
+                    haveLast = true;
+                }
+                record.mapPoints[corner] = {mk::MapPointXForLongitude(coordinate.longitude),
+                                            lastMapY};
+            }
+        }
+    }
 }
 
 double QVLMapMarkerClusterAlgorithm::intersectionAreaForRectangles(cg::Point aMin, cg::Point aMax,
@@ -199,10 +266,10 @@ QVLMapMarkerClusterAlgorithm::Environment QVLMapMarkerClusterAlgorithm::environm
 
 // One clustering pass. Per-item data lives in arrays indexed by the item's position in
 // addedItems_, per-identity data (items of equal hash share it) in arrays indexed by the
-// identity, so nothing is looked up by hash during the pass. Corner records are computed
-// once per pass, when an item is first needed. A neighbour that the walk drops is simply
-// not marked; the neighbours the walk keeps are marked processed as it goes, which is what
-// marking them after the walk gives, since the walk does not read that mark.
+// identity, so nothing is looked up by hash during the pass. Every marker is read once and
+// its corner record computed once per pass, all in one batch of projections. A neighbour that the
+// walk drops is simply not marked; the neighbours the walk keeps are marked processed as it goes,
+// which is what marking them after the walk gives, since the walk does not read that mark.
 class QVLMapMarkerClusterAlgorithm::Pass {
   public:
     Pass(const QVLMapMarkerClusterAlgorithm& algorithm, float zoom, const Environment& environment)
@@ -239,13 +306,22 @@ class QVLMapMarkerClusterAlgorithm::Pass {
     static constexpr std::uint32_t kNoItem = 0xFFFFFFFFu;
     static constexpr std::uint32_t kNoCluster = 0xFFFFFFFFu;
 
+    // Reads every marker once and projects all of them in one batch: every item of a pass
+    // is a root or a neighbour of one, so every corner record is needed.
     void prepare() {
-        cornersReady_.assign(itemCount_, 0);
-        corners_.reset(new QVLMapMarkerCornerRecord[itemCount_]);
         single_.resize(itemCount_);
+        rootArea_.resize(itemCount_);
+        std::vector<MarkerFootprint> footprints(itemCount_);
+        selected_.resize(itemCount_);
         for (std::size_t i = 0; i < itemCount_; ++i) {
-            single_[i] = isSingleClusterItem(*algorithm_.addedItems_[i]->marker()) ? 1 : 0;
+            const auto& marker = *algorithm_.addedItems_[i]->marker();
+            single_[i] = isSingleClusterItem(marker) ? 1 : 0;
+            selected_[i] = marker.markerState() == QVLIndoorMapMarkerStateSelected ? 1 : 0;
+            footprints[i] = footprintOfMarker(marker);
+            rootArea_[i] = rootAreaOfMarker(marker);
         }
+        corners_.reset(new QVLMapMarkerCornerRecord[itemCount_]);
+        calculateCornerPositions(footprints, mapWrapper_, {corners_.get(), itemCount_});
         processed_.assign(identityCount_, 0);
         hasDistance_.assign(identityCount_, 0);
         distance_.assign(identityCount_, 0.0);
@@ -267,8 +343,7 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         std::vector<std::uint32_t> others;
         others.reserve(sorted.size());
         for (std::uint32_t index : sorted) {
-            const auto& marker = *algorithm_.addedItems_[index]->marker();
-            if (marker.markerState() == QVLIndoorMapMarkerStateSelected) {
+            if (selected_[index]) {
                 selected.push_back(index);
             } else if (single_[index]) {
                 singles.push_back(index);
@@ -281,14 +356,7 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         return selected;
     }
 
-    const QVLMapMarkerCornerRecord& corners(std::uint32_t index) {
-        if (!cornersReady_[index]) {
-            corners_[index] = calculateCornerPositionsForMarker(
-                *algorithm_.addedItems_[index]->marker(), mapWrapper_);
-            cornersReady_[index] = 1;
-        }
-        return corners_[index];
-    }
+    const QVLMapMarkerCornerRecord& corners(std::uint32_t index) const { return corners_[index]; }
 
     void takeRoot(std::uint32_t root, bool atMaximumZoom, double margin) {
         const std::uint32_t rootIdentity = algorithm_.identityOfAddedItem_[root];
@@ -297,14 +365,12 @@ class QVLMapMarkerClusterAlgorithm::Pass {
             return;
         }
         const auto& rootItem = *algorithm_.addedItems_[root];
-        const double rootArea = rootAreaOfMarker(*rootItem.marker());
-        const QVLMapMarkerCornerRecord rootCorners = corners(root);
+        const double rootArea = rootArea_[root];
+        const QVLMapMarkerCornerRecord& rootCorners = corners(root);
         const QVLClusterQuadBounds box = searchBox(rootCorners, margin);
 
         nearby_.clear();
-        algorithm_.quadTree_.visitItemsInBounds(box, [this](const QVLClusterQuadItemPtr& item) {
-            nearby_.push_back(item->indexInAlgorithm());
-        });
+        algorithm_.quadTree_.appendIndexesInBounds(box, nearby_);
         if (single || nearby_.size() == 1) {
             processed_[rootIdentity] = 1;
             hasDistance_[rootIdentity] = 1;
@@ -413,9 +479,10 @@ class QVLMapMarkerClusterAlgorithm::Pass {
     std::size_t identityCount_;
 
     // Per item.
-    std::vector<std::uint8_t> cornersReady_;
     std::unique_ptr<QVLMapMarkerCornerRecord[]> corners_;
     std::vector<std::uint8_t> single_;
+    std::vector<std::uint8_t> selected_;
+    std::vector<double> rootArea_;
     // Per identity.
     std::vector<std::uint8_t> processed_;
     std::vector<std::uint8_t> hasDistance_;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -74,8 +75,23 @@ class QVLMapMarkerClusterAlgorithm {
     static Environment environmentOf(const std::shared_ptr<QVLIndoorMapMarkerLayerServices>& layer);
 
     // --- the pass's arithmetic, shared with anything that must agree with it
+    // What a corner record reads of a marker: its position, icon size (single precision)
+    // and anchor, with the defaults for a marker that does not answer them.
+    struct MarkerFootprint {
+        cl::LocationCoordinate2D position{};
+        float width = kDefaultMarkerWidth;
+        float height = kDefaultMarkerHeight;
+        cg::Point anchor{0.5, 0.5};
+    };
+    static MarkerFootprint footprintOfMarker(const QVLIndoorMapsMarkerWrapper& marker);
     static QVLMapMarkerCornerRecord calculateCornerPositionsForMarker(
         const QVLIndoorMapsMarkerWrapper& marker, const QVLIndoorMapSDKWrapper* mapWrapper);
+    // The corner records of many markers (records[i] for footprints[i]), projected through
+    // the map adapter's batch calls under one camera; each equals the record of
+    // calculateCornerPositionsForMarker.
+    static void calculateCornerPositions(std::span<const MarkerFootprint> footprints,
+                                         const QVLIndoorMapSDKWrapper* mapWrapper,
+                                         std::span<QVLMapMarkerCornerRecord> records);
     static double distanceSquared(const mk::MapPoint& a, const mk::MapPoint& b) {
         return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
     }

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "QuorvelWendmoor/Markers/Clustering/QVLMapMarkerClusterAlgorithm.h"
@@ -41,7 +42,9 @@ class QVLMapMarkerClusteringManager : public QVLIndoorMapSDKEventDelegate {
     // Forgets the markers, taking the map marker of each off the map.
     void clearItems() { algorithm_.clearItems(); }
 
-    // One clustering run, not throttled.
+    // One clustering run, not throttled. Afterwards exactly this run's roots are on the map
+    // with their counts; a root of the last run that is a root again stays attached and
+    // only gets what changed.
     void cluster();
     // Shows one cluster: its root with the member count.
     void handleMarkerCluster(const QVLMapMarkerClusterItem& cluster);
@@ -56,10 +59,25 @@ class QVLMapMarkerClusteringManager : public QVLIndoorMapSDKEventDelegate {
 
   private:
     bool cameraChangesClustering(const QVLIndoorMapSDKCameraWrapperPtr& camera) const;
+    // Shows one cluster; a root whose adapter is in `staying` (shown by the last run at
+    // that position) and still on `map` is refreshed in place instead of attached again.
+    void showCluster(const QVLMapMarkerClusterItem& cluster, const QVLIndoorMapSDKWrapperPtr& map,
+                     const std::unordered_map<const QVLIndoorMapSDKMarkerWrapper*,
+                                              cl::LocationCoordinate2D>& staying);
+    // The attach steps for a marker that is on the map already: all but the attach, and
+    // the position only when it changed.
+    void refreshShownMarker(const QVLIndoorMapsMarkerWrapperPtr& marker,
+                            const QVLIndoorMapSDKMarkerWrapperPtr& adapter,
+                            cl::LocationCoordinate2D shownPosition);
+    // Tappable, draggable, the count indicator with the icon, and the anchor.
+    void applyLook(const QVLIndoorMapsMarkerWrapperPtr& marker,
+                   const QVLIndoorMapSDKMarkerWrapperPtr& adapter);
 
     std::weak_ptr<QVLIndoorMapMarkerLayerServices> mapView_;
     QVLMapMarkerClusterAlgorithm algorithm_;
     QVLIndoorMapSDKCameraWrapperPtr previousCamera_;
     std::optional<double> lastClusteringTimestamp_;
     std::vector<QVLIndoorMapSDKMarkerWrapperPtr> currentVisibleClusteredMarkers_;
+    // In step with it: the position each was shown at.
+    std::vector<cl::LocationCoordinate2D> currentVisiblePositions_;
 };

@@ -140,11 +140,19 @@ TEST_F(MarkerModelTest, FirstIconIsTheTintedDefaultImageWithTheAnchorLaterOnlyTh
     EXPECT_EQ(adapter->groundAnchor(), (cg::Point{0.25, 0.75}));
     const auto firstIcon = marker->lastRenderedIcon();
 
+    // The adapter already shows that very image: nothing is handed over again.
     marker->setImageForMarker(adapter);
     EXPECT_EQ(adapter->askedColors.size(), 1u);
     EXPECT_EQ(adapter->groundAnchorUpdates, 1);
-    EXPECT_EQ(adapter->iconUpdates, 2);
+    EXPECT_EQ(adapter->iconUpdates, 1);
     EXPECT_EQ(adapter->icon(), firstIcon);
+
+    // Another picture (here the count badge) is handed over.
+    marker->setClusterCount(3);
+    marker->setImageForMarker(adapter);
+    EXPECT_EQ(adapter->iconUpdates, 2);
+    EXPECT_NE(adapter->icon(), firstIcon);
+    EXPECT_EQ(marker->lastRenderedIcon(), firstIcon);
 }
 
 TEST_F(MarkerModelTest, WithoutAppearanceNothingIsDrawn) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "QuorvelWendmoor/Markers/Clustering/QVLMapMarkerClusterAlgorithm.h"
 #include "QuorvelWendmoor/support/ClusteringScene.h"
@@ -290,6 +291,53 @@ TEST_F(ClusterAlgorithmTest, ASortWithInconsistentAnswersStaysInBoundsAndKeepsEv
 }
 
 // --- against the plain steps ------------------------------------------------------------
+
+// The pass projects all markers in batches under one camera and takes a shared latitude
+// once; every record must still equal, bit for bit, the one projected point by point.
+// More markers than one batch holds, odd anchors and sizes, turned and tilted cameras,
+// and no map at all.
+TEST(ClusterCornerRecordTest, BatchRecordsEqualThePointByPointProjections) {
+    struct Case {
+        double zoom;
+        double bearing;
+        double viewingAngle;
+        bool withMap;
+    };
+    const Case cases[] = {
+        {18, 0, 0, true},    {20, 0, 45, true}, {19.5, 123, 0, true},
+        {21, 300, 60, true}, {18, 0, 0, false},
+    };
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> unit(0, 1);
+    auto markers = clustering::buildingMarkers(1300, 400, 11);
+    for (std::size_t i = 0; i < markers.size(); i += 3) {
+        markers[i]->setMarkerAnchor({unit(random) * 3 - 1, unit(random) * 3 - 1});
+        markers[i]->setLastRenderedIcon(gfx::Image::filled(1 + static_cast<int>(unit(random) * 90),
+                                                           1 + static_cast<int>(unit(random) * 90),
+                                                           {0, 0, 0, 255}));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " bearing " << c.bearing << " tilt "
+                                        << c.viewingAngle << " map " << c.withMap);
+        const auto map =
+            c.withMap ? clustering::engineMap(c.zoom, c.bearing, c.viewingAngle) : nullptr;
+        std::vector<Algorithm::MarkerFootprint> footprints;
+        for (const auto& marker : markers) {
+            footprints.push_back(Algorithm::footprintOfMarker(*marker));
+        }
+        std::vector<QVLMapMarkerCornerRecord> records(markers.size());
+        Algorithm::calculateCornerPositions(footprints, map.get(), records);
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < markers.size(); ++i) {
+            const auto plain = reference::cornerRecord(*markers[i], map.get());
+            const bool same = records[i].mapPoints == plain.mapPoints &&
+                              records[i].screenPoints == plain.screenPoints &&
+                              records[i].size == plain.size;
+            differing += same ? 0 : 1;
+        }
+        EXPECT_EQ(differing, 0u);
+    }
+}
 
 struct RandomCase {
     double zoom;

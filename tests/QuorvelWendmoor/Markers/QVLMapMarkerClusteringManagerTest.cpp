@@ -91,6 +91,41 @@ TEST_F(ClusteringManagerTest, ANewRunTakesThePreviousRunsMarkersOff) {
     EXPECT_EQ(manager.currentVisibleClusteredMarkers().size(), 1u);
 }
 
+// A root shown again stays on the map with its map marker and picture; a new count still
+// reaches its badge, and a root that joins another cluster leaves the map.
+TEST_F(ClusteringManagerTest, ARootShownAgainStaysAndGetsOnlyWhatChanged) {
+    addMarkers();
+    manager.cluster();
+    const auto adapter = stacked[2]->mapImplementationMarker();
+    const auto badgeOfThree = adapter->icon();
+    manager.cluster();
+    EXPECT_EQ(stacked[2]->mapImplementationMarker(), adapter);
+    EXPECT_TRUE(attached(stacked[2]));
+    EXPECT_EQ(adapter->icon(), badgeOfThree);
+    EXPECT_EQ(manager.currentVisibleClusteredMarkers().size(), 2u);
+
+    // A fourth marker on the stack: the same root, now counting four.
+    const auto fourth = clustering::markerAtScreenPoint(*map, {500, 400}, -1);
+    manager.addMarker(fourth);
+    manager.algorithm().sortClusterItemsByPriority();
+    manager.cluster();
+    EXPECT_TRUE(attached(stacked[2]));
+    EXPECT_EQ(stacked[2]->clusterCount(), 4);
+    EXPECT_NE(adapter->icon(), badgeOfThree);
+    EXPECT_FALSE(attached(fourth));
+
+    // A marker of higher priority on the stack takes the root over.
+    const auto top = clustering::markerAtScreenPoint(*map, {500, 400}, 10);
+    manager.addMarker(top);
+    manager.algorithm().sortClusterItemsByPriority();
+    manager.cluster();
+    EXPECT_TRUE(attached(top));
+    EXPECT_EQ(top->clusterCount(), 5);
+    EXPECT_FALSE(attached(stacked[2]));
+    EXPECT_TRUE(attached(lonely));
+    EXPECT_EQ(manager.currentVisibleClusteredMarkers().size(), 2u);
+}
+
 TEST_F(ClusteringManagerTest, CameraRestIsThrottledOnTheRunLoopClock) {
     addMarkers();
     auto& loop = dispatch::RunLoop::main();
@@ -132,6 +167,45 @@ TEST_F(ClusteringManagerTest, CameraRestIsThrottledOnTheRunLoopClock) {
         }
     }
     EXPECT_DOUBLE_EQ(manager.previousCamera()->zoom(), 19.0);
+}
+
+// A user setting the device clock moves the wall clock only; the throttle must neither
+// hold runs back after the clock goes back nor let them through early after it jumps on.
+TEST_F(ClusteringManagerTest, SettingTheWallClockNeitherBlocksNorHastensRuns) {
+    addMarkers();
+    auto& loop = dispatch::RunLoop::main();
+    manager.mapViewIdleAtCamera(cameraAt(18));
+    ASSERT_TRUE(manager.lastClusteringTimestamp());
+    EXPECT_EQ(*manager.lastClusteringTimestamp(), loop.now());
+
+    struct Case {
+        const char* what;
+        double wallClockShiftSeconds;
+        double waitSeconds;
+        double zoom;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"set back an hour, 0.1 s later: runs", -3600, 0.1, 19, true},
+        {"set back a day, 0.1 s later: runs", -86400, 0.1, 20, true},
+        {"set on an hour, 0.03 s later: dropped", 3600, 0.03, 18, false},
+        {"set on a day, 0.1 s later: runs", 86400, 0.1, 18, true},
+    };
+    double lastRun = *manager.lastClusteringTimestamp();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        loop.setVirtualWallClockNow(loop.wallClockNow() + c.wallClockShiftSeconds);
+        loop.runFor(c.waitSeconds);
+        map->setCamera(cameraAt(c.zoom));
+        manager.mapViewIdleAtCamera(cameraAt(c.zoom));
+        if (c.runs) {
+            EXPECT_EQ(*manager.lastClusteringTimestamp(), loop.now());
+            EXPECT_DOUBLE_EQ(manager.previousCamera()->zoom(), c.zoom);
+            lastRun = *manager.lastClusteringTimestamp();
+        } else {
+            EXPECT_EQ(*manager.lastClusteringTimestamp(), lastRun);
+        }
+    }
 }
 
 TEST_F(ClusteringManagerTest, ADirectRunSetsTheCameraThatIdleEventsCompareWith) {

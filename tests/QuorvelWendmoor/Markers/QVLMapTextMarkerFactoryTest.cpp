@@ -188,6 +188,60 @@ TEST(QVLMapTextMarkerFactoryBadge, CountsReadAsTheirBadgeText) {
         QVLMapTextMarkerFactory::addClusterCountToIcon(icon, 101, {40, 0}, 2, appearance)));
 }
 
+// Badges are drawn once and handed out again; anything the drawing reads must lead to a
+// drawing of its own, or a marker would show a badge of another colour, size or place.
+TEST(QVLMapTextMarkerFactoryBadge, ABadgeIsReusedOnlyForEverythingTheSame) {
+    QVLMapTextMarkerFactory::clearClusterBadgeCache();
+    const gfx::ImagePtr icon = solidImage(40, 30, kIconBlue);
+    const auto appearance = appearanceWithFontColor("FF0000");
+    const gfx::ImagePtr first =
+        QVLMapTextMarkerFactory::addClusterCountToIcon(icon, 3, {40, 0}, 2, appearance);
+    EXPECT_EQ(QVLMapTextMarkerFactory::addClusterCountToIcon(icon, 3, {40, 0}, 2, appearance),
+              first);
+    EXPECT_EQ(QVLMapTextMarkerFactory::clusterBadgeCacheCount(), 1u);
+
+    struct Variation {
+        const char* what;
+        gfx::ImagePtr icon;
+        std::int64_t count;
+        cg::Point position;
+        std::int64_t alignment;
+        QVLIndoorMapTextMarkerAppearancePtr appearance;
+        const char* text;
+    };
+    auto biggerFont = appearanceWithFontColor("FF0000");
+    biggerFont->setFontSize(16);
+    const Variation variations[] = {
+        {"another count", icon, 4, {40, 0}, 2, appearance, "+3"},
+        {"another icon with the same pixels",
+         solidImage(40, 30, kIconBlue),
+         3,
+         {40, 0},
+         2,
+         appearance,
+         "+2"},
+        {"another place", icon, 3, {10, 10}, 2, appearance, "+2"},
+        {"another alignment", icon, 3, {10, 10}, 0, appearance, "+2"},
+        {"another fill colour", icon, 3, {40, 0}, 2, appearanceWithFontColor("00FF00"), "+2"},
+        {"another font size", icon, 3, {40, 0}, 2, biggerFont, "+2"},
+    };
+    for (const Variation& v : variations) {
+        SCOPED_TRACE(v.what);
+        const gfx::ImagePtr badge = QVLMapTextMarkerFactory::addClusterCountToIcon(
+            v.icon, v.count, v.position, v.alignment, v.appearance);
+        EXPECT_NE(badge, first);
+        EXPECT_TRUE(samePixels(badge, QVLMapTextMarkerFactory::addCircleText(
+                                          v.text, v.icon, v.position, v.alignment, v.appearance)));
+    }
+    // Another text measurer gives other text sizes, so its badges are drawn anew.
+    gfx::TextMeasurer::ScopedCurrent measurer(std::make_shared<SizeBlindMeasurer>(5, 8));
+    const gfx::ImagePtr measured =
+        QVLMapTextMarkerFactory::addClusterCountToIcon(icon, 3, {40, 0}, 2, appearance);
+    EXPECT_NE(measured, first);
+    EXPECT_TRUE(samePixels(
+        measured, QVLMapTextMarkerFactory::addCircleText("+2", icon, {40, 0}, 2, appearance)));
+}
+
 // "+1" measures 10 x 8 (d = 12) at any size; the badge font of 0 points draws no text,
 // so only the red circle is drawn over the blue icon.
 struct BadgePlacementCase {

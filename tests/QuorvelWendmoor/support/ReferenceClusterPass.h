@@ -17,6 +17,36 @@
 
 namespace reference {
 
+// The corner record as the steps compute it: one projection to the screen, four back, each
+// back to a map point, one call each.
+inline QVLMapMarkerCornerRecord cornerRecord(const QVLIndoorMapsMarkerWrapper& marker,
+                                             const QVLIndoorMapSDKWrapper* map) {
+    float width = kDefaultMarkerWidth;
+    float height = kDefaultMarkerHeight;
+    if (marker.respondsToMarkerDimensions()) {
+        width = static_cast<float>(marker.markerDimensions().width);
+        height = static_cast<float>(marker.markerDimensions().height);
+    }
+    const cg::Point anchor =
+        marker.respondsToMarkerAnchor() ? marker.markerAnchor() : cg::Point{0.5, 0.5};
+    const cg::Point p =
+        map ? map->projectionPointForCoordinate(marker.markerPosition()) : cg::Point{};
+    const double left = p.x - anchor.x * width;
+    const double top = p.y - anchor.y * height;
+    const double right = left + width;
+    const double bottom = top + height;
+    QVLMapMarkerCornerRecord record;
+    record.screenPoints = {cg::Point{left, top}, cg::Point{right, top}, cg::Point{right, bottom},
+                           cg::Point{left, bottom}};
+    for (std::size_t corner = 0; corner < 4; ++corner) {
+        record.mapPoints[corner] = mk::MapPointForCoordinate(
+            map ? map->projectionCoordinateForPoint(record.screenPoints[corner])
+                : cl::LocationCoordinate2D{});
+    }
+    record.size = {width, height};
+    return record;
+}
+
 inline std::vector<QVLMapMarkerClusterItemPtr> clustersForZoom(
     const QVLMapMarkerClusterAlgorithm& algorithm, float zoom,
     const QVLMapMarkerClusterAlgorithm::Environment& environment) {
@@ -54,8 +84,7 @@ inline std::vector<QVLMapMarkerClusterItemPtr> clustersForZoom(
             continue;
         }
         const double rootArea = Algorithm::rootAreaOfMarker(*root->marker());
-        const QVLMapMarkerCornerRecord c =
-            Algorithm::calculateCornerPositionsForMarker(*root->marker(), map);
+        const QVLMapMarkerCornerRecord c = cornerRecord(*root->marker(), map);
         QVLClusterQuadBounds box{c.mapPoints[0].x, c.mapPoints[0].y, c.mapPoints[0].x,
                                  c.mapPoints[0].y};
         for (const auto& p : c.mapPoints) {
@@ -80,8 +109,7 @@ inline std::vector<QVLMapMarkerClusterItemPtr> clustersForZoom(
                 nearby.erase(nearby.begin() + static_cast<std::ptrdiff_t>(i));
                 continue;
             }
-            const QVLMapMarkerCornerRecord oc =
-                Algorithm::calculateCornerPositionsForMarker(*other->marker(), map);
+            const QVLMapMarkerCornerRecord oc = cornerRecord(*other->marker(), map);
             const double d = Algorithm::minimumCornerDistanceSquared(oc.mapPoints, root->point());
             const auto known = distance.find(other->hash());
             if (known != distance.end() && d > known->second) {

@@ -8,21 +8,6 @@ QVLClusterQuadTreeChild::QVLClusterQuadTreeChild(const QVLClusterQuadBounds& bou
                                                  std::uint64_t depth)
     : bounds_(bounds), depth_(depth) {}
 
-QVLClusterQuadBounds QVLClusterQuadTreeChild::quadrantBounds(std::size_t quadrant) const {
-    const double midX = (bounds_.minX + bounds_.maxX) * 0.5;
-    const double midY = (bounds_.minY + bounds_.maxY) * 0.5;
-    switch (quadrant) {
-        case 0:
-            return {midX, midY, bounds_.maxX, bounds_.maxY};
-        case 1:
-            return {bounds_.minX, midY, midX, bounds_.maxY};
-        case 2:
-            return {midX, bounds_.minY, bounds_.maxX, midY};
-        default:
-            return {bounds_.minX, bounds_.minY, midX, midY};
-    }
-}
-
 std::size_t QVLClusterQuadTreeChild::quadrantFor(const mk::MapPoint& point) const {
     const double midX = (bounds_.minX + bounds_.maxX) * 0.5;
     const double midY = (bounds_.minY + bounds_.maxY) * 0.5;
@@ -43,9 +28,12 @@ void QVLClusterQuadTreeChild::add(const QVLClusterQuadItemPtr& item) {
     if (leaf_) {
         items_.push_back(item);
         points_.push_back(item->point());
+        indexes_.push_back(item->indexInAlgorithm());
         return;
     }
-    children_[quadrantFor(item->point())]->add(item);
+    const std::size_t quadrant = quadrantFor(item->point());
+    occupiedChildren_ |= static_cast<std::uint8_t>(1u << quadrant);
+    children_[quadrant]->add(item);
 }
 
 void QVLClusterQuadTreeChild::splitIntoChildQuads() {
@@ -58,6 +46,7 @@ void QVLClusterQuadTreeChild::splitIntoChildQuads() {
     }
     std::vector<QVLClusterQuadItemPtr> formerItems = std::exchange(items_, {});
     points_ = {};
+    indexes_ = {};
     leaf_ = false;
     for (const auto& item : formerItems) {
         add(item);
@@ -72,6 +61,7 @@ bool QVLClusterQuadTreeChild::remove(const QVLClusterQuadItem& item) {
         if (item.isEqual(items_[i].get())) {
             items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
             points_.erase(points_.begin() + static_cast<std::ptrdiff_t>(i));
+            indexes_.erase(indexes_.begin() + static_cast<std::ptrdiff_t>(i));
             return true;
         }
     }
@@ -90,10 +80,41 @@ void QVLClusterQuadTreeChild::removeItems() {
     }
     items_.clear();
     points_.clear();
+    indexes_.clear();
 }
 
 void QVLClusterQuadTreeChild::searchWithBounds(const QVLClusterQuadBounds& bounds,
                                                std::vector<QVLClusterQuadItemPtr>& results) const {
     visitItemsInBounds(bounds,
                        [&results](const QVLClusterQuadItemPtr& item) { results.push_back(item); });
+}
+
+void QVLClusterQuadTreeChild::appendIndexesInBounds(const QVLClusterQuadBounds& bounds,
+                                                    std::vector<std::uint32_t>& indexes) const {
+    if (leaf_) {
+        // Every index is written and only those inside are kept: the outcome of a point
+        // test is as unpredictable as a coin, and a mispredicted branch costs more than
+        // the write.
+        const std::size_t start = indexes.size();
+        indexes.resize(start + points_.size());
+        std::uint32_t* out = indexes.data() + start;
+        std::size_t found = 0;
+        for (std::size_t i = 0; i < points_.size(); ++i) {
+            const mk::MapPoint& point = points_[i];
+            const bool inside = static_cast<int>(bounds.minX <= point.x) &
+                                static_cast<int>(point.x <= bounds.maxX) &
+                                static_cast<int>(bounds.minY <= point.y) &
+                                static_cast<int>(point.y <= bounds.maxY);
+            out[found] = indexes_[i];
+            found += inside ? 1 : 0;
+        }
+        indexes.resize(start + found);
+        return;
+    }
+    for (std::size_t quadrant = 0; quadrant < 4; ++quadrant) {
+        if ((occupiedChildren_ & (1u << quadrant)) != 0 &&
+            quadrantBounds(quadrant).intersects(bounds)) {
+            children_[quadrant]->appendIndexesInBounds(bounds, indexes);
+        }
+    }
 }

@@ -52,35 +52,63 @@ class QVLClusterQuadTreeChild {
     // The same walk as searchWithBounds, calling `visit(item)` with each item found.
     template <class Visitor>
     void visitItemsInBounds(const QVLClusterQuadBounds& bounds, Visitor&& visit) const {
+        walkLeavesInBounds(bounds, [&visit](const QVLClusterQuadTreeChild& leaf, std::size_t i) {
+            visit(leaf.items_[i]);
+        });
+    }
+    // The same walk, appending the `indexInAlgorithm` each item found had when it was
+    // added; reads no item, and tests the points of a leaf without branching.
+    void appendIndexesInBounds(const QVLClusterQuadBounds& bounds,
+                               std::vector<std::uint32_t>& indexes) const;
+
+  private:
+    template <class Visitor>
+    void walkLeavesInBounds(const QVLClusterQuadBounds& bounds, Visitor&& visit) const {
         if (leaf_) {
             for (std::size_t i = 0; i < points_.size(); ++i) {
                 if (bounds.contains(points_[i])) {
-                    visit(items_[i]);
+                    visit(*this, i);
                 }
             }
             return;
         }
-        // A child's bounds are its quadrant of this node's bounds, computed at the split;
-        // empty leaves hold nothing to find.
-        for (const auto& child : children_) {
-            if ((!child->leaf_ || !child->items_.empty()) && child->bounds_.intersects(bounds)) {
-                child->visitItemsInBounds(bounds, visit);
+        // The quadrants are tested from this node's bounds and the children that never
+        // received an item are skipped, so only the children searched are read.
+        for (std::size_t quadrant = 0; quadrant < 4; ++quadrant) {
+            if ((occupiedChildren_ & (1u << quadrant)) != 0 &&
+                quadrantBounds(quadrant).intersects(bounds)) {
+                children_[quadrant]->walkLeavesInBounds(bounds, visit);
             }
         }
     }
 
-  private:
     // Bounds of child 0 to 3 (top right, top left, bottom right, bottom left), computed
     // from this node's own bounds.
-    QVLClusterQuadBounds quadrantBounds(std::size_t quadrant) const;
+    QVLClusterQuadBounds quadrantBounds(std::size_t quadrant) const {
+        const double midX = (bounds_.minX + bounds_.maxX) * 0.5;
+        const double midY = (bounds_.minY + bounds_.maxY) * 0.5;
+        switch (quadrant) {
+            case 0:
+                return {midX, midY, bounds_.maxX, bounds_.maxY};
+            case 1:
+                return {bounds_.minX, midY, midX, bounds_.maxY};
+            case 2:
+                return {midX, bounds_.minY, bounds_.maxX, midY};
+            default:
+                return {bounds_.minX, bounds_.minY, midX, midY};
+        }
+    }
     std::size_t quadrantFor(const mk::MapPoint& point) const;
 
     QVLClusterQuadBounds bounds_;
     std::uint64_t depth_;
     bool leaf_ = true;
-    // Leaf only: the items and, in step with them, their points (kept next to each other
-    // so a search reads no item).
+    // Leaf only: the items and, in step with them, their points and indexes (kept apart
+    // from the items so a search reads no item).
     std::vector<QVLClusterQuadItemPtr> items_;
     std::vector<mk::MapPoint> points_;
+    std::vector<std::uint32_t> indexes_;
+    // Split node only: bit q set once child q received an item.
+    std::uint8_t occupiedChildren_ = 0;
     std::array<std::unique_ptr<QVLClusterQuadTreeChild>, 4> children_;
 };
