@@ -39,7 +39,7 @@ gfx::ImagePtr PictureLoader::fitToMaximumDimension(const gfx::ImagePtr& image,
     // Pixels, not points: a context of scale 1 the reduced size. Its image filter
     // averages the pixels a reduced pixel covers, so thin plan lines survive strong
     // reductions.
-    gfx::ImageContext context(cg::Size(width, height), false, 1.0);
+    gfx::ImageContext context(cg::Size{double(width), double(height)}, false, 1.0);
     if (!context.hasPixels()) {
         return nullptr;
     }

@@ -10,7 +10,21 @@
 namespace scn {
 
 Node::Node() = default;
-Node::~Node() = default;
+
+Node::~Node() {
+    const bool had = !running_.empty();
+    running_.clear();
+    countActions(had);
+}
+
+void Node::countActions(bool had) {
+    const bool has = !running_.empty();
+    if (has && !had) {
+        nodesWithActions_.fetch_add(1, std::memory_order_relaxed);
+    } else if (!has && had) {
+        nodesWithActions_.fetch_sub(1, std::memory_order_relaxed);
+    }
+}
 
 std::shared_ptr<Node> Node::create() {
     return std::make_shared<Node>();
@@ -31,13 +45,18 @@ void Node::setPivot(const Matrix4& pivot) {
     // A singular pivot cannot be undone; the node then acts as if it had none rather
     // than carrying non-numbers into drawing and hit tests.
     pivotInverse_ = invertible && inverse.allFinite() ? inverse : Eigen::Matrix4d::Identity();
+    transformKnown_ = false;
 }
 
-Eigen::Matrix4d Node::transform() const {
-    Eigen::Matrix4d m = Eigen::Matrix4d::Identity();
-    m.topLeftCorner<3, 3>() = rotationFromEulerAngles(eulerAngles_) * double(scale_);
-    m.topRightCorner<3, 1>() = position_.cast<double>();
-    return m * pivotInverse_;
+const Eigen::Matrix4d& Node::transform() const {
+    if (!transformKnown_) {
+        Eigen::Matrix4d m = Eigen::Matrix4d::Identity();
+        m.topLeftCorner<3, 3>() = rotationFromEulerAngles(eulerAngles_) * double(scale_);
+        m.topRightCorner<3, 1>() = position_.cast<double>();
+        transform_ = m * pivotInverse_;
+        transformKnown_ = true;
+    }
+    return transform_;
 }
 
 Eigen::Matrix4d Node::worldTransform() const {
@@ -116,7 +135,9 @@ void Node::runAction(ActionPtr action, const std::string& key, std::function<voi
     run->completion = std::move(completion);
     run->startTime = dispatch::RunLoop::main().now();
     run->progress = run->action->begin(*this);
+    const bool had = !running_.empty();
     running_.push_back(std::move(run));
+    countActions(had);
 }
 
 ActionPtr Node::actionForKey(const std::string& key) const {
@@ -132,6 +153,7 @@ void Node::removeActionForKey(const std::string& key) {
     if (key.empty()) {
         return;
     }
+    const bool had = !running_.empty();
     std::erase_if(running_, [&](const std::shared_ptr<RunningAction>& run) {
         if (run->key == key) {
             run->removed = true;
@@ -139,13 +161,16 @@ void Node::removeActionForKey(const std::string& key) {
         }
         return false;
     });
+    countActions(had);
 }
 
 void Node::removeAllActions() {
     for (auto& run : running_) {
         run->removed = true;
     }
+    const bool had = !running_.empty();
     running_.clear();
+    countActions(had);
 }
 
 void Node::stepActions(double now, std::vector<std::function<void()>>& completions) {
@@ -162,7 +187,9 @@ void Node::stepActions(double now, std::vector<std::function<void()>>& completio
         bool done = run->action->step(*this, run->progress, now - run->startTime);
         if (done && !run->removed) {
             run->removed = true;
+            const bool had = !running_.empty();
             std::erase(running_, run);
+            countActions(had);
             if (run->completion) {
                 completions.push_back(std::move(run->completion));
             }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,18 +36,29 @@ class Node : public std::enable_shared_from_this<Node> {
 
     // --- Transform: local = translate(position) * Rz * Ry * Rx * scale * inverse(pivot).
     const Vector3& position() const { return position_; }
-    void setPosition(const Vector3& position) { position_ = position; }
+    void setPosition(const Vector3& position) {
+        position_ = position;
+        transformKnown_ = false;
+    }
     // Radians about x, y and z; applied as R = Rz * Ry * Rx.
     const Vector3& eulerAngles() const { return eulerAngles_; }
-    void setEulerAngles(const Vector3& angles) { eulerAngles_ = angles; }
+    void setEulerAngles(const Vector3& angles) {
+        eulerAngles_ = angles;
+        transformKnown_ = false;
+    }
     float scale() const { return scale_; }
-    void setScale(float scale) { scale_ = scale; }
+    void setScale(float scale) {
+        scale_ = scale;
+        transformKnown_ = false;
+    }
     // The point (and frame) of the geometry that position, rotation and scale act
     // about: a pivot translated by t puts the geometry's point t at the position.
     const Matrix4& pivot() const { return pivot_; }
     void setPivot(const Matrix4& pivot);
 
-    Eigen::Matrix4d transform() const;
+    // Computed when first asked after a change and kept: a frame asks every node, and
+    // most nodes do not move between frames.
+    const Eigen::Matrix4d& transform() const;
     Eigen::Matrix4d worldTransform() const;
 
     // --- Drawing attributes.
@@ -85,6 +98,11 @@ class Node : public std::enable_shared_from_this<Node> {
     // dropped without its completion.
     void runAction(ActionPtr action, const std::string& key, std::function<void()> completion);
     bool hasActions() const { return !running_.empty(); }
+    // How many nodes of the process have running actions: a frame with none skips the
+    // walk over the tree.
+    static std::size_t nodesWithActions() {
+        return nodesWithActions_.load(std::memory_order_relaxed);
+    }
     ActionPtr actionForKey(const std::string& key) const;
     // Removed actions stop where they are; their completions do not run.
     void removeActionForKey(const std::string& key);
@@ -116,6 +134,11 @@ class Node : public std::enable_shared_from_this<Node> {
     };
 
     void detachChild(const Node* child);
+    // Keeps nodesWithActions() right after running_ changed; `had` is whether it was
+    // non-empty just before the change.
+    void countActions(bool had);
+
+    static inline std::atomic<std::size_t> nodesWithActions_{0};
 
     std::string name_;
     Vector3 position_ = Vector3::Zero();
@@ -123,6 +146,8 @@ class Node : public std::enable_shared_from_this<Node> {
     float scale_ = 1.0f;
     Matrix4 pivot_ = Matrix4::Identity();
     Eigen::Matrix4d pivotInverse_ = Eigen::Matrix4d::Identity();
+    mutable Eigen::Matrix4d transform_ = Eigen::Matrix4d::Identity();
+    mutable bool transformKnown_ = true;  // the identity fits the defaults above
     double opacity_ = 1.0;
     bool hidden_ = false;
     std::int64_t renderingOrder_ = 0;

@@ -63,6 +63,20 @@ std::pair<double, double> RenderList::fittedDepthRange(const std::vector<DrawIte
         }
         // Only the distance along the view axis matters: one row of the transform.
         const Eigen::RowVector4d toDepth = -(view.row(2) * item.worldTransform);
+        // Depth is linear: the box's centre plus or minus its half extents along the
+        // row gives the nearest and farthest corner at once.
+        const Eigen::Vector3d low = box.min.cast<double>();
+        const Eigen::Vector3d high = box.max.cast<double>();
+        const Eigen::Vector3d centre = (low + high) / 2;
+        const Eigen::Vector3d half = (high - low) / 2;
+        const double middle = toDepth.head<3>().dot(centre) + toDepth(3);
+        const double reach = toDepth.head<3>().cwiseAbs().dot(half);
+        if (std::isfinite(middle) && std::isfinite(reach)) {
+            nearest = std::min(nearest, middle - reach);
+            farthest = std::max(farthest, middle + reach);
+            continue;
+        }
+        // Non-finite somewhere: only the corners that give a number count.
         for (int corner = 0; corner < 8; ++corner) {
             Eigen::Vector4d p((corner & 1 ? box.max : box.min).x(),
                               (corner & 2 ? box.max : box.min).y(),

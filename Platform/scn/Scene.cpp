@@ -53,6 +53,9 @@ std::optional<double> enterBox(const Eigen::Vector3d& o, const Eigen::Vector3d& 
 Scene::Scene() : root_(Node::create()) {}
 
 void Scene::updateActions(double now) {
+    if (Node::nodesWithActions() == 0) {
+        return;  // nothing would step, nothing would complete
+    }
     std::vector<std::shared_ptr<Node>> nodes;
     collectNodes(root_, nodes);
     std::vector<std::function<void()>> completions;

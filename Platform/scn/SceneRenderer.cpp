@@ -68,6 +68,7 @@ struct SceneRenderer::Impl {
         Eigen::Matrix4d projection;
         Eigen::Matrix4d viewProjection;
         Eigen::Matrix4d model;
+        double viewDeterminant = 1;  // of the view's 3 x 3 part
     };
 
     Impl(GlContext& context, const DriverLimits& driver, gl::BuiltinProgram colourProgram,
@@ -162,9 +163,10 @@ void SceneRenderer::Impl::applyMaterialState(const Material& material, const Tra
         state.cullFace = false;
     } else {
         state.cullFace = true;
-        // A mirroring transform turns the winding over (back faces are culled).
-        const Eigen::Matrix4d modelView = t.view * t.model;
-        const bool mirrored = modelView.topLeftCorner<3, 3>().determinant() < 0;
+        // A mirroring transform turns the winding over (back faces are culled). The
+        // determinant of view times model is the product of theirs.
+        const double determinant = t.viewDeterminant * t.model.topLeftCorner<3, 3>().determinant();
+        const bool mirrored = determinant < 0;
         state.frontFace = mirrored ? GL_CW : GL_CCW;
     }
 }
@@ -359,6 +361,7 @@ void SceneRenderer::Impl::render(const Scene& scene,
     t.projection =
         camera->projectionMatrix(double(framebuffer.width()) / framebuffer.height(), zNear, zFar);
     t.viewProjection = t.projection * t.view;
+    t.viewDeterminant = t.view.topLeftCorner<3, 3>().determinant();
 
     state.blend = true;
     state.blendFunc = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};

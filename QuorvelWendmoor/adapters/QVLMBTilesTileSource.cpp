@@ -15,7 +15,17 @@ std::int64_t QVLMBTilesTileSource::mbTilesRowForY(std::uint64_t y, std::uint64_t
 
 void QVLMBTilesTileSource::setAbsoluteMbTilesFilePath(const std::optional<std::string>& path) {
     path_ = path;
-    databaseQueue_.store(path ? QVLDatabaseQueue::databaseQueueWithPath(*path) : nullptr);
+    auto queue = path ? QVLDatabaseQueue::databaseQueueWithPath(*path) : nullptr;
+    {
+        std::lock_guard lock(databaseQueueMutex_);
+        databaseQueue_.swap(queue);
+    }
+    // The previous queue closes its file here, outside the lock, once no lookup holds it.
+}
+
+std::shared_ptr<QVLDatabaseQueue> QVLMBTilesTileSource::databaseQueue() const {
+    std::lock_guard lock(databaseQueueMutex_);
+    return databaseQueue_;
 }
 
 std::optional<std::vector<std::uint8_t>> QVLMBTilesTileSource::tileDataForX(

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,9 +15,12 @@
 // read is 2^zoom - 1 - y. Zooms above 22 have no tiles.
 //
 // Lookups may run on any thread and block it: the engine asks from a background queue.
-// The database is read through its own serial queue, and the reference to it is read
-// atomically, so a new path set on the main thread never pulls the database away under a
-// running lookup.
+// The database is read through its own serial queue. The reference to the queue is read
+// and replaced under a lock of its own, so a new path set on the main thread never pulls
+// the database away under a running lookup. (A mutex rather than
+// std::atomic<std::shared_ptr>: libstdc++ 12's load gives its lock back with relaxed
+// order, which leaves a lookup's read unordered against the next replacement on weakly
+// ordered processors.)
 class QVLMBTilesTileSource {
   public:
     // How long a lookup waits for its turn on the file's queue before answering no tile.
@@ -38,7 +41,7 @@ class QVLMBTilesTileSource {
     // Keeps the path and opens a new database queue on it, replacing the previous one;
     // none when the file cannot be opened or for no path. Main thread.
     void setAbsoluteMbTilesFilePath(const std::optional<std::string>& path);
-    std::shared_ptr<QVLDatabaseQueue> databaseQueue() const { return databaseQueue_.load(); }
+    std::shared_ptr<QVLDatabaseQueue> databaseQueue() const;
 
     // The bytes of the tile; when several rows match, the last one stepped. None without a
     // database (at once), without a matching row, for a file that is no MBTiles file or
@@ -51,5 +54,6 @@ class QVLMBTilesTileSource {
 
   private:
     std::optional<std::string> path_;
-    std::atomic<std::shared_ptr<QVLDatabaseQueue>> databaseQueue_;
+    mutable std::mutex databaseQueueMutex_;
+    std::shared_ptr<QVLDatabaseQueue> databaseQueue_;
 };

@@ -194,3 +194,38 @@ TEST(ScnDisplayLink, StopsFromInsideItsCallbackAndChangesRate) {
     RunLoop::main().runFor(1.01);
     EXPECT_EQ(slow, 10);
 }
+
+// Frames skip the walk over the tree while no node has actions: the count must follow
+// every way an action starts and ends, or actions would stop running.
+TEST_F(ScnActions, NodesWithActionsAreCountedThroughStartsEndsRemovalsAndReleases) {
+    const std::size_t before = Node::nodesWithActions();
+    node->runAction(Action::moveTo(Vector3(1, 0, 0), 0.1));
+    node->runAction(Action::scaleTo(2, 0.2), "scale", {});
+    EXPECT_EQ(Node::nodesWithActions(), before + 1);
+    RunLoop::main().runFor(0.15);
+    EXPECT_EQ(Node::nodesWithActions(), before + 1);  // the scale still runs
+    RunLoop::main().runFor(0.15);
+    EXPECT_EQ(Node::nodesWithActions(), before);
+
+    node->runAction(Action::moveTo(Vector3(2, 0, 0), 1), "move", {});
+    node->removeActionForKey("move");
+    EXPECT_EQ(Node::nodesWithActions(), before);
+    node->runAction(Action::moveTo(Vector3(2, 0, 0), 1));
+    node->removeAllActions();
+    EXPECT_EQ(Node::nodesWithActions(), before);
+
+    auto loose = Node::create();
+    loose->runAction(Action::moveTo(Vector3(1, 0, 0), 1));
+    EXPECT_EQ(Node::nodesWithActions(), before + 1);
+    loose.reset();
+    EXPECT_EQ(Node::nodesWithActions(), before);
+
+    // A node that gets an action from another node's completion still runs it.
+    auto other = Node::create();
+    host->scene()->rootNode()->addChildNode(other);
+    node->runAction(Action::moveTo(Vector3(0, 0, 0), 0.05),
+                    [&] { other->runAction(Action::moveTo(Vector3(0, 7, 0), 0.05)); });
+    RunLoop::main().runFor(0.5);
+    EXPECT_EQ(other->position(), Vector3(0, 7, 0));
+    EXPECT_EQ(Node::nodesWithActions(), before);
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "Platform/scn/Node.h"
 #include "Platform/scn/Plane.h"
@@ -44,6 +45,43 @@ TEST(ScnNode, TransformAppliesScaleRotationPositionAndUndoesThePivot) {
     // One unit right of the anchor: scaled by 2, turned to +y.
     Eigen::Vector3d right = apply(node->transform(), {1, -5, 0});
     EXPECT_NEAR((right - Eigen::Vector3d(10, 22, 30)).norm(), 0, 1e-5);
+}
+
+// The transform is kept between reads: each change must show in the next read.
+TEST(ScnNode, TransformFollowsEveryChangeAfterItWasRead) {
+    scn::Matrix4 pivot = scn::Matrix4::Identity();
+    pivot(0, 3) = 2;
+    const struct {
+        const char* change;
+        std::function<void(Node&)> apply;
+        Eigen::Vector3d pointGoesTo;  // where (1, 0, 0) of the node lands
+    } cases[] = {
+        {"position", [](Node& n) { n.setPosition(Vector3(4, 5, 6)); }, {5, 5, 6}},
+        {"euler angles",
+         [](Node& n) {
+             n.setPosition(Vector3(1, 0, 0));
+             (void)n.transform();
+             n.setEulerAngles(Vector3(0, 0, M_PI / 2));
+         },
+         {1, 1, 0}},
+        {"scale",
+         [&](Node& n) {
+             n.setPivot(pivot);
+             (void)n.transform();
+             n.setScale(3);
+         },
+         {-3, 0, 0}},
+        {"pivot", [&](Node& n) { n.setPivot(pivot); }, {-1, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        auto node = Node::create();
+        EXPECT_TRUE(node->transform().isApprox(Eigen::Matrix4d::Identity()));
+        c.apply(*node);
+        const Eigen::Vector3d p = apply(node->transform(), {1, 0, 0});
+        EXPECT_NEAR((p - c.pointGoesTo).norm(), 0, 1e-6);
+        EXPECT_NEAR((apply(node->worldTransform(), {1, 0, 0}) - c.pointGoesTo).norm(), 0, 1e-6);
+    }
 }
 
 TEST(ScnNode, SingularPivotActsAsNone) {

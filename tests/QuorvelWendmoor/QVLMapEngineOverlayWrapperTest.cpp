@@ -30,8 +30,9 @@ TEST_F(QVLMapEngineOverlayWrapperTest, ElementsStartWithTheEnginesZIndexAndTappa
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(c.adapter->overlay());
-        EXPECT_EQ(c.adapter->zIndex(), c.zIndex) << typeid(*c.adapter).name();
-        EXPECT_EQ(c.adapter->tappable(), c.tappable) << typeid(*c.adapter).name();
+        const auto& adapter = *c.adapter;
+        EXPECT_EQ(c.adapter->zIndex(), c.zIndex) << typeid(adapter).name();
+        EXPECT_EQ(c.adapter->tappable(), c.tappable) << typeid(adapter).name();
         EXPECT_FALSE(c.adapter->overlay()->map());
         EXPECT_FALSE(c.adapter->mapView());
     }

@@ -106,6 +106,11 @@ void GlStateCache::setAttributeConstant(GLuint location, float x, float y, float
 }
 
 void GlStateCache::disableAttributeArraysExcept(std::uint32_t keep) {
+    // Most draws use the arrays the previous one used: nothing to turn off.
+    const std::uint32_t all = attributeCount_ >= 32 ? ~0u : (1u << attributeCount_) - 1u;
+    if (((enabledArrays_ | ~knownArrays_) & ~keep & all) == 0) {
+        return;
+    }
     for (GLuint location = 0; location < attributeCount_; ++location) {
         const bool on = (enabledArrays_ & bit(location)) || !(knownArrays_ & bit(location));
         if (on && !(keep & bit(location))) {
