@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BackendsSideBySideDemo.h"
 #include "DemoElements.h"
 #include "DemoLevels.h"
 #include "DemoMarkers.h"
@@ -231,6 +232,7 @@ int main(int argc, char** argv) {
     showWendmoorMarkers(output);
     showPositionWalk(output);
     showGoogleMapsBackend(output);
+    showSampleBuildingOnBothBackends(output);
     std::printf("Demo frames written to %s\n", output.c_str());
     return 0;
 }
