@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BackendsSideBySideDemo.h"
 #include "DemoElements.h"
 #include "DemoLevels.h"
 #include "DemoMarkers.h"
@@ -233,6 +234,7 @@ int main(int argc, char** argv) {
     showPositionWalk(output);
     showNavigationToVenue(output);
     showGoogleMapsBackend(output);
+    showSampleBuildingOnBothBackends(output);
     std::printf("Demo frames written to %s\n", output.c_str());
     return 0;
 }

@@ -1,5 +1,9 @@
 #include "Outside/GoogleMapsStandIn/Polygon.h"
 
+#include <vector>
+
+#include "Outside/GoogleMapsStandIn/ViewClipping.h"
+
 namespace googlemaps {
 
 std::shared_ptr<Polygon> Polygon::create(GMSPathPtr path) {
@@ -29,21 +33,23 @@ void Polygon::setStrokeWidth(double width) {
 }
 
 cg::Path Polygon::viewPath(const MapProjection& projection) const {
-    cg::Path path;
-    bool first = true;
+    std::vector<cg::Point> ring;
     for (const auto& coordinate : path_->coordinates()) {
-        if (!cl::LocationCoordinate2DIsValid(coordinate)) {
-            continue;
-        }
-        const cg::Point point = projection.pointForCoordinate(coordinate);
-        if (first) {
-            path.moveTo(point);
-            first = false;
-        } else {
-            path.lineTo(point);
+        if (cl::LocationCoordinate2DIsValid(coordinate)) {
+            ring.push_back(projection.pointForCoordinate(coordinate));
         }
     }
-    if (!first) {
+    // Only the part near the view: corners far outside it would overflow the renderer.
+    ring = ViewClipping::clipRing(ring, projection.viewSize());
+    cg::Path path;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        if (i == 0) {
+            path.moveTo(ring[i]);
+        } else {
+            path.lineTo(ring[i]);
+        }
+    }
+    if (!ring.empty()) {
         path.close();
     }
     return path;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 #include "Outside/GoogleMapsStandIn/MapProjection.h"
 #include "Outside/GoogleMapsStandIn/MapView.h"
@@ -14,6 +15,7 @@
 #include "QuorvelWendmoor/adapters/googlemaps/GMSGroundOverlay.h"
 #include "QuorvelWendmoor/adapters/googlemaps/GMSMarker.h"
 #include "QuorvelWendmoor/adapters/googlemaps/GMSMutablePath.h"
+#include "QuorvelWendmoor/adapters/googlemaps/GMSPolygon.h"
 #include "QuorvelWendmoor/adapters/googlemaps/GMSPolyline.h"
 
 namespace standin_test {
@@ -189,6 +191,38 @@ TEST_F(StandInDrawing, PolylineIsStrokedInItsColourOrItsSpans) {
          GMSStyleSpan::spanWithStyle(GMSStrokeStyle::solidColor(cg::Color::rgba(0, 1, 0)), 0.5)});
     EXPECT_FALSE(isColour(pixelAt({60, 100}), 0, 255, 0));
     EXPECT_TRUE(isColour(pixelAt({140, 100}), 0, 255, 0));
+}
+
+// Polygons far larger than the view (the map adapter's world-covering background) still
+// fill it at every zoom: their corners lie millions of points away at building zooms, far
+// beyond what the 2D renderer's fixed-point coordinates hold.
+TEST_F(StandInDrawing, AWorldCoveringPolygonFillsTheViewAtEveryZoom) {
+    auto path = std::make_shared<GMSMutablePath>();
+    for (const auto& corner : std::vector<cl::LocationCoordinate2D>{
+             {85, -180}, {85, 0}, {85, 180}, {-85, 180}, {-85, 0}, {-85, -180}}) {
+        path->addCoordinate(corner);
+    }
+    auto world = GMSPolygon::publishedClass()->polygonWithPath(path);
+    world->setFillColor(cg::Color::rgba(1, 0, 0));
+    world->setMap(view);
+    // A small square with a hole-free outline in the middle stays as it was.
+    auto square = std::make_shared<GMSMutablePath>();
+    for (const auto& p : std::vector<cg::Point>{{90, 90}, {110, 90}, {110, 110}, {90, 110}}) {
+        square->addCoordinate(at(p));
+    }
+    auto small = GMSPolygon::publishedClass()->polygonWithPath(square);
+    small->setFillColor(cg::Color::rgba(0, 0, 1));
+    small->setZIndex(1);
+    small->setMap(view);
+    for (const float zoom : {2.0f, 12.0f, 16.0f, 19.0f, 21.0f}) {
+        SCOPED_TRACE(zoom);
+        view->setCamera(GMSCameraPosition::cameraWithTarget(kTarget, zoom));
+        EXPECT_TRUE(isColour(pixelAt({5, 5}), 255, 0, 0));
+        EXPECT_TRUE(isColour(pixelAt({195, 195}), 255, 0, 0));
+    }
+    view->setCamera(GMSCameraPosition::cameraWithTarget(kTarget, 19));
+    EXPECT_TRUE(isColour(pixelAt({100, 100}), 0, 0, 255));
+    EXPECT_TRUE(isColour(pixelAt({80, 100}), 255, 0, 0));
 }
 
 TEST_F(StandInDrawing, MarkerStandsWithItsAnchorOnItsPosition) {
