@@ -4,14 +4,16 @@
 #include <memory>
 #include <string>
 
+#include "Outside/TarnwickSDK/Controller.h"
+#include "Outside/TarnwickSDK/LocalFrame.h"
 #include "Platform/dispatch/RunLoop.h"
 #include "Platform/gfx/PngEncoder.h"
-#include "Platform/ui/Label.h"
 #include "Platform/ui/Window.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapMarkerInfoBottomViewType.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapTarnwickVenueModelMarker.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapperHelper.h"
 #include "QuorvelWendmoor/core/QVLWendmoor.h"
+#include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
 #include "QuorvelWendmoor/core/QVLWendmoorLevelPlanChangeModel.h"
 #include "QuorvelWendmoor/core/outside/TWGenericModelSQLite.h"
 #include "QuorvelWendmoor/core/outside/TWSDKModelStore.h"
@@ -37,31 +39,6 @@ class VenueMarkerSource : public QVLIndoorMapsMapMarkerDataSource {
 
   private:
     QVLIndoorMapMarkerGroups byLevel_;
-};
-
-// A plain sheet of the host: the venue's name on a white strip.
-class DemoVenueSheet : public ui::View, public QVLIndoorMapMarkerInfoBottomViewType {
-  public:
-    void initialise(const cg::Rect& frame) override {
-        ui::View::initialise(frame);
-        setBackgroundColor(cg::Color{1, 1, 1, 0.95});
-        label_ = ui::View::make<ui::Label>(cg::Rect{16, 8, 900, 48});
-        addSubview(label_);
-    }
-    TWGenericModelSQLitePtr venueModel() const override { return venue_; }
-    void setVenueModel(const TWGenericModelSQLitePtr& venue) override {
-        venue_ = venue;
-        label_->setText(venue ? venue->venueName() : std::string());
-    }
-    TWGenericModelSQLitePtr venueLocationModel() const override { return location_; }
-    void setVenueLocationModel(const TWGenericModelSQLitePtr& location) override {
-        location_ = location;
-    }
-
-  private:
-    std::shared_ptr<ui::Label> label_;
-    TWGenericModelSQLitePtr venue_;
-    TWGenericModelSQLitePtr location_;
 };
 
 void settleMarkers(double seconds) {
@@ -122,23 +99,47 @@ bool showWendmoorMarkers(const std::filesystem::path& output) {
     zoomTo(*wendmoor, 19.5);
     writeMarkersFrame(*window, output / "markers-3-apart.png");
 
-    // Select the first venue marker of the level and slide the sheet in with its venue.
+    // The user stands in the corridor; the outside platform's positioning knows it too, so
+    // the sheet can ask for the walking distance.
+    const auto here = std::make_shared<const cl::Location>(
+        tarnwick::LocalFrame({47.4, 8.5}).toCoordinate({20.0, 30.0}), 0.0, 3.0, -1.0, -1.0, -1.0,
+        dispatch::RunLoop::main().wallClockNow());
+    if (const auto platform = tarnwick::Controller::shared()) {
+        platform->setLastCalculatedIndoorLocation(here);
+    }
+    wendmoor->setMapViewDisplayState(QVLWendmoorDisplayStatePosition);
+    wendmoor->publishPositionUpdate(here);
+
+    // Select a venue marker of the level with a logo and slide the built-in sheet in with it.
     const auto groups = wendmoor->unclusteredMarkerWrapperModelsForCurrentLevel();
-    const auto chosen = groups.empty() || groups[0].second.empty() ? nullptr : groups[0].second[0];
-    auto sheet = ui::View::make<DemoVenueSheet>(cg::Rect{});
-    wendmoor->addMarkerDetailBottomView(sheet, 64.0);
-    if (chosen) {
-        wendmoor->selectMarkerAtCurrentLevel(chosen);
-        if (const auto* venueMarker =
-                dynamic_cast<const QVLIndoorMapTarnwickVenueModelMarker*>(chosen.get())) {
-            sheet->setVenueModel(venueMarker->venueModel());
-            sheet->setVenueLocationModel(venueMarker->venueLocationModel());
+    QVLIndoorMapsMarkerWrapperPtr chosen;
+    const QVLIndoorMapTarnwickVenueModelMarker* chosenVenue = nullptr;
+    for (const auto& group : groups) {
+        for (const auto& marker : group.second) {
+            const auto* venueMarker =
+                dynamic_cast<const QVLIndoorMapTarnwickVenueModelMarker*>(marker.get());
+            if (!chosen && venueMarker && venueMarker->venueModel() &&
+                !venueMarker->venueModel()->venueRelativeLogoUrl().empty()) {
+                chosen = marker;
+                chosenVenue = venueMarker;
+            }
         }
+    }
+    auto* sheet =
+        dynamic_cast<QVLIndoorMapMarkerInfoBottomViewType*>(wendmoor->markerInfoBottomView().get());
+    if (chosen && sheet) {
+        wendmoor->selectMarkerAtCurrentLevel(chosen);
+        sheet->setVenueModel(chosenVenue->venueModel());
+        sheet->setVenueLocationModel(chosenVenue->venueLocationModel());
         wendmoor->toggleMarkerInfoBottomView(true);
+        std::printf("markers: sheet for %s\n", chosenVenue->venueModel()->venueName().c_str());
     }
     settleMarkers(1.0);
     writeMarkersFrame(*window, output / "markers-4-selected-with-sheet.png");
     wendmoor->removeFromSuperview();
     settleMarkers(0.1);
+    if (const auto platform = tarnwick::Controller::shared()) {
+        platform->setLastCalculatedIndoorLocation(nullptr);
+    }
     return markerCount > 0 && chosen != nullptr;
 }
