@@ -144,7 +144,9 @@ void QVLIndoorMapMarkersView::removePermanentMarker(const QVLIndoorMapsMarkerWra
     if (auto* list = permanentMarkers()) {
         std::erase_if(*list, [&](const auto& held) { return sameMarker(held, marker); });
     }
-    detachMarker(*marker);
+    // The layer forgets the marker, so it lets go of its map marker too: the map marker
+    // refers back to the model through its user data, and nothing would break that cycle.
+    letGoOfMarker(*marker);
 }
 
 void QVLIndoorMapMarkersView::removeAllPermanentMarkers() {

@@ -172,6 +172,8 @@ TEST_P(MarkersViewTest, PermanentMarkersStayAcrossLevelsAndReloads) {
     wendmoor->removeAllPermanentMarkers();
     for (const auto& marker : {ofLevel2, second, third}) {
         EXPECT_FALSE(attached(marker));
+        // Let go of, not only detached: the map marker's user data would keep the model.
+        EXPECT_FALSE(marker->mapImplementationMarker());
     }
     EXPECT_TRUE(view->unclusteredMarkerWrapperModelsForCurrentLevel()[0].second.empty());
 }
