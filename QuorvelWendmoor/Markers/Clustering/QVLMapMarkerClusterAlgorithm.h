@@ -119,6 +119,12 @@ class QVLMapMarkerClusterAlgorithm {
   private:
     class Pass;
 
+    // Projects the footprints block by block and hands each marker's screen corners (four,
+    // clockwise from top left), map corners and icon size to `store(index, ...)`.
+    template <class Store>
+    static void projectCorners(std::span<const MarkerFootprint> footprints,
+                               const QVLIndoorMapSDKWrapper* mapWrapper, Store&& store);
+
     std::weak_ptr<QVLIndoorMapMarkerLayerServices> mapView_;
     QVLClusterQuadTree quadTree_;
     std::vector<QVLClusterQuadItemPtr> clusterItems_;
