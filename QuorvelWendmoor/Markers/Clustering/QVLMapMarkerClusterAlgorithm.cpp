@@ -153,10 +153,10 @@ void QVLMapMarkerClusterAlgorithm::calculateCornerPositions(
     projectCorners(footprints.first(std::min(footprints.size(), records.size())), mapWrapper,
                    [&](std::size_t i, const cg::Point* screenPoints,
                        const std::array<mk::MapPoint, 4>& mapPoints, cg::Size size) {
-                       records[i] = {mapPoints,
-                                     {screenPoints[0], screenPoints[1], screenPoints[2],
-                                      screenPoints[3]},
-                                     size};
+                       records[i] = {
+                           mapPoints,
+                           {screenPoints[0], screenPoints[1], screenPoints[2], screenPoints[3]},
+                           size};
                    });
 }
 
@@ -358,13 +358,13 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         }
         mapCorners_.reset(new MapCorners[itemCount_]);
         screenBoxes_.reset(new ScreenBox[itemCount_]);
-        projectCorners(footprints, mapWrapper_,
-                       [this](std::size_t i, const cg::Point* screenPoints,
-                              const std::array<mk::MapPoint, 4>& mapPoints, cg::Size size) {
-                           mapCorners_[i].points = mapPoints;
-                           screenBoxes_[i] = {screenPoints[0], screenPoints[2],
-                                              size.width * size.height};
-                       });
+        projectCorners(
+            footprints, mapWrapper_,
+            [this](std::size_t i, const cg::Point* screenPoints,
+                   const std::array<mk::MapPoint, 4>& mapPoints, cg::Size size) {
+                mapCorners_[i].points = mapPoints;
+                screenBoxes_[i] = {screenPoints[0], screenPoints[2], size.width * size.height};
+            });
         processed_.assign(identityCount_, 0);
         distance_.assign(identityCount_, kNoDistance);
         owner_.assign(identityCount_, kNoCluster);
@@ -491,9 +491,8 @@ class QVLMapMarkerClusterAlgorithm::Pass {
 
     static bool overlapsEnough(const ScreenBox& other, const ScreenBox& root, double rootArea,
                                float ratio) {
-        const double area =
-            intersectionAreaForRectangles(other.topLeft, other.bottomRight, root.topLeft,
-                                          root.bottomRight);
+        const double area = intersectionAreaForRectangles(other.topLeft, other.bottomRight,
+                                                          root.topLeft, root.bottomRight);
         if (area <= 0) {
             return false;
         }
