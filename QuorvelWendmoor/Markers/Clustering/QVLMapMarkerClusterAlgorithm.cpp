@@ -280,37 +280,10 @@ QVLMapMarkerClusterAlgorithm::Environment QVLMapMarkerClusterAlgorithm::environm
 
 // --- the pass -----------------------------------------------------------------------------
 
-// One clustering pass. Per-item data lives in arrays indexed by the item's position in
-// addedItems_, per-identity data (items of equal hash share it) in arrays indexed by the
-// identity, so nothing is looked up by hash during the pass. Every marker is read once and
-// its corner record computed once per pass, all in one batch of projections. A neighbour that the
-// walk drops is simply not marked; the neighbours the walk keeps are marked processed as it goes,
-// which is what marking them after the walk gives, since the walk does not read that mark.
-class QVLMapMarkerClusterAlgorithm::Pass {
-  public:
-    Pass(const QVLMapMarkerClusterAlgorithm& algorithm, float zoom, const Environment& environment)
-        : algorithm_(algorithm),
-          environment_(environment),
-          mapWrapper_(environment.mapWrapper.get()),
-          zoom_(zoom),
-          itemCount_(algorithm.addedItems_.size()),
-          identityCount_(algorithm.identityByHash_.size()) {}
-
-    std::vector<QVLMapMarkerClusterItemPtr> run() {
-        if (algorithm_.clusterItems_.empty()) {
-            return {};
-        }
-        prepare();
-        const bool atMaximumZoom = cameraIsAtMaximumZoom(environment_);
-        const std::vector<std::uint32_t> order = rootOrder(atMaximumZoom);
-        const double margin = searchMarginForZoom(zoom_);
-        for (std::uint32_t root : order) {
-            takeRoot(root, atMaximumZoom, margin);
-        }
-        return results();
-    }
-
-  private:
+// The arrays of a pass. They outlive the pass in the algorithm, so a run after camera rest
+// reuses the memory of the last one instead of asking the system for fresh pages (whose
+// first touch costs more than the pass's reads at 10,000 markers).
+struct QVLMapMarkerClusterAlgorithm::PassBuffers {
     // Members are only ever appended to the cluster being built, so all clusters share
     // one array of members: a cluster's members run from its `firstMember` to the next
     // cluster's, its root first, in the order they joined; kNoItem where one left again.
@@ -319,10 +292,6 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         std::uint32_t rootIdentity;
         std::size_t firstMember;
     };
-    static constexpr std::uint32_t kNoItem = 0xFFFFFFFFu;
-    static constexpr std::uint32_t kNoCluster = 0xFFFFFFFFu;
-    // The distance of an identity no root has measured yet: no d is greater.
-    static constexpr double kNoDistance = std::numeric_limits<double>::infinity();
 
     // What the walk reads of a neighbour, packed so that one neighbour costs few cache
     // lines: its map corners fill one line, its identity and single flag share 8 bytes.
@@ -341,25 +310,89 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         double iconArea;
     };
 
+    // Per item.
+    std::vector<MarkerFootprint> footprints;
+    std::vector<MapCorners> mapCorners;
+    std::vector<ScreenBox> screenBoxes;
+    std::vector<Neighbour> neighbours;
+    std::vector<std::uint8_t> single;
+    std::vector<std::uint8_t> selected;
+    std::vector<double> rootArea;
+    // Per identity.
+    std::vector<std::uint8_t> processed;
+    std::vector<double> distance;
+    std::vector<std::uint32_t> owner;
+    std::vector<std::size_t> positionInOwner;
+
+    std::vector<Cluster> clusters;
+    std::vector<std::uint32_t> members;
+    std::vector<std::uint32_t> nearby;
+};
+
+// One clustering pass. Per-item data lives in arrays indexed by the item's position in
+// addedItems_, per-identity data (items of equal hash share it) in arrays indexed by the
+// identity, so nothing is looked up by hash during the pass. Every marker is read once and
+// its corner record computed once per pass, all in one batch of projections. A neighbour that the
+// walk drops is simply not marked; the neighbours the walk keeps are marked processed as it goes,
+// which is what marking them after the walk gives, since the walk does not read that mark.
+class QVLMapMarkerClusterAlgorithm::Pass {
+  public:
+    Pass(const QVLMapMarkerClusterAlgorithm& algorithm, float zoom, const Environment& environment)
+        : algorithm_(algorithm),
+          environment_(environment),
+          mapWrapper_(environment.mapWrapper.get()),
+          zoom_(zoom),
+          itemCount_(algorithm.addedItems_.size()),
+          identityCount_(algorithm.identityByHash_.size()),
+          buffers_(algorithm.spareBuffers_ ? std::move(algorithm.spareBuffers_)
+                                           : std::make_shared<PassBuffers>()) {}
+    ~Pass() { algorithm_.spareBuffers_ = std::move(buffers_); }
+    Pass(const Pass&) = delete;
+    Pass& operator=(const Pass&) = delete;
+
+    std::vector<QVLMapMarkerClusterItemPtr> run() {
+        if (algorithm_.clusterItems_.empty()) {
+            return {};
+        }
+        prepare();
+        const bool atMaximumZoom = cameraIsAtMaximumZoom(environment_);
+        const std::vector<std::uint32_t> order = rootOrder(atMaximumZoom);
+        const double margin = searchMarginForZoom(zoom_);
+        for (std::uint32_t root : order) {
+            takeRoot(root, atMaximumZoom, margin);
+        }
+        return results();
+    }
+
+  private:
+    using Cluster = PassBuffers::Cluster;
+    using MapCorners = PassBuffers::MapCorners;
+    using Neighbour = PassBuffers::Neighbour;
+    using ScreenBox = PassBuffers::ScreenBox;
+    static constexpr std::uint32_t kNoItem = 0xFFFFFFFFu;
+    static constexpr std::uint32_t kNoCluster = 0xFFFFFFFFu;
+    // The distance of an identity no root has measured yet: no d is greater.
+    static constexpr double kNoDistance = std::numeric_limits<double>::infinity();
+
     // Reads every marker once and projects all of them in one batch: every item of a pass
     // is a root or a neighbour of one, so every corner record is needed.
     void prepare() {
         single_.resize(itemCount_);
         rootArea_.resize(itemCount_);
         neighbours_.resize(itemCount_);
-        std::vector<MarkerFootprint> footprints(itemCount_);
+        footprints_.resize(itemCount_);
         selected_.resize(itemCount_);
         for (std::size_t i = 0; i < itemCount_; ++i) {
             const auto& marker = *algorithm_.addedItems_[i]->marker();
             single_[i] = isSingleClusterItem(marker) ? 1 : 0;
             selected_[i] = marker.markerState() == QVLIndoorMapMarkerStateSelected ? 1 : 0;
-            readFootprint(marker, footprints[i], rootArea_[i]);
+            readFootprint(marker, footprints_[i], rootArea_[i]);
             neighbours_[i] = {algorithm_.identityOfAddedItem_[i], single_[i]};
         }
-        mapCorners_.reset(new MapCorners[itemCount_]);
-        screenBoxes_.reset(new ScreenBox[itemCount_]);
+        mapCorners_.resize(itemCount_);
+        screenBoxes_.resize(itemCount_);
         projectCorners(
-            footprints, mapWrapper_,
+            footprints_, mapWrapper_,
             [this](std::size_t i, const cg::Point* screenPoints,
                    const std::array<mk::MapPoint, 4>& mapPoints, cg::Size size) {
                 mapCorners_[i].points = mapPoints;
@@ -369,7 +402,9 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         distance_.assign(identityCount_, kNoDistance);
         owner_.assign(identityCount_, kNoCluster);
         positionInOwner_.assign(identityCount_, 0);
+        members_.clear();
         members_.reserve(itemCount_);
+        clusters_.clear();
         clusters_.reserve(itemCount_ / 4 + 1);
     }
 
@@ -547,22 +582,21 @@ class QVLMapMarkerClusterAlgorithm::Pass {
     std::size_t itemCount_;
     std::size_t identityCount_;
 
-    // Per item.
-    std::unique_ptr<MapCorners[]> mapCorners_;
-    std::unique_ptr<ScreenBox[]> screenBoxes_;
-    std::vector<Neighbour> neighbours_;
-    std::vector<std::uint8_t> single_;
-    std::vector<std::uint8_t> selected_;
-    std::vector<double> rootArea_;
-    // Per identity.
-    std::vector<std::uint8_t> processed_;
-    std::vector<double> distance_;
-    std::vector<std::uint32_t> owner_;
-    std::vector<std::size_t> positionInOwner_;
-
-    std::vector<Cluster> clusters_;
-    std::vector<std::uint32_t> members_;
-    std::vector<std::uint32_t> nearby_;
+    std::shared_ptr<PassBuffers> buffers_;
+    std::vector<MarkerFootprint>& footprints_ = buffers_->footprints;
+    std::vector<MapCorners>& mapCorners_ = buffers_->mapCorners;
+    std::vector<ScreenBox>& screenBoxes_ = buffers_->screenBoxes;
+    std::vector<Neighbour>& neighbours_ = buffers_->neighbours;
+    std::vector<std::uint8_t>& single_ = buffers_->single;
+    std::vector<std::uint8_t>& selected_ = buffers_->selected;
+    std::vector<double>& rootArea_ = buffers_->rootArea;
+    std::vector<std::uint8_t>& processed_ = buffers_->processed;
+    std::vector<double>& distance_ = buffers_->distance;
+    std::vector<std::uint32_t>& owner_ = buffers_->owner;
+    std::vector<std::size_t>& positionInOwner_ = buffers_->positionInOwner;
+    std::vector<Cluster>& clusters_ = buffers_->clusters;
+    std::vector<std::uint32_t>& members_ = buffers_->members;
+    std::vector<std::uint32_t>& nearby_ = buffers_->nearby;
 };
 
 std::vector<QVLMapMarkerClusterItemPtr> QVLMapMarkerClusterAlgorithm::clustersForZoom(
