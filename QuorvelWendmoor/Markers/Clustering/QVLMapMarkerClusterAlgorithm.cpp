@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -149,8 +150,22 @@ QVLMapMarkerCornerRecord QVLMapMarkerClusterAlgorithm::calculateCornerPositionsF
 void QVLMapMarkerClusterAlgorithm::calculateCornerPositions(
     std::span<const MarkerFootprint> footprints, const QVLIndoorMapSDKWrapper* mapWrapper,
     std::span<QVLMapMarkerCornerRecord> records) {
+    projectCorners(footprints.first(std::min(footprints.size(), records.size())), mapWrapper,
+                   [&](std::size_t i, const cg::Point* screenPoints,
+                       const std::array<mk::MapPoint, 4>& mapPoints, cg::Size size) {
+                       records[i] = {
+                           mapPoints,
+                           {screenPoints[0], screenPoints[1], screenPoints[2], screenPoints[3]},
+                           size};
+                   });
+}
+
+template <class Store>
+void QVLMapMarkerClusterAlgorithm::projectCorners(std::span<const MarkerFootprint> footprints,
+                                                  const QVLIndoorMapSDKWrapper* mapWrapper,
+                                                  Store&& store) {
     // Blocks keep the projection buffers small and warm in the cache.
-    const std::size_t count = std::min(footprints.size(), records.size());
+    const std::size_t count = footprints.size();
     const std::size_t block = std::min<std::size_t>(count, 512);
     std::vector<cl::LocationCoordinate2D> positions(block);
     std::vector<cg::Point> screenPositions(block);
@@ -179,12 +194,11 @@ void QVLMapMarkerClusterAlgorithm::calculateCornerPositions(
             const double top = position.y - footprint.anchor.y * footprint.height;
             const double right = left + footprint.width;
             const double bottom = top + footprint.height;
-            QVLMapMarkerCornerRecord& record = records[start + i];
-            record.screenPoints = {cg::Point{left, top}, cg::Point{right, top},
-                                   cg::Point{right, bottom}, cg::Point{left, bottom}};
-            record.size = {footprint.width, footprint.height};
-            std::copy(record.screenPoints.begin(), record.screenPoints.end(),
-                      screenCorners.begin() + static_cast<std::ptrdiff_t>(4 * i));
+            cg::Point* corners = &screenCorners[4 * i];
+            corners[0] = {left, top};
+            corners[1] = {right, top};
+            corners[2] = {right, bottom};
+            corners[3] = {left, bottom};
         }
         if (mapWrapper) {
             mapWrapper->projectionCoordinatesForPoints({screenCorners.data(), 4 * n},
@@ -193,7 +207,7 @@ void QVLMapMarkerClusterAlgorithm::calculateCornerPositions(
             std::fill_n(cornerCoordinates.begin(), 4 * n, cl::LocationCoordinate2D{});
         }
         for (std::size_t i = 0; i < n; ++i) {
-            QVLMapMarkerCornerRecord& record = records[start + i];
+            std::array<mk::MapPoint, 4> mapPoints;
             for (std::size_t corner = 0; corner < 4; ++corner) {
                 const cl::LocationCoordinate2D& coordinate = cornerCoordinates[4 * i + corner];
                 const auto latitude = std::bit_cast<std::uint64_t>(coordinate.latitude);
@@ -202,9 +216,11 @@ void QVLMapMarkerClusterAlgorithm::calculateCornerPositions(
                     lastLatitude = latitude;
                     haveLast = true;
                 }
-                record.mapPoints[corner] = {mk::MapPointXForLongitude(coordinate.longitude),
-                                            lastMapY};
+                mapPoints[corner] = {mk::MapPointXForLongitude(coordinate.longitude), lastMapY};
             }
+            const MarkerFootprint& footprint = footprints[start + i];
+            store(start + i, &screenCorners[4 * i], mapPoints,
+                  cg::Size{footprint.width, footprint.height});
         }
     }
 }
@@ -264,6 +280,55 @@ QVLMapMarkerClusterAlgorithm::Environment QVLMapMarkerClusterAlgorithm::environm
 
 // --- the pass -----------------------------------------------------------------------------
 
+// The arrays of a pass. They outlive the pass in the algorithm, so a run after camera rest
+// reuses the memory of the last one instead of asking the system for fresh pages (whose
+// first touch costs more than the pass's reads at 10,000 markers).
+struct QVLMapMarkerClusterAlgorithm::PassBuffers {
+    // Members are only ever appended to the cluster being built, so all clusters share
+    // one array of members: a cluster's members run from its `firstMember` to the next
+    // cluster's, its root first, in the order they joined; kNoItem where one left again.
+    struct Cluster {
+        std::uint32_t root;
+        std::uint32_t rootIdentity;
+        std::size_t firstMember;
+    };
+
+    // What the walk reads of a neighbour, packed so that one neighbour costs few cache
+    // lines: its map corners fill one line, its identity and single flag share 8 bytes.
+    struct alignas(64) MapCorners {
+        std::array<mk::MapPoint, 4> points;
+    };
+    struct Neighbour {
+        std::uint32_t identity;
+        std::uint32_t single;
+    };
+    // The icon rectangle on screen and the icon area (width times height of the icon size),
+    // read only by the overlap test.
+    struct ScreenBox {
+        cg::Point topLeft;
+        cg::Point bottomRight;
+        double iconArea;
+    };
+
+    // Per item.
+    std::vector<MarkerFootprint> footprints;
+    std::vector<MapCorners> mapCorners;
+    std::vector<ScreenBox> screenBoxes;
+    std::vector<Neighbour> neighbours;
+    std::vector<std::uint8_t> single;
+    std::vector<std::uint8_t> selected;
+    std::vector<double> rootArea;
+    // Per identity.
+    std::vector<std::uint8_t> processed;
+    std::vector<double> distance;
+    std::vector<std::uint32_t> owner;
+    std::vector<std::size_t> positionInOwner;
+
+    std::vector<Cluster> clusters;
+    std::vector<std::uint32_t> members;
+    std::vector<std::uint32_t> nearby;
+};
+
 // One clustering pass. Per-item data lives in arrays indexed by the item's position in
 // addedItems_, per-identity data (items of equal hash share it) in arrays indexed by the
 // identity, so nothing is looked up by hash during the pass. Every marker is read once and
@@ -278,7 +343,12 @@ class QVLMapMarkerClusterAlgorithm::Pass {
           mapWrapper_(environment.mapWrapper.get()),
           zoom_(zoom),
           itemCount_(algorithm.addedItems_.size()),
-          identityCount_(algorithm.identityByHash_.size()) {}
+          identityCount_(algorithm.identityByHash_.size()),
+          buffers_(algorithm.spareBuffers_ ? std::move(algorithm.spareBuffers_)
+                                           : std::make_shared<PassBuffers>()) {}
+    ~Pass() { algorithm_.spareBuffers_ = std::move(buffers_); }
+    Pass(const Pass&) = delete;
+    Pass& operator=(const Pass&) = delete;
 
     std::vector<QVLMapMarkerClusterItemPtr> run() {
         if (algorithm_.clusterItems_.empty()) {
@@ -295,39 +365,46 @@ class QVLMapMarkerClusterAlgorithm::Pass {
     }
 
   private:
-    // Members are only ever appended to the cluster being built, so all clusters share
-    // one array of members: a cluster's members run from its `firstMember` to the next
-    // cluster's, its root first, in the order they joined; kNoItem where one left again.
-    struct Cluster {
-        std::uint32_t root;
-        std::uint32_t rootIdentity;
-        std::size_t firstMember;
-    };
+    using Cluster = PassBuffers::Cluster;
+    using MapCorners = PassBuffers::MapCorners;
+    using Neighbour = PassBuffers::Neighbour;
+    using ScreenBox = PassBuffers::ScreenBox;
     static constexpr std::uint32_t kNoItem = 0xFFFFFFFFu;
     static constexpr std::uint32_t kNoCluster = 0xFFFFFFFFu;
+    // The distance of an identity no root has measured yet: no d is greater.
+    static constexpr double kNoDistance = std::numeric_limits<double>::infinity();
 
     // Reads every marker once and projects all of them in one batch: every item of a pass
     // is a root or a neighbour of one, so every corner record is needed.
     void prepare() {
         single_.resize(itemCount_);
         rootArea_.resize(itemCount_);
-        std::vector<MarkerFootprint> footprints(itemCount_);
+        neighbours_.resize(itemCount_);
+        footprints_.resize(itemCount_);
         selected_.resize(itemCount_);
         for (std::size_t i = 0; i < itemCount_; ++i) {
             const auto& marker = *algorithm_.addedItems_[i]->marker();
             single_[i] = isSingleClusterItem(marker) ? 1 : 0;
             selected_[i] = marker.markerState() == QVLIndoorMapMarkerStateSelected ? 1 : 0;
-            footprints[i] = footprintOfMarker(marker);
-            rootArea_[i] = rootAreaOfMarker(marker);
+            readFootprint(marker, footprints_[i], rootArea_[i]);
+            neighbours_[i] = {algorithm_.identityOfAddedItem_[i], single_[i]};
         }
-        corners_.reset(new QVLMapMarkerCornerRecord[itemCount_]);
-        calculateCornerPositions(footprints, mapWrapper_, {corners_.get(), itemCount_});
+        mapCorners_.resize(itemCount_);
+        screenBoxes_.resize(itemCount_);
+        projectCorners(
+            footprints_, mapWrapper_,
+            [this](std::size_t i, const cg::Point* screenPoints,
+                   const std::array<mk::MapPoint, 4>& mapPoints, cg::Size size) {
+                mapCorners_[i].points = mapPoints;
+                screenBoxes_[i] = {screenPoints[0], screenPoints[2], size.width * size.height};
+            });
         processed_.assign(identityCount_, 0);
-        hasDistance_.assign(identityCount_, 0);
-        distance_.assign(identityCount_, 0.0);
+        distance_.assign(identityCount_, kNoDistance);
         owner_.assign(identityCount_, kNoCluster);
         positionInOwner_.assign(identityCount_, 0);
+        members_.clear();
         members_.reserve(itemCount_);
+        clusters_.clear();
         clusters_.reserve(itemCount_ / 4 + 1);
     }
 
@@ -356,7 +433,34 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         return selected;
     }
 
-    const QVLMapMarkerCornerRecord& corners(std::uint32_t index) const { return corners_[index]; }
+    // The marker's footprint and root area from one reading of its dimensions: what
+    // footprintOfMarker and rootAreaOfMarker answer.
+    static void readFootprint(const QVLIndoorMapsMarkerWrapper& marker, MarkerFootprint& footprint,
+                              double& rootArea) {
+        footprint = MarkerFootprint{};
+        rootArea = 2500.0;
+        if (marker.respondsToMarkerDimensions()) {
+            const cg::Size dimensions = marker.markerDimensions();
+            footprint.width = static_cast<float>(dimensions.width);
+            footprint.height = static_cast<float>(dimensions.height);
+            rootArea = dimensions.width * dimensions.height;
+        }
+        if (marker.respondsToMarkerAnchor()) {
+            footprint.anchor = marker.markerAnchor();
+        }
+        footprint.position = marker.markerPosition();
+    }
+
+    static double nearestCornerDistanceSquared(const MapCorners& corners, mk::MapPoint point) {
+        double smallest = distanceSquared(corners.points[0], point);
+        for (std::size_t corner = 1; corner < 4; ++corner) {
+            const double d = distanceSquared(corners.points[corner], point);
+            if (d < smallest) {
+                smallest = d;
+            }
+        }
+        return smallest;
+    }
 
     void takeRoot(std::uint32_t root, bool atMaximumZoom, double margin) {
         const std::uint32_t rootIdentity = algorithm_.identityOfAddedItem_[root];
@@ -366,14 +470,13 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         }
         const auto& rootItem = *algorithm_.addedItems_[root];
         const double rootArea = rootArea_[root];
-        const QVLMapMarkerCornerRecord& rootCorners = corners(root);
-        const QVLClusterQuadBounds box = searchBox(rootCorners, margin);
+        const ScreenBox& rootBox = screenBoxes_[root];
+        const QVLClusterQuadBounds box = searchBox(mapCorners_[root], margin);
 
         nearby_.clear();
         algorithm_.quadTree_.appendIndexesInBounds(box, nearby_);
         if (single || nearby_.size() == 1) {
             processed_[rootIdentity] = 1;
-            hasDistance_[rootIdentity] = 1;
             distance_[rootIdentity] = 0.0;
         }
         const auto cluster = static_cast<std::uint32_t>(clusters_.size());
@@ -381,53 +484,54 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         members_.push_back(root);
 
         const float ratio = environment_.clusteringMinimumOverlappingRatio;
+        const mk::MapPoint rootPoint = rootItem.point();
         for (std::uint32_t other : nearby_) {
-            if (single_[other]) {
+            const Neighbour neighbour = neighbours_[other];
+            if (neighbour.single) {
                 continue;
             }
-            const QVLMapMarkerCornerRecord& otherCorners = corners(other);
-            const double d = minimumCornerDistanceSquared(otherCorners.mapPoints, rootItem.point());
-            const std::uint32_t identity = algorithm_.identityOfAddedItem_[other];
-            if (hasDistance_[identity] && d > distance_[identity]) {
+            const double d = nearestCornerDistanceSquared(mapCorners_[other], rootPoint);
+            const std::uint32_t identity = neighbour.identity;
+            // Without a distance yet the sentinel lets every d through, NaN included.
+            if (d > distance_[identity]) {
                 processed_[identity] = 1;  // stays where it is
                 continue;
             }
-            if (ratio > 0 && !overlapsEnough(otherCorners, rootCorners, rootArea, ratio)) {
+            if (ratio > 0 && !overlapsEnough(screenBoxes_[other], rootBox, rootArea, ratio)) {
                 continue;
             }
-            if (hasDistance_[identity] && owner_[identity] != kNoCluster) {
+            // Only an identity with a distance has an owner.
+            if (owner_[identity] != kNoCluster) {
                 members_[positionInOwner_[identity]] = kNoItem;
             }
-            hasDistance_[identity] = 1;
             distance_[identity] = d;
             addMember(cluster, other, identity);
             processed_[identity] = 1;
         }
     }
 
-    static QVLClusterQuadBounds searchBox(const QVLMapMarkerCornerRecord& corners, double margin) {
-        double minX = corners.mapPoints[0].x;
-        double minY = corners.mapPoints[0].y;
+    static QVLClusterQuadBounds searchBox(const MapCorners& corners, double margin) {
+        double minX = corners.points[0].x;
+        double minY = corners.points[0].y;
         double maxX = minX;
         double maxY = minY;
         for (std::size_t corner = 1; corner < 4; ++corner) {
-            minX = std::min(minX, corners.mapPoints[corner].x);
-            minY = std::min(minY, corners.mapPoints[corner].y);
-            maxX = std::max(maxX, corners.mapPoints[corner].x);
-            maxY = std::max(maxY, corners.mapPoints[corner].y);
+            minX = std::min(minX, corners.points[corner].x);
+            minY = std::min(minY, corners.points[corner].y);
+            maxX = std::max(maxX, corners.points[corner].x);
+            maxY = std::max(maxY, corners.points[corner].y);
         }
         return {minX - margin, minY - margin, maxX + margin, maxY + margin};
     }
 
-    static bool overlapsEnough(const QVLMapMarkerCornerRecord& other,
-                               const QVLMapMarkerCornerRecord& root, double rootArea, float ratio) {
-        const double area =
-            intersectionAreaForRectangles(other.screenPoints[0], other.screenPoints[2],
-                                          root.screenPoints[0], root.screenPoints[2]);
+    static bool overlapsEnough(const ScreenBox& other, const ScreenBox& root, double rootArea,
+                               float ratio) {
+        const double area = intersectionAreaForRectangles(other.topLeft, other.bottomRight,
+                                                          root.topLeft, root.bottomRight);
         if (area <= 0) {
             return false;
         }
-        const auto q = static_cast<float>(area / (other.size.width * other.size.height + rootArea));
+        const auto q = static_cast<float>(area / (other.iconArea + rootArea));
         return q > ratio;
     }
 
@@ -478,21 +582,21 @@ class QVLMapMarkerClusterAlgorithm::Pass {
     std::size_t itemCount_;
     std::size_t identityCount_;
 
-    // Per item.
-    std::unique_ptr<QVLMapMarkerCornerRecord[]> corners_;
-    std::vector<std::uint8_t> single_;
-    std::vector<std::uint8_t> selected_;
-    std::vector<double> rootArea_;
-    // Per identity.
-    std::vector<std::uint8_t> processed_;
-    std::vector<std::uint8_t> hasDistance_;
-    std::vector<double> distance_;
-    std::vector<std::uint32_t> owner_;
-    std::vector<std::size_t> positionInOwner_;
-
-    std::vector<Cluster> clusters_;
-    std::vector<std::uint32_t> members_;
-    std::vector<std::uint32_t> nearby_;
+    std::shared_ptr<PassBuffers> buffers_;
+    std::vector<MarkerFootprint>& footprints_ = buffers_->footprints;
+    std::vector<MapCorners>& mapCorners_ = buffers_->mapCorners;
+    std::vector<ScreenBox>& screenBoxes_ = buffers_->screenBoxes;
+    std::vector<Neighbour>& neighbours_ = buffers_->neighbours;
+    std::vector<std::uint8_t>& single_ = buffers_->single;
+    std::vector<std::uint8_t>& selected_ = buffers_->selected;
+    std::vector<double>& rootArea_ = buffers_->rootArea;
+    std::vector<std::uint8_t>& processed_ = buffers_->processed;
+    std::vector<double>& distance_ = buffers_->distance;
+    std::vector<std::uint32_t>& owner_ = buffers_->owner;
+    std::vector<std::size_t>& positionInOwner_ = buffers_->positionInOwner;
+    std::vector<Cluster>& clusters_ = buffers_->clusters;
+    std::vector<std::uint32_t>& members_ = buffers_->members;
+    std::vector<std::uint32_t>& nearby_ = buffers_->nearby;
 };
 
 std::vector<QVLMapMarkerClusterItemPtr> QVLMapMarkerClusterAlgorithm::clustersForZoom(

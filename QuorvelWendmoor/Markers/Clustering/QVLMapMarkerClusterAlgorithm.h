@@ -118,6 +118,13 @@ class QVLMapMarkerClusterAlgorithm {
 
   private:
     class Pass;
+    struct PassBuffers;
+
+    // Projects the footprints block by block and hands each marker's screen corners (four,
+    // clockwise from top left), map corners and icon size to `store(index, ...)`.
+    template <class Store>
+    static void projectCorners(std::span<const MarkerFootprint> footprints,
+                               const QVLIndoorMapSDKWrapper* mapWrapper, Store&& store);
 
     std::weak_ptr<QVLIndoorMapMarkerLayerServices> mapView_;
     QVLClusterQuadTree quadTree_;
@@ -129,4 +136,6 @@ class QVLMapMarkerClusterAlgorithm {
     std::unordered_map<std::size_t, std::uint32_t> identityByHash_;
     // Position in addedItems_ of each entry of clusterItems_.
     std::vector<std::uint32_t> addedIndexOfClusterItem_;
+    // The arrays of the last pass, lent to the next one (a pass takes them while it runs).
+    mutable std::shared_ptr<PassBuffers> spareBuffers_;
 };

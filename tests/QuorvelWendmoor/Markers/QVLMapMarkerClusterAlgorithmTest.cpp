@@ -406,4 +406,43 @@ INSTANTIATE_TEST_SUITE_P(
                     RandomCase{20, 0, 0, 0.3f, false}, RandomCase{20, 200, 50, 0.5f, false},
                     RandomCase{20, 0, 0, 0.0f, true}, RandomCase{21, 10, 0, 0.1f, false}));
 
+// One algorithm serves many runs and a pass reuses the arrays of the last one: runs with more
+// markers, fewer markers, moved markers and another zoom must each give the plain steps'
+// clusters, with nothing left over from the run before.
+TEST(ClusterAlgorithmRunsTest, EachRunGivesThePlainStepsWhateverRanBefore) {
+    struct Run {
+        std::size_t markers;
+        std::uint32_t seed;
+        double zoom;
+        float ratio;
+        bool moveHalf;
+    };
+    const Run runs[] = {
+        {600, 1, 18, 0.0f, false}, {150, 2, 20, 0.3f, false}, {900, 3, 19, 0.0f, false},
+        {900, 3, 19, 0.0f, true},  {40, 4, 18, 0.5f, false},  {0, 5, 18, 0.0f, false},
+        {300, 6, 20, 0.0f, false},
+    };
+    Algorithm algorithm;
+    for (const Run& run : runs) {
+        SCOPED_TRACE(testing::Message() << run.markers << " markers, seed " << run.seed);
+        auto markers = clustering::buildingMarkers(run.markers, 300, run.seed);
+        if (run.moveHalf) {
+            for (std::size_t i = 0; i < markers.size(); i += 2) {
+                const auto position = markers[i]->markerPosition();
+                markers[i]->setMarkerPosition({position.latitude + 0.0004, position.longitude});
+            }
+        }
+        algorithm.clearItems();
+        for (const auto& marker : markers) {
+            algorithm.addMarker(marker);
+        }
+        algorithm.sortClusterItemsByPriority();
+        const auto map = clustering::engineMap(run.zoom);
+        const Algorithm::Environment environment{map, 21.5f, run.ratio};
+        const auto zoom = static_cast<float>(run.zoom);
+        EXPECT_EQ(reference::comparable(algorithm.clustersForZoom(zoom, environment)),
+                  reference::comparable(reference::clustersForZoom(algorithm, zoom, environment)));
+    }
+}
+
 }  // namespace
