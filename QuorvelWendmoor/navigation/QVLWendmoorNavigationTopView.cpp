@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "Platform/ns/Utf8.h"
 #include "Platform/ui/ImageView.h"
 #include "Platform/ui/Label.h"
 #include "Platform/ui/LayoutConstraint.h"
@@ -100,26 +101,6 @@ std::optional<char32_t> firstCodePointOfBannerText(const std::string& text, std:
     return value;
 }
 
-std::string encodeBannerCodePoint(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
-
 // The upper-case form of a character, by the Unicode case tables of the C.UTF-8 locale
 // where the system has it (ASCII only otherwise).
 char32_t upperCaseBannerCharacter(char32_t c) {
@@ -150,7 +131,9 @@ std::string withUpperCaseFirstCharacter(const std::string& text) {
     if (!first) {
         return text;
     }
-    return encodeBannerCodePoint(upperCaseBannerCharacter(*first)) + text.substr(length);
+    std::string upper;
+    ns::appendUtf8(upper, upperCaseBannerCharacter(*first));
+    return upper + text.substr(length);
 }
 
 void replaceEveryOccurrence(std::string& text, const std::string& what, const std::string& with) {
