@@ -15,14 +15,18 @@ thread_local const Queue* currentSerialQueue = nullptr;
 
 Queue::Queue(Kind kind, std::string label) : kind_(kind), label_(std::move(label)) {}
 
+// The shared queues are never destroyed: pool and loader threads may still hand work to them
+// while the process exits, after static destructors have run.
 std::shared_ptr<Queue> Queue::main() {
-    static auto queue = std::make_shared<Queue>(Kind::Main, "main");
-    return queue;
+    static const auto* queue =
+        new std::shared_ptr<Queue>(std::make_shared<Queue>(Kind::Main, "main"));
+    return *queue;
 }
 
 std::shared_ptr<Queue> Queue::global() {
-    static auto queue = std::make_shared<Queue>(Kind::Concurrent, "global");
-    return queue;
+    static const auto* queue =
+        new std::shared_ptr<Queue>(std::make_shared<Queue>(Kind::Concurrent, "global"));
+    return *queue;
 }
 
 std::shared_ptr<Queue> Queue::createSerial(std::string label) {

@@ -18,8 +18,10 @@ dispatch::ThreadPool& loadingThreads() {
 URLSession::URLSession(Configuration configuration) : configuration_(std::move(configuration)) {}
 
 std::shared_ptr<URLSession> URLSession::shared() {
-    static auto session = std::make_shared<URLSession>(Configuration{});
-    return session;
+    // Never destroyed, like its loading threads: a transfer may look it up during exit.
+    static const auto* session =
+        new std::shared_ptr<URLSession>(std::make_shared<URLSession>(Configuration{}));
+    return *session;
 }
 
 std::shared_ptr<URLSession> URLSession::create(Configuration configuration) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -8,8 +9,54 @@
 #include "Platform/dispatch/RunLoop.h"
 #include "Platform/dispatch/Semaphore.h"
 #include "Platform/dispatch/ThreadPool.h"
+#include "Platform/ns/URLSession.h"
 
 using dispatch::RunLoop;
+
+namespace {
+
+// Loader and pool threads may still finish work while the process exits: a tile answer
+// posted to the main queue, a task put on the global queue, a session looked up. The shared
+// queues and the shared session must outlive the static destructors for that (a shared
+// pointer destroyed at exit and copied again by such a thread corrupted the heap).
+std::atomic<bool> exitPosterRuns{false};
+std::atomic<unsigned long> exitPosterRounds{0};
+
+void postToSharedObjectsForever() {
+    for (;;) {
+        dispatch::asyncMain([] {});
+        auto global = dispatch::Queue::global();
+        auto session = ns::URLSession::shared();
+        ++exitPosterRounds;
+    }
+}
+
+// Runs with the executable's finalisers, after every static destructor: the poster keeps
+// going for a while in a process whose statics are gone, as a loader thread would.
+__attribute__((destructor)) void letTheExitPosterRunAfterStaticDestruction() {
+    if (!exitPosterRuns) {
+        return;
+    }
+    const unsigned long target = exitPosterRounds + 20000;
+    for (unsigned long spins = 0; exitPosterRounds < target && spins < 100000000; ++spins) {
+        std::this_thread::yield();
+    }
+}
+
+}  // namespace
+
+TEST(SharedObjectsDeathTest, ThreadsStillPostingWhileTheProcessExitsLeaveTheHeapIntact) {
+    EXPECT_EXIT(
+        {
+            exitPosterRuns = true;
+            std::thread(postToSharedObjectsForever).detach();
+            while (exitPosterRounds == 0) {
+                std::this_thread::yield();
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
 
 TEST(RunLoop, TinyRepeatIntervalIsRaisedSoRunForEnds) {
     auto& loop = RunLoop::main();
