@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 #include "QuorvelWendmoor/adapters/QVLMapEngineCameraWrapper.h"
 
@@ -16,6 +17,11 @@ struct ComparisonCase {
     Camera a, b;
     bool significant;
 };
+
+// Named, so GoogleTest does not print the case's raw bytes (padding included).
+void PrintTo(const ComparisonCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 std::shared_ptr<QVLMapEngineCameraWrapper> make(const Camera& c) {
     return QVLMapEngineCameraWrapper::cameraWithTarget({10, 20}, c.zoom, c.bearing, c.viewingAngle);
