@@ -350,9 +350,13 @@ class QVLMapMarkerClusterAlgorithm::Pass {
     Pass(const Pass&) = delete;
     Pass& operator=(const Pass&) = delete;
 
-    std::vector<QVLMapMarkerClusterItemPtr> run() {
+    // Takes every root; results() or roots() then read the clusters.
+    void run() {
         if (algorithm_.clusterItems_.empty()) {
-            return {};
+            // The kept arrays still hold the last pass's clusters.
+            clusters_.clear();
+            members_.clear();
+            return;
         }
         prepare();
         const bool atMaximumZoom = cameraIsAtMaximumZoom(environment_);
@@ -361,7 +365,6 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         for (std::uint32_t root : order) {
             takeRoot(root, atMaximumZoom, margin);
         }
-        return results();
     }
 
   private:
@@ -555,13 +558,14 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         members_.push_back(item);
     }
 
+  public:
+    // The clusters of the run, in the order their roots were taken.
     std::vector<QVLMapMarkerClusterItemPtr> results() const {
         std::vector<QVLMapMarkerClusterItemPtr> clusters;
         clusters.reserve(clusters_.size());
         for (std::size_t c = 0; c < clusters_.size(); ++c) {
             const Cluster& cluster = clusters_[c];
-            const std::size_t end =
-                c + 1 < clusters_.size() ? clusters_[c + 1].firstMember : members_.size();
+            const std::size_t end = membersEnd(c);
             std::vector<QVLClusterQuadItemPtr> members;
             members.reserve(end - cluster.firstMember);
             for (std::size_t m = cluster.firstMember; m < end; ++m) {
@@ -573,6 +577,28 @@ class QVLMapMarkerClusterAlgorithm::Pass {
                 algorithm_.addedItems_[cluster.root], std::move(members)));
         }
         return clusters;
+    }
+
+    // Each cluster's root and member count, in the order of results().
+    std::vector<ClusterRoot> roots() const {
+        std::vector<ClusterRoot> roots;
+        roots.reserve(clusters_.size());
+        for (std::size_t c = 0; c < clusters_.size(); ++c) {
+            const Cluster& cluster = clusters_[c];
+            const std::size_t end = membersEnd(c);
+            std::size_t count = 0;
+            for (std::size_t m = cluster.firstMember; m < end; ++m) {
+                count += members_[m] != kNoItem ? 1 : 0;
+            }
+            roots.push_back({algorithm_.addedItems_[cluster.root]->marker(), count});
+        }
+        return roots;
+    }
+
+  private:
+    std::size_t membersEnd(std::size_t cluster) const {
+        return cluster + 1 < clusters_.size() ? clusters_[cluster + 1].firstMember
+                                              : members_.size();
     }
 
     const QVLMapMarkerClusterAlgorithm& algorithm_;
@@ -606,5 +632,20 @@ std::vector<QVLMapMarkerClusterItemPtr> QVLMapMarkerClusterAlgorithm::clustersFo
 
 std::vector<QVLMapMarkerClusterItemPtr> QVLMapMarkerClusterAlgorithm::clustersForZoom(
     float zoom, const Environment& environment) const {
-    return Pass(*this, zoom, environment).run();
+    Pass pass(*this, zoom, environment);
+    pass.run();
+    return pass.results();
+}
+
+std::vector<QVLMapMarkerClusterAlgorithm::ClusterRoot>
+QVLMapMarkerClusterAlgorithm::clusterRootsForZoom(float zoom) const {
+    return clusterRootsForZoom(zoom, environmentOf(mapView()));
+}
+
+std::vector<QVLMapMarkerClusterAlgorithm::ClusterRoot>
+QVLMapMarkerClusterAlgorithm::clusterRootsForZoom(float zoom,
+                                                  const Environment& environment) const {
+    Pass pass(*this, zoom, environment);
+    pass.run();
+    return pass.roots();
 }

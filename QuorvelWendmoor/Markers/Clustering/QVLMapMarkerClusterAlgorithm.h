@@ -71,6 +71,16 @@ class QVLMapMarkerClusterAlgorithm {
     // One clustering pass at `zoom`. Clusters in the order their roots were taken.
     std::vector<QVLMapMarkerClusterItemPtr> clustersForZoom(float zoom,
                                                             const Environment& environment) const;
+    // A cluster as the map shows it: the root's marker and the number of members, the root
+    // included.
+    struct ClusterRoot {
+        QVLIndoorMapsMarkerWrapperPtr marker;
+        std::size_t count = 0;
+    };
+    // The pass of clustersForZoom answering only each cluster's root and count (what a run
+    // puts on the map), in the same order, without building the member sets.
+    std::vector<ClusterRoot> clusterRootsForZoom(float zoom) const;
+    std::vector<ClusterRoot> clusterRootsForZoom(float zoom, const Environment& environment) const;
     // The environment the marker layer gives.
     static Environment environmentOf(const std::shared_ptr<QVLIndoorMapMarkerLayerServices>& layer);
 

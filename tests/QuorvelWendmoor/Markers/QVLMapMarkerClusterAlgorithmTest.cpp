@@ -446,3 +446,60 @@ TEST(ClusterAlgorithmRunsTest, EachRunGivesThePlainStepsWhateverRanBefore) {
 }
 
 }  // namespace
+
+// Scenes where the pass's shortcuts are most at risk: many markers at one place, ties in the
+// priority sort, a handful of markers in one quad-tree leaf, repeated markers, and a run
+// without markers after one with many. On one algorithm in turn, so each run also starts
+// from the arrays the run before left. Both the full clusters and the roots-and-counts
+// answer must be the plain steps' clusters in the plain steps' root order.
+TEST(ClusterAlgorithmRunsTest, ClustersAndRootsFollowThePlainStepsInRootOrder) {
+    struct Scene {
+        const char* name;
+        std::size_t markers;
+        double sideMetres;
+        // Markers per group sharing one position (1: every marker has its own).
+        std::size_t samePlace;
+        bool equalPriorities;
+        bool everyThirdAddedTwice;
+        double zoom;
+        float ratio;
+    };
+    const Scene scenes[] = {
+        {"spread", 800, 300, 1, false, false, 19, 0.0f},
+        {"all at one place", 300, 300, 300, false, false, 20, 0.0f},
+        {"equal priorities", 600, 300, 1, true, false, 20, 0.0f},
+        {"one leaf", 6, 3, 1, false, false, 21, 0.0f},
+        {"groups at one place, equal priorities", 500, 200, 5, true, true, 19, 0.3f},
+        {"no markers", 0, 300, 1, false, false, 18, 0.0f},
+        {"equal priorities at the top zoom", 400, 200, 2, true, false, 21.5, 0.0f},
+    };
+    Algorithm algorithm;
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        auto markers = clustering::buildingMarkers(scene.markers, scene.sideMetres, 17);
+        for (std::size_t i = 0; i < markers.size(); ++i) {
+            if (i % scene.samePlace != 0) {
+                markers[i]->setMarkerPosition(markers[i - 1]->markerPosition());
+            }
+            if (scene.equalPriorities) {
+                markers[i]->setMarkerPriority(50);
+            }
+        }
+        algorithm.clearItems();
+        for (std::size_t i = 0; i < markers.size(); ++i) {
+            algorithm.addMarker(markers[i]);
+            if (scene.everyThirdAddedTwice && i % 3 == 0) {
+                algorithm.addMarker(markers[i]);
+            }
+        }
+        algorithm.sortClusterItemsByPriority();
+        const auto map = clustering::engineMap(scene.zoom);
+        const Algorithm::Environment environment{map, 21.5f, scene.ratio};
+        const auto zoom = static_cast<float>(scene.zoom);
+        const auto plain = reference::clustersForZoom(algorithm, zoom, environment);
+        EXPECT_EQ(reference::inRootOrder(algorithm.clustersForZoom(zoom, environment)),
+                  reference::inRootOrder(plain));
+        EXPECT_EQ(reference::rootsAndCounts(algorithm.clusterRootsForZoom(zoom, environment)),
+                  reference::rootsAndCounts(plain));
+    }
+}
