@@ -67,7 +67,63 @@ void QVLMapMarkerClusterAlgorithm::addMarker(const QVLIndoorMapsMarkerWrapperPtr
     addedItems_.push_back(item);
     clusterItems_.push_back(item);
     addedIndexOfClusterItem_.push_back(index);
+    markersInAddedOrder_.push_back({item->marker().get(), index});
     quadTree_.add(item);
+    layoutStale_ = true;
+}
+
+void QVLMapMarkerClusterAlgorithm::layOutInLeafOrder() {
+    if (!layoutStale_) {
+        return;
+    }
+    layoutStale_ = false;
+    const std::size_t count = addedItems_.size();
+    constexpr std::uint32_t kUnplaced = 0xFFFFFFFFu;
+    std::vector<std::uint32_t> leafOrder;
+    leafOrder.reserve(count);
+    quadTree_.appendIndexesInBounds(QVLClusterQuadBounds::world(), leafOrder);
+    std::vector<std::uint32_t> newIndexOf(count, kUnplaced);
+    std::uint32_t next = 0;
+    for (std::uint32_t index : leafOrder) {
+        if (index < count && newIndexOf[index] == kUnplaced) {
+            newIndexOf[index] = next++;
+        }
+    }
+    // Items the tree refused (points outside the world) keep their order after the rest.
+    for (std::uint32_t& newIndex : newIndexOf) {
+        if (newIndex == kUnplaced) {
+            newIndex = next++;
+        }
+    }
+
+    std::vector<QVLClusterQuadItemPtr> items(count);
+    std::vector<std::uint32_t> identities(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        items[newIndexOf[i]] = std::move(addedItems_[i]);
+        identities[newIndexOf[i]] = identityOfAddedItem_[i];
+    }
+    std::vector<std::uint32_t> newIdentityOf(identityByHash_.size(), kUnplaced);
+    std::uint32_t nextIdentity = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        items[i]->setIndexInAlgorithm(static_cast<std::uint32_t>(i));
+        std::uint32_t& identity = newIdentityOf[identities[i]];
+        if (identity == kUnplaced) {
+            identity = nextIdentity++;
+        }
+        identities[i] = identity;
+    }
+    for (auto& entry : identityByHash_) {
+        entry.second = newIdentityOf[entry.second];
+    }
+    for (std::uint32_t& index : addedIndexOfClusterItem_) {
+        index = newIndexOf[index];
+    }
+    for (AddedMarker& added : markersInAddedOrder_) {
+        added.index = newIndexOf[added.index];
+    }
+    quadTree_.renumberIndexes(newIndexOf);
+    addedItems_ = std::move(items);
+    identityOfAddedItem_ = std::move(identities);
 }
 
 void QVLMapMarkerClusterAlgorithm::clearItems() {
@@ -77,6 +133,8 @@ void QVLMapMarkerClusterAlgorithm::clearItems() {
     addedItems_.clear();
     identityOfAddedItem_.clear();
     identityByHash_.clear();
+    markersInAddedOrder_.clear();
+    layoutStale_ = false;
 }
 
 void QVLMapMarkerClusterAlgorithm::sortClusterItemsByPriority() {
@@ -93,6 +151,8 @@ void QVLMapMarkerClusterAlgorithm::sortClusterItemsByPriority() {
 
 void QVLMapMarkerClusterAlgorithm::sortClusterItemsByPriority(
     const QVLIndoorMapMarkerComparator& comparator) {
+    // Markers are added and sorted before a run, so this is where their layout is renewed.
+    layOutInLeafOrder();
     std::vector<std::uint32_t> order = addedIndexOfClusterItem_;
     if (comparator) {
         mergeSort(order, [&](std::uint32_t a, std::uint32_t b) {
@@ -102,12 +162,17 @@ void QVLMapMarkerClusterAlgorithm::sortClusterItemsByPriority(
     } else {
         // The built-in order: the first marker comes first only when its priority is
         // greater; in every other case (equal, smaller, NaN) the second one does. Each
-        // entry carries its priority, so the merges read memory in order.
+        // entry carries its priority, so the merges read memory in order; the priorities are
+        // read in the order the markers were added, which is mostly their memory's order.
+        std::vector<double> priorityAt(addedItems_.size());
+        for (const AddedMarker& added : markersInAddedOrder_) {
+            const auto& marker = *added.marker;
+            priorityAt[added.index] =
+                marker.respondsToMarkerPriority() ? marker.markerPriority() : 0.0;
+        }
         std::vector<PrioritisedIndex> prioritised(order.size());
         for (std::size_t i = 0; i < order.size(); ++i) {
-            const auto& marker = *addedItems_[order[i]]->marker();
-            prioritised[i] = {marker.respondsToMarkerPriority() ? marker.markerPriority() : 0.0,
-                              order[i]};
+            prioritised[i] = {priorityAt[order[i]], order[i]};
         }
         mergeSort(prioritised, [](const PrioritisedIndex& a, const PrioritisedIndex& b) {
             return !(a.priority > b.priority);
@@ -372,6 +437,7 @@ class QVLMapMarkerClusterAlgorithm::Pass {
     using MapCorners = PassBuffers::MapCorners;
     using Neighbour = PassBuffers::Neighbour;
     using ScreenBox = PassBuffers::ScreenBox;
+    using AddedMarker = QVLMapMarkerClusterAlgorithm::AddedMarker;
     static constexpr std::uint32_t kNoItem = 0xFFFFFFFFu;
     static constexpr std::uint32_t kNoCluster = 0xFFFFFFFFu;
     // The distance of an identity no root has measured yet: no d is greater.
@@ -385,8 +451,9 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         neighbours_.resize(itemCount_);
         footprints_.resize(itemCount_);
         selected_.resize(itemCount_);
-        for (std::size_t i = 0; i < itemCount_; ++i) {
-            const auto& marker = *algorithm_.addedItems_[i]->marker();
+        for (const AddedMarker& added : algorithm_.markersInAddedOrder_) {
+            const std::uint32_t i = added.index;
+            const auto& marker = *added.marker;
             single_[i] = isSingleClusterItem(marker) ? 1 : 0;
             selected_[i] = marker.markerState() == QVLIndoorMapMarkerStateSelected ? 1 : 0;
             readFootprint(marker, footprints_[i], rootArea_[i]);

@@ -503,3 +503,49 @@ TEST(ClusterAlgorithmRunsTest, ClustersAndRootsFollowThePlainStepsInRootOrder) {
                   reference::rootsAndCounts(plain));
     }
 }
+
+// A sort lays the stored markers out anew; markers added after it, markers the quad tree
+// refuses (no valid point) and runs before the next sort must all still give the plain
+// steps' clusters in their root order.
+TEST(ClusterAlgorithmRunsTest, MarkersAddedBetweenSortsAndMarkersOffTheMapKeepThePlainSteps) {
+    Algorithm algorithm;
+    const auto map = clustering::engineMap(19);
+    const Algorithm::Environment environment{map, 21.5f, 0.0f};
+    const auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        const auto plain = reference::clustersForZoom(algorithm, 19.0f, environment);
+        EXPECT_EQ(reference::inRootOrder(algorithm.clustersForZoom(19.0f, environment)),
+                  reference::inRootOrder(plain));
+        EXPECT_EQ(reference::rootsAndCounts(algorithm.clusterRootsForZoom(19.0f, environment)),
+                  reference::rootsAndCounts(plain));
+    };
+    auto first = clustering::buildingMarkers(300, 250, 21);
+    first[5]->setMarkerPosition({std::numeric_limits<double>::quiet_NaN(), 11.575});
+    first[9]->setMarkerPosition({95.0, 11.575});
+    for (const auto& marker : first) {
+        algorithm.addMarker(marker);
+    }
+    algorithm.sortClusterItemsByPriority();
+    check("sorted");
+    auto second = clustering::buildingMarkers(200, 250, 22);
+    second[0]->setMarkerPosition({std::numeric_limits<double>::quiet_NaN(), 11.575});
+    for (std::size_t i = 0; i < second.size(); ++i) {
+        algorithm.addMarker(second[i]);
+        if (i % 4 == 0) {
+            algorithm.addMarker(first[i]);  // the same marker once more
+        }
+    }
+    check("added after the sort");
+    algorithm.sortClusterItemsByPriority();
+    check("sorted again");
+    algorithm.sortClusterItemsByPriority([](const auto& a, const auto& b) {
+        // A comparator that sees most markers as equal: ties everywhere.
+        const auto bucket = [](const auto& m) {
+            return static_cast<int>(m->markerPriority()) / 40;
+        };
+        return bucket(a) == bucket(b)  ? ns::ComparisonResult::OrderedSame
+               : bucket(a) > bucket(b) ? ns::ComparisonResult::OrderedAscending
+                                       : ns::ComparisonResult::OrderedDescending;
+    });
+    check("sorted by a host comparator with ties");
+}

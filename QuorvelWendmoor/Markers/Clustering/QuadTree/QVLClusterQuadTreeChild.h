@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "QuorvelWendmoor/Markers/Clustering/QuadTree/QVLClusterQuadBounds.h"
@@ -60,6 +61,10 @@ class QVLClusterQuadTreeChild {
     // added; reads no item, and tests the points of a leaf without branching.
     void appendIndexesInBounds(const QVLClusterQuadBounds& bounds,
                                std::vector<std::uint32_t>& indexes) const;
+
+    // Replaces every stored index i by newIndexOf[i] (an index beyond it stays), after the
+    // owner has renumbered its items the same way.
+    void renumberIndexes(std::span<const std::uint32_t> newIndexOf);
 
   private:
     template <class Visitor>
