@@ -89,6 +89,7 @@ void QVLMapMarkerClusterAlgorithm::layOutInLeafOrder() {
             newIndexOf[index] = next++;
         }
     }
+    const std::uint32_t inTree = next;
     // Items the tree refused (points outside the world) keep their order after the rest.
     for (std::uint32_t& newIndex : newIndexOf) {
         if (newIndex == kUnplaced) {
@@ -124,6 +125,13 @@ void QVLMapMarkerClusterAlgorithm::layOutInLeafOrder() {
     quadTree_.renumberIndexes(newIndexOf);
     addedItems_ = std::move(items);
     identityOfAddedItem_ = std::move(identities);
+    // With the items in leaf order the tree answers every search in ascending place, which
+    // is the grid's order.
+    std::vector<mk::MapPoint> points(inTree);
+    for (std::uint32_t i = 0; i < inTree; ++i) {
+        points[i] = addedItems_[i]->point();
+    }
+    grid_.build(points);
 }
 
 void QVLMapMarkerClusterAlgorithm::clearItems() {
@@ -134,6 +142,7 @@ void QVLMapMarkerClusterAlgorithm::clearItems() {
     identityOfAddedItem_.clear();
     identityByHash_.clear();
     markersInAddedOrder_.clear();
+    grid_.clear();
     layoutStale_ = false;
 }
 
@@ -544,7 +553,11 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         const QVLClusterQuadBounds box = searchBox(mapCorners_[root], margin);
 
         nearby_.clear();
-        algorithm_.quadTree_.appendIndexesInBounds(box, nearby_);
+        if (algorithm_.layoutStale_) {
+            algorithm_.quadTree_.appendIndexesInBounds(box, nearby_);
+        } else {
+            algorithm_.grid_.appendIndexesInBounds(box, nearby_);
+        }
         if (single || nearby_.size() == 1) {
             processed_[rootIdentity] = 1;
             distance_[rootIdentity] = 0.0;

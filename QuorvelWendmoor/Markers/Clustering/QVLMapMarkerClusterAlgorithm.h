@@ -10,6 +10,7 @@
 
 #include "Platform/cg/Geometry.h"
 #include "Platform/mk/MapPoint.h"
+#include "QuorvelWendmoor/Markers/Clustering/QVLClusterPointGrid.h"
 #include "QuorvelWendmoor/Markers/Clustering/QVLMapMarkerClusterItem.h"
 #include "QuorvelWendmoor/Markers/Clustering/QuadTree/QVLClusterQuadTree.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapMarkerLayerServices.h"
@@ -163,6 +164,9 @@ class QVLMapMarkerClusterAlgorithm {
     std::vector<AddedMarker> markersInAddedOrder_;
     // Whether markers were added since the last layout.
     bool layoutStale_ = false;
+    // The points of the tree's items by their place in addedItems_, made by the layout: it
+    // answers a search as the tree does while the layout is current.
+    QVLClusterPointGrid grid_;
     // The arrays of the last pass, lent to the next one (a pass takes them while it runs).
     mutable std::shared_ptr<PassBuffers> spareBuffers_;
 };
