@@ -368,13 +368,15 @@ struct QVLMapMarkerClusterAlgorithm::PassBuffers {
     };
 
     // What the walk reads of a neighbour, packed so that one neighbour costs few cache
-    // lines: its map corners fill one line, its identity and single flag share 8 bytes.
+    // lines: its map corners fill one line, its identity and flags share 8 bytes (the root
+    // order and a root read the flags and identity there too).
     struct alignas(64) MapCorners {
         std::array<mk::MapPoint, 4> points;
     };
     struct Neighbour {
         std::uint32_t identity;
-        std::uint32_t single;
+        std::uint8_t single;
+        std::uint8_t selected;
     };
     // The icon rectangle on screen and the icon area (width times height of the icon size),
     // read only by the overlap test.
@@ -389,8 +391,6 @@ struct QVLMapMarkerClusterAlgorithm::PassBuffers {
     std::vector<MapCorners> mapCorners;
     std::vector<ScreenBox> screenBoxes;
     std::vector<Neighbour> neighbours;
-    std::vector<std::uint8_t> single;
-    std::vector<std::uint8_t> selected;
     std::vector<double> rootArea;
     // Per identity.
     std::vector<std::uint8_t> processed;
@@ -455,18 +455,17 @@ class QVLMapMarkerClusterAlgorithm::Pass {
     // Reads every marker once and projects all of them in one batch: every item of a pass
     // is a root or a neighbour of one, so every corner record is needed.
     void prepare() {
-        single_.resize(itemCount_);
         rootArea_.resize(itemCount_);
         neighbours_.resize(itemCount_);
         footprints_.resize(itemCount_);
-        selected_.resize(itemCount_);
         for (const AddedMarker& added : algorithm_.markersInAddedOrder_) {
             const std::uint32_t i = added.index;
             const auto& marker = *added.marker;
-            single_[i] = isSingleClusterItem(marker) ? 1 : 0;
-            selected_[i] = marker.markerState() == QVLIndoorMapMarkerStateSelected ? 1 : 0;
+            const std::uint8_t single = isSingleClusterItem(marker) ? 1 : 0;
+            const std::uint8_t selected =
+                marker.markerState() == QVLIndoorMapMarkerStateSelected ? 1 : 0;
             readFootprint(marker, footprints_[i], rootArea_[i]);
-            neighbours_[i] = {algorithm_.identityOfAddedItem_[i], single_[i]};
+            neighbours_[i] = {algorithm_.identityOfAddedItem_[i], single, selected};
         }
         mapCorners_.resize(itemCount_);
         screenBoxes_.resize(itemCount_);
@@ -499,9 +498,9 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         std::vector<std::uint32_t> others;
         others.reserve(sorted.size());
         for (std::uint32_t index : sorted) {
-            if (selected_[index]) {
+            if (neighbours_[index].selected) {
                 selected.push_back(index);
-            } else if (single_[index]) {
+            } else if (neighbours_[index].single) {
                 singles.push_back(index);
             } else {
                 others.push_back(index);
@@ -542,8 +541,9 @@ class QVLMapMarkerClusterAlgorithm::Pass {
     }
 
     void takeRoot(std::uint32_t root, bool atMaximumZoom, double margin) {
-        const std::uint32_t rootIdentity = algorithm_.identityOfAddedItem_[root];
-        const bool single = atMaximumZoom || single_[root];
+        const Neighbour rootFlags = neighbours_[root];
+        const std::uint32_t rootIdentity = rootFlags.identity;
+        const bool single = atMaximumZoom || rootFlags.single;
         if (processed_[rootIdentity]) {
             return;
         }
@@ -693,8 +693,6 @@ class QVLMapMarkerClusterAlgorithm::Pass {
     std::vector<MapCorners>& mapCorners_ = buffers_->mapCorners;
     std::vector<ScreenBox>& screenBoxes_ = buffers_->screenBoxes;
     std::vector<Neighbour>& neighbours_ = buffers_->neighbours;
-    std::vector<std::uint8_t>& single_ = buffers_->single;
-    std::vector<std::uint8_t>& selected_ = buffers_->selected;
     std::vector<double>& rootArea_ = buffers_->rootArea;
     std::vector<std::uint8_t>& processed_ = buffers_->processed;
     std::vector<double>& distance_ = buffers_->distance;
