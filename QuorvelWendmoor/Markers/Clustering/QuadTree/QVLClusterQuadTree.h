@@ -33,7 +33,8 @@ class QVLClusterQuadTree {
     void visitItemsInBounds(const QVLClusterQuadBounds& bounds, Visitor&& visit) const {
         root_->visitItemsInBounds(bounds, visit);
     }
-    // The same walk, appending the `indexInAlgorithm` each found item had when it was added.
+    // The same walk, appending the `indexInAlgorithm` each found item had when it was added
+    // (or was given by the last renumberIndexes).
     void appendIndexesInBounds(const QVLClusterQuadBounds& bounds,
                                std::vector<std::uint32_t>& indexes) const {
         root_->appendIndexesInBounds(bounds, indexes);

@@ -58,7 +58,8 @@ class QVLClusterQuadTreeChild {
         });
     }
     // The same walk, appending the `indexInAlgorithm` each item found had when it was
-    // added; reads no item, and tests the points of a leaf without branching.
+    // added (or was given by the last renumberIndexes); reads no item, and tests the points
+    // of a leaf without branching.
     void appendIndexesInBounds(const QVLClusterQuadBounds& bounds,
                                std::vector<std::uint32_t>& indexes) const;
 
