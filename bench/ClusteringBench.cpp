@@ -1,10 +1,11 @@
 // One clustering run after the camera comes to rest: the priority sort and the clustering
 // pass on a real engine map adapter (1024 x 768 view, no rendering), for 1,000, 10,000 and
 // 100,000 markers spread over a 500 m x 500 m building, at zoom 18 and 20.
-// Goals: 10,000 markers in at most 3 ms, 100,000 in at most 30 ms (BM_ClusterRun).
-// Before timing, each case checks that the pass gives the clusters of the plain steps;
-// BM_ClusterRunPlainSteps times those plain steps for comparison. BM_ClusterManagerRun
-// adds the manager's marker updates on the map (the goals are meant for it).
+// Goals: 10,000 markers in at most 3 ms, 100,000 in at most 30 ms, for the whole run
+// (BM_ClusterManagerRun: sort, pass and the manager's marker updates on the map).
+// Before timing, each case checks that the pass gives the clusters of the plain steps in
+// their root order; BM_ClusterRunPlainSteps times those plain steps for comparison.
+// BM_ClusterRun is the sort and the pass alone.
 
 #include <benchmark/benchmark.h>
 
@@ -31,8 +32,8 @@ struct ClusterScene {
     }
 
     bool passMatchesPlainSteps() const {
-        return reference::comparable(algorithm.clustersForZoom(zoom, environment)) ==
-               reference::comparable(reference::clustersForZoom(algorithm, zoom, environment));
+        return reference::inRootOrder(algorithm.clustersForZoom(zoom, environment)) ==
+               reference::inRootOrder(reference::clustersForZoom(algorithm, zoom, environment));
     }
 
     float zoom;
@@ -83,9 +84,12 @@ void BM_ClusterManagerRun(benchmark::State& state) {
     // checked against the plain steps.
     manager.cluster();
     const QVLMapMarkerClusterAlgorithm::Environment environment{layer->mapWrapper, 21.0f, 0.0f};
-    if (reference::comparable(manager.algorithm().clustersForZoom(static_cast<float>(zoom))) !=
-        reference::comparable(reference::clustersForZoom(manager.algorithm(),
-                                                         static_cast<float>(zoom), environment))) {
+    const auto plain =
+        reference::clustersForZoom(manager.algorithm(), static_cast<float>(zoom), environment);
+    if (reference::inRootOrder(manager.algorithm().clustersForZoom(static_cast<float>(zoom))) !=
+            reference::inRootOrder(plain) ||
+        reference::rootsAndCounts(manager.algorithm().clusterRootsForZoom(
+            static_cast<float>(zoom))) != reference::rootsAndCounts(plain)) {
         state.SkipWithError("the pass differs from the plain steps");
         return;
     }

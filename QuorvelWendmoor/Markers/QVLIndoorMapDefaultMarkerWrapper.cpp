@@ -69,15 +69,17 @@ gfx::ImagePtr QVLIndoorMapDefaultMarkerWrapper::lastRenderedIcon() const {
 }
 
 void QVLIndoorMapDefaultMarkerWrapper::setLastRenderedIcon(gfx::ImagePtr icon) {
+    // Images do not change once made, so the size taken now stays the icon's size.
+    const cg::Size dimensions =
+        icon ? icon->size() : cg::Size{kDefaultMarkerWidth, kDefaultMarkerHeight};
     std::lock_guard lock(iconMutex_);
     lastRenderedIcon_ = std::move(icon);
+    lastRenderedIconDimensions_ = dimensions;
 }
 
 cg::Size QVLIndoorMapDefaultMarkerWrapper::markerDimensions() const {
-    if (auto icon = lastRenderedIcon()) {
-        return icon->size();
-    }
-    return {kDefaultMarkerWidth, kDefaultMarkerHeight};
+    std::lock_guard lock(iconMutex_);
+    return lastRenderedIconDimensions_;
 }
 
 void QVLIndoorMapDefaultMarkerWrapper::setImageForMarker(

@@ -132,24 +132,30 @@ class QVLIndoorMapDefaultMarkerWrapper
     static void showIcon(const QVLIndoorMapSDKMarkerWrapperPtr& marker, const gfx::ImagePtr& icon);
 
   private:
-    ns::UUID uuid_;
-    QVLIndoorMapMarkerState markerState_ = QVLIndoorMapMarkerStateNormal;
-    QVLIndoorMapMarkerVisibility markerVisibility_ = QVLIndoorMapMarkerVisibilityVisible;
+    // What a clustering pass reads of every marker comes first, so that it shares as few
+    // cache lines as possible.
     cl::LocationCoordinate2D markerPosition_{};
+    cg::Point markerAnchor_{0.5, 0.5};
+    double markerPriority_ = 0.0;
+    QVLIndoorMapMarkerState markerState_ = QVLIndoorMapMarkerStateNormal;
+    bool shouldBeExcludedFromClustering_ = false;
+    mutable std::mutex iconMutex_;
+    gfx::ImagePtr lastRenderedIcon_;
+    // The cached icon's size (the default without one), kept with it so the dimensions are
+    // read without touching the image.
+    cg::Size lastRenderedIconDimensions_{kDefaultMarkerWidth, kDefaultMarkerHeight};
+
+    ns::UUID uuid_;
+    QVLIndoorMapMarkerVisibility markerVisibility_ = QVLIndoorMapMarkerVisibilityVisible;
     std::int64_t markerLevelNumber_ = 0;
     mutable std::mutex userInfoMutex_;
     std::any userInfo_;
     QVLIndoorMapSDKMarkerWrapperPtr mapImplementationMarker_;
-    cg::Point markerAnchor_{0.5, 0.5};
-    double markerPriority_ = 0.0;
     std::int64_t clusterCount_ = 0;
     bool markerIsTappable_ = true;
     bool markerIsDraggable_ = false;
     bool addMarkerClusterCountIndicator_ = true;
-    bool shouldBeExcludedFromClustering_ = false;
     QVLIndoorMapTextMarkerAppearancePtr markerAppearance_;
-    mutable std::mutex iconMutex_;
-    gfx::ImagePtr lastRenderedIcon_;
 };
 
 using QVLIndoorMapDefaultMarkerWrapperPtr = std::shared_ptr<QVLIndoorMapDefaultMarkerWrapper>;

@@ -67,7 +67,71 @@ void QVLMapMarkerClusterAlgorithm::addMarker(const QVLIndoorMapsMarkerWrapperPtr
     addedItems_.push_back(item);
     clusterItems_.push_back(item);
     addedIndexOfClusterItem_.push_back(index);
+    markersInAddedOrder_.push_back({item->marker().get(), index});
     quadTree_.add(item);
+    layoutStale_ = true;
+}
+
+void QVLMapMarkerClusterAlgorithm::layOutInLeafOrder() {
+    if (!layoutStale_) {
+        return;
+    }
+    layoutStale_ = false;
+    const std::size_t count = addedItems_.size();
+    constexpr std::uint32_t kUnplaced = 0xFFFFFFFFu;
+    std::vector<std::uint32_t> leafOrder;
+    leafOrder.reserve(count);
+    quadTree_.appendIndexesInBounds(QVLClusterQuadBounds::world(), leafOrder);
+    std::vector<std::uint32_t> newIndexOf(count, kUnplaced);
+    std::uint32_t next = 0;
+    for (std::uint32_t index : leafOrder) {
+        if (index < count && newIndexOf[index] == kUnplaced) {
+            newIndexOf[index] = next++;
+        }
+    }
+    const std::uint32_t inTree = next;
+    // Items the tree refused (points outside the world) keep their order after the rest.
+    for (std::uint32_t& newIndex : newIndexOf) {
+        if (newIndex == kUnplaced) {
+            newIndex = next++;
+        }
+    }
+
+    std::vector<QVLClusterQuadItemPtr> items(count);
+    std::vector<std::uint32_t> identities(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        items[newIndexOf[i]] = std::move(addedItems_[i]);
+        identities[newIndexOf[i]] = identityOfAddedItem_[i];
+    }
+    std::vector<std::uint32_t> newIdentityOf(identityByHash_.size(), kUnplaced);
+    std::uint32_t nextIdentity = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        items[i]->setIndexInAlgorithm(static_cast<std::uint32_t>(i));
+        std::uint32_t& identity = newIdentityOf[identities[i]];
+        if (identity == kUnplaced) {
+            identity = nextIdentity++;
+        }
+        identities[i] = identity;
+    }
+    for (auto& entry : identityByHash_) {
+        entry.second = newIdentityOf[entry.second];
+    }
+    for (std::uint32_t& index : addedIndexOfClusterItem_) {
+        index = newIndexOf[index];
+    }
+    for (AddedMarker& added : markersInAddedOrder_) {
+        added.index = newIndexOf[added.index];
+    }
+    quadTree_.renumberIndexes(newIndexOf);
+    addedItems_ = std::move(items);
+    identityOfAddedItem_ = std::move(identities);
+    // With the items in leaf order the tree answers every search in ascending place, which
+    // is the grid's order.
+    std::vector<mk::MapPoint> points(inTree);
+    for (std::uint32_t i = 0; i < inTree; ++i) {
+        points[i] = addedItems_[i]->point();
+    }
+    grid_.build(points);
 }
 
 void QVLMapMarkerClusterAlgorithm::clearItems() {
@@ -77,6 +141,9 @@ void QVLMapMarkerClusterAlgorithm::clearItems() {
     addedItems_.clear();
     identityOfAddedItem_.clear();
     identityByHash_.clear();
+    markersInAddedOrder_.clear();
+    grid_.clear();
+    layoutStale_ = false;
 }
 
 void QVLMapMarkerClusterAlgorithm::sortClusterItemsByPriority() {
@@ -93,6 +160,8 @@ void QVLMapMarkerClusterAlgorithm::sortClusterItemsByPriority() {
 
 void QVLMapMarkerClusterAlgorithm::sortClusterItemsByPriority(
     const QVLIndoorMapMarkerComparator& comparator) {
+    // Markers are added and sorted before a run, so this is where their layout is renewed.
+    layOutInLeafOrder();
     std::vector<std::uint32_t> order = addedIndexOfClusterItem_;
     if (comparator) {
         mergeSort(order, [&](std::uint32_t a, std::uint32_t b) {
@@ -102,12 +171,17 @@ void QVLMapMarkerClusterAlgorithm::sortClusterItemsByPriority(
     } else {
         // The built-in order: the first marker comes first only when its priority is
         // greater; in every other case (equal, smaller, NaN) the second one does. Each
-        // entry carries its priority, so the merges read memory in order.
+        // entry carries its priority, so the merges read memory in order; the priorities are
+        // read in the order the markers were added, which is mostly their memory's order.
+        std::vector<double> priorityAt(addedItems_.size());
+        for (const AddedMarker& added : markersInAddedOrder_) {
+            const auto& marker = *added.marker;
+            priorityAt[added.index] =
+                marker.respondsToMarkerPriority() ? marker.markerPriority() : 0.0;
+        }
         std::vector<PrioritisedIndex> prioritised(order.size());
         for (std::size_t i = 0; i < order.size(); ++i) {
-            const auto& marker = *addedItems_[order[i]]->marker();
-            prioritised[i] = {marker.respondsToMarkerPriority() ? marker.markerPriority() : 0.0,
-                              order[i]};
+            prioritised[i] = {priorityAt[order[i]], order[i]};
         }
         mergeSort(prioritised, [](const PrioritisedIndex& a, const PrioritisedIndex& b) {
             return !(a.priority > b.priority);
@@ -294,13 +368,15 @@ struct QVLMapMarkerClusterAlgorithm::PassBuffers {
     };
 
     // What the walk reads of a neighbour, packed so that one neighbour costs few cache
-    // lines: its map corners fill one line, its identity and single flag share 8 bytes.
+    // lines: its map corners fill one line, its identity and flags share 8 bytes (the root
+    // order and a root read the flags and identity there too).
     struct alignas(64) MapCorners {
         std::array<mk::MapPoint, 4> points;
     };
     struct Neighbour {
         std::uint32_t identity;
-        std::uint32_t single;
+        std::uint8_t single;
+        std::uint8_t selected;
     };
     // The icon rectangle on screen and the icon area (width times height of the icon size),
     // read only by the overlap test.
@@ -315,8 +391,6 @@ struct QVLMapMarkerClusterAlgorithm::PassBuffers {
     std::vector<MapCorners> mapCorners;
     std::vector<ScreenBox> screenBoxes;
     std::vector<Neighbour> neighbours;
-    std::vector<std::uint8_t> single;
-    std::vector<std::uint8_t> selected;
     std::vector<double> rootArea;
     // Per identity.
     std::vector<std::uint8_t> processed;
@@ -350,9 +424,13 @@ class QVLMapMarkerClusterAlgorithm::Pass {
     Pass(const Pass&) = delete;
     Pass& operator=(const Pass&) = delete;
 
-    std::vector<QVLMapMarkerClusterItemPtr> run() {
+    // Takes every root; results() or roots() then read the clusters.
+    void run() {
         if (algorithm_.clusterItems_.empty()) {
-            return {};
+            // The kept arrays still hold the last pass's clusters.
+            clusters_.clear();
+            members_.clear();
+            return;
         }
         prepare();
         const bool atMaximumZoom = cameraIsAtMaximumZoom(environment_);
@@ -361,7 +439,6 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         for (std::uint32_t root : order) {
             takeRoot(root, atMaximumZoom, margin);
         }
-        return results();
     }
 
   private:
@@ -369,6 +446,7 @@ class QVLMapMarkerClusterAlgorithm::Pass {
     using MapCorners = PassBuffers::MapCorners;
     using Neighbour = PassBuffers::Neighbour;
     using ScreenBox = PassBuffers::ScreenBox;
+    using AddedMarker = QVLMapMarkerClusterAlgorithm::AddedMarker;
     static constexpr std::uint32_t kNoItem = 0xFFFFFFFFu;
     static constexpr std::uint32_t kNoCluster = 0xFFFFFFFFu;
     // The distance of an identity no root has measured yet: no d is greater.
@@ -377,17 +455,17 @@ class QVLMapMarkerClusterAlgorithm::Pass {
     // Reads every marker once and projects all of them in one batch: every item of a pass
     // is a root or a neighbour of one, so every corner record is needed.
     void prepare() {
-        single_.resize(itemCount_);
         rootArea_.resize(itemCount_);
         neighbours_.resize(itemCount_);
         footprints_.resize(itemCount_);
-        selected_.resize(itemCount_);
-        for (std::size_t i = 0; i < itemCount_; ++i) {
-            const auto& marker = *algorithm_.addedItems_[i]->marker();
-            single_[i] = isSingleClusterItem(marker) ? 1 : 0;
-            selected_[i] = marker.markerState() == QVLIndoorMapMarkerStateSelected ? 1 : 0;
+        for (const AddedMarker& added : algorithm_.markersInAddedOrder_) {
+            const std::uint32_t i = added.index;
+            const auto& marker = *added.marker;
+            const std::uint8_t single = isSingleClusterItem(marker) ? 1 : 0;
+            const std::uint8_t selected =
+                marker.markerState() == QVLIndoorMapMarkerStateSelected ? 1 : 0;
             readFootprint(marker, footprints_[i], rootArea_[i]);
-            neighbours_[i] = {algorithm_.identityOfAddedItem_[i], single_[i]};
+            neighbours_[i] = {algorithm_.identityOfAddedItem_[i], single, selected};
         }
         mapCorners_.resize(itemCount_);
         screenBoxes_.resize(itemCount_);
@@ -420,9 +498,9 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         std::vector<std::uint32_t> others;
         others.reserve(sorted.size());
         for (std::uint32_t index : sorted) {
-            if (selected_[index]) {
+            if (neighbours_[index].selected) {
                 selected.push_back(index);
-            } else if (single_[index]) {
+            } else if (neighbours_[index].single) {
                 singles.push_back(index);
             } else {
                 others.push_back(index);
@@ -463,8 +541,9 @@ class QVLMapMarkerClusterAlgorithm::Pass {
     }
 
     void takeRoot(std::uint32_t root, bool atMaximumZoom, double margin) {
-        const std::uint32_t rootIdentity = algorithm_.identityOfAddedItem_[root];
-        const bool single = atMaximumZoom || single_[root];
+        const Neighbour rootFlags = neighbours_[root];
+        const std::uint32_t rootIdentity = rootFlags.identity;
+        const bool single = atMaximumZoom || rootFlags.single;
         if (processed_[rootIdentity]) {
             return;
         }
@@ -474,7 +553,11 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         const QVLClusterQuadBounds box = searchBox(mapCorners_[root], margin);
 
         nearby_.clear();
-        algorithm_.quadTree_.appendIndexesInBounds(box, nearby_);
+        if (algorithm_.layoutStale_) {
+            algorithm_.quadTree_.appendIndexesInBounds(box, nearby_);
+        } else {
+            algorithm_.grid_.appendIndexesInBounds(box, nearby_);
+        }
         if (single || nearby_.size() == 1) {
             processed_[rootIdentity] = 1;
             distance_[rootIdentity] = 0.0;
@@ -555,13 +638,14 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         members_.push_back(item);
     }
 
+  public:
+    // The clusters of the run, in the order their roots were taken.
     std::vector<QVLMapMarkerClusterItemPtr> results() const {
         std::vector<QVLMapMarkerClusterItemPtr> clusters;
         clusters.reserve(clusters_.size());
         for (std::size_t c = 0; c < clusters_.size(); ++c) {
             const Cluster& cluster = clusters_[c];
-            const std::size_t end =
-                c + 1 < clusters_.size() ? clusters_[c + 1].firstMember : members_.size();
+            const std::size_t end = membersEnd(c);
             std::vector<QVLClusterQuadItemPtr> members;
             members.reserve(end - cluster.firstMember);
             for (std::size_t m = cluster.firstMember; m < end; ++m) {
@@ -573,6 +657,28 @@ class QVLMapMarkerClusterAlgorithm::Pass {
                 algorithm_.addedItems_[cluster.root], std::move(members)));
         }
         return clusters;
+    }
+
+    // Each cluster's root and member count, in the order of results().
+    std::vector<ClusterRoot> roots() const {
+        std::vector<ClusterRoot> roots;
+        roots.reserve(clusters_.size());
+        for (std::size_t c = 0; c < clusters_.size(); ++c) {
+            const Cluster& cluster = clusters_[c];
+            const std::size_t end = membersEnd(c);
+            std::size_t count = 0;
+            for (std::size_t m = cluster.firstMember; m < end; ++m) {
+                count += members_[m] != kNoItem ? 1 : 0;
+            }
+            roots.push_back({algorithm_.addedItems_[cluster.root]->marker(), count});
+        }
+        return roots;
+    }
+
+  private:
+    std::size_t membersEnd(std::size_t cluster) const {
+        return cluster + 1 < clusters_.size() ? clusters_[cluster + 1].firstMember
+                                              : members_.size();
     }
 
     const QVLMapMarkerClusterAlgorithm& algorithm_;
@@ -587,8 +693,6 @@ class QVLMapMarkerClusterAlgorithm::Pass {
     std::vector<MapCorners>& mapCorners_ = buffers_->mapCorners;
     std::vector<ScreenBox>& screenBoxes_ = buffers_->screenBoxes;
     std::vector<Neighbour>& neighbours_ = buffers_->neighbours;
-    std::vector<std::uint8_t>& single_ = buffers_->single;
-    std::vector<std::uint8_t>& selected_ = buffers_->selected;
     std::vector<double>& rootArea_ = buffers_->rootArea;
     std::vector<std::uint8_t>& processed_ = buffers_->processed;
     std::vector<double>& distance_ = buffers_->distance;
@@ -606,5 +710,20 @@ std::vector<QVLMapMarkerClusterItemPtr> QVLMapMarkerClusterAlgorithm::clustersFo
 
 std::vector<QVLMapMarkerClusterItemPtr> QVLMapMarkerClusterAlgorithm::clustersForZoom(
     float zoom, const Environment& environment) const {
-    return Pass(*this, zoom, environment).run();
+    Pass pass(*this, zoom, environment);
+    pass.run();
+    return pass.results();
+}
+
+std::vector<QVLMapMarkerClusterAlgorithm::ClusterRoot>
+QVLMapMarkerClusterAlgorithm::clusterRootsForZoom(float zoom) const {
+    return clusterRootsForZoom(zoom, environmentOf(mapView()));
+}
+
+std::vector<QVLMapMarkerClusterAlgorithm::ClusterRoot>
+QVLMapMarkerClusterAlgorithm::clusterRootsForZoom(float zoom,
+                                                  const Environment& environment) const {
+    Pass pass(*this, zoom, environment);
+    pass.run();
+    return pass.roots();
 }

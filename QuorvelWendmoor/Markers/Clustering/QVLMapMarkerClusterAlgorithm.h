@@ -10,6 +10,7 @@
 
 #include "Platform/cg/Geometry.h"
 #include "Platform/mk/MapPoint.h"
+#include "QuorvelWendmoor/Markers/Clustering/QVLClusterPointGrid.h"
 #include "QuorvelWendmoor/Markers/Clustering/QVLMapMarkerClusterItem.h"
 #include "QuorvelWendmoor/Markers/Clustering/QuadTree/QVLClusterQuadTree.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapMarkerLayerServices.h"
@@ -71,6 +72,16 @@ class QVLMapMarkerClusterAlgorithm {
     // One clustering pass at `zoom`. Clusters in the order their roots were taken.
     std::vector<QVLMapMarkerClusterItemPtr> clustersForZoom(float zoom,
                                                             const Environment& environment) const;
+    // A cluster as the map shows it: the root's marker and the number of members, the root
+    // included.
+    struct ClusterRoot {
+        QVLIndoorMapsMarkerWrapperPtr marker;
+        std::size_t count = 0;
+    };
+    // The pass of clustersForZoom answering only each cluster's root and count (what a run
+    // puts on the map), in the same order, without building the member sets.
+    std::vector<ClusterRoot> clusterRootsForZoom(float zoom) const;
+    std::vector<ClusterRoot> clusterRootsForZoom(float zoom, const Environment& environment) const;
     // The environment the marker layer gives.
     static Environment environmentOf(const std::shared_ptr<QVLIndoorMapMarkerLayerServices>& layer);
 
@@ -129,13 +140,33 @@ class QVLMapMarkerClusterAlgorithm {
     std::weak_ptr<QVLIndoorMapMarkerLayerServices> mapView_;
     QVLClusterQuadTree quadTree_;
     std::vector<QVLClusterQuadItemPtr> clusterItems_;
-    // Every stored item in the order added (the pass's per-item arrays follow this order),
-    // its identity class (items with equal hashes share one) and the number of classes.
+    // Stores the items in the order a search of the whole tree meets them (leaf by leaf),
+    // and numbers the identities in that order, so the neighbours a search finds sit side by
+    // side in the pass's arrays. Changes storage only: the sorted order, the tree's search
+    // order and so every result stay as they are.
+    void layOutInLeafOrder();
+
+    // Every stored item in storage order (the pass's per-item arrays follow this order; an
+    // item's indexInAlgorithm is its place here and the tree answers these places): the
+    // order added, laid out in leaf order by each sort after markers were added; its
+    // identity class (items with equal hashes share one) and the number of classes.
     std::vector<QVLClusterQuadItemPtr> addedItems_;
     std::vector<std::uint32_t> identityOfAddedItem_;
     std::unordered_map<std::size_t, std::uint32_t> identityByHash_;
     // Position in addedItems_ of each entry of clusterItems_.
     std::vector<std::uint32_t> addedIndexOfClusterItem_;
+    // Every stored item's marker and place in addedItems_, in the order added: a pass reads
+    // the markers in this order, which is mostly the order of their memory.
+    struct AddedMarker {
+        const QVLIndoorMapsMarkerWrapper* marker;
+        std::uint32_t index;
+    };
+    std::vector<AddedMarker> markersInAddedOrder_;
+    // Whether markers were added since the last layout.
+    bool layoutStale_ = false;
+    // The points of the tree's items by their place in addedItems_, made by the layout: it
+    // answers a search as the tree does while the layout is current.
+    QVLClusterPointGrid grid_;
     // The arrays of the last pass, lent to the next one (a pass takes them while it runs).
     mutable std::shared_ptr<PassBuffers> spareBuffers_;
 };

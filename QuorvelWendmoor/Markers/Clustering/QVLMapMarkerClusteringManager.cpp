@@ -1,7 +1,8 @@
 #include "QuorvelWendmoor/Markers/Clustering/QVLMapMarkerClusteringManager.h"
 
 #include <cstdint>
-#include <unordered_set>
+#include <unordered_map>
+#include <utility>
 
 #include "Platform/dispatch/RunLoop.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapperHelper.h"
@@ -40,76 +41,93 @@ bool QVLMapMarkerClusteringManager::cameraChangesClustering(
            previousCamera_->viewingAngle() != camera->viewingAngle();
 }
 
-void QVLMapMarkerClusteringManager::cluster() {
+QVLMapMarkerClusteringManager::RunContext QVLMapMarkerClusteringManager::runContext() const {
     const auto layer = mapView();
-    const auto mapWrapper = layer ? layer->markerLayerMapViewWrapper() : nullptr;
-    previousCamera_ = mapWrapper ? mapWrapper->camera() : nullptr;
+    if (!layer) {
+        return {};
+    }
+    return {layer->markerLayerMapViewWrapper(), layer->markerLayerAddMarkerClusterCountIndicator()};
+}
+
+void QVLMapMarkerClusteringManager::cluster() {
+    const RunContext context = runContext();
+    previousCamera_ = context.map ? context.map->camera() : nullptr;
     const float zoom = previousCamera_ ? static_cast<float>(previousCamera_->zoom()) : 0.0f;
-    const auto clusters = algorithm_.clustersForZoom(zoom);
+    // Only each root and its count reach the map, so the run does not build member sets.
+    const auto clusters = algorithm_.clusterRootsForZoom(zoom);
 
     // Roots of the last run that are roots again stay on the map: taking them off and
     // attaching them again would only make the map rebuild them. Every other marker of
-    // the last run leaves the map before any root is shown.
-    std::unordered_map<const QVLIndoorMapSDKMarkerWrapper*, cl::LocationCoordinate2D> staying;
-    staying.reserve(currentVisibleClusteredMarkers_.size());
-    for (std::size_t i = 0; i < currentVisibleClusteredMarkers_.size(); ++i) {
-        staying.emplace(currentVisibleClusteredMarkers_[i].get(), currentVisiblePositions_[i]);
+    // the last run leaves the map before any root is shown. The last run's adapters are
+    // found by address; an adapter listed twice shares the entry of its first place.
+    std::vector<QVLIndoorMapSDKMarkerWrapperPtr> previous;
+    std::vector<cl::LocationCoordinate2D> previousPositions;
+    previous.swap(currentVisibleClusteredMarkers_);
+    previousPositions.swap(currentVisiblePositions_);
+    std::unordered_map<const QVLIndoorMapSDKMarkerWrapper*, std::size_t> firstPlaceOf;
+    firstPlaceOf.reserve(previous.size());
+    std::vector<std::size_t> firstPlace(previous.size());
+    for (std::size_t i = 0; i < previous.size(); ++i) {
+        firstPlace[i] = firstPlaceOf.try_emplace(previous[i].get(), i).first->second;
     }
-    std::unordered_set<const QVLIndoorMapSDKMarkerWrapper*> rootAdapters;
-    rootAdapters.reserve(clusters.size());
-    for (const auto& clusterItem : clusters) {
-        const auto& rootItem = clusterItem->rootItem();
-        const auto* root = rootItem ? rootItem->marker().get() : nullptr;
-        if (const auto adapter = root ? root->mapImplementationMarker() : nullptr) {
-            rootAdapters.insert(adapter.get());
+    std::vector<std::uint8_t> rootAgain(previous.size(), 0);
+    std::vector<RootToShow> roots;
+    roots.reserve(clusters.size());
+    for (const auto& cluster : clusters) {
+        RootToShow root{&cluster.marker, cluster.count, cluster.marker->mapImplementationMarker(),
+                        kNotShownBefore};
+        if (root.adapter) {
+            if (const auto found = firstPlaceOf.find(root.adapter.get());
+                found != firstPlaceOf.end()) {
+                root.previousIndex = found->second;
+                rootAgain[found->second] = 1;
+            }
+        }
+        roots.push_back(std::move(root));
+    }
+    for (std::size_t i = 0; i < previous.size(); ++i) {
+        if (!rootAgain[firstPlace[i]]) {
+            previous[i]->setMapView(nullptr);
         }
     }
-    for (const auto& adapter : currentVisibleClusteredMarkers_) {
-        if (!rootAdapters.contains(adapter.get())) {
-            staying.erase(adapter.get());
-            adapter->setMapView(nullptr);
-        }
-    }
-    currentVisibleClusteredMarkers_.clear();
-    currentVisiblePositions_.clear();
-    currentVisibleClusteredMarkers_.reserve(clusters.size());
-    currentVisiblePositions_.reserve(clusters.size());
-    for (const auto& clusterItem : clusters) {
-        showCluster(*clusterItem, mapWrapper, staying);
+    currentVisibleClusteredMarkers_.reserve(roots.size());
+    currentVisiblePositions_.reserve(roots.size());
+    for (const RootToShow& root : roots) {
+        showRoot(root, context, previousPositions);
     }
 }
 
 void QVLMapMarkerClusteringManager::handleMarkerCluster(const QVLMapMarkerClusterItem& cluster) {
-    const auto layer = mapView();
-    showCluster(cluster, layer ? layer->markerLayerMapViewWrapper() : nullptr, {});
-}
-
-void QVLMapMarkerClusteringManager::showCluster(
-    const QVLMapMarkerClusterItem& cluster, const QVLIndoorMapSDKWrapperPtr& map,
-    const std::unordered_map<const QVLIndoorMapSDKMarkerWrapper*, cl::LocationCoordinate2D>&
-        staying) {
-    const auto root = cluster.originalMarker();
-    if (!root) {
+    const auto marker = cluster.originalMarker();
+    if (!marker) {
         return;
     }
+    showRoot({&marker, cluster.otherItems().count(), nullptr, kNotShownBefore}, runContext(), {});
+}
+
+void QVLMapMarkerClusteringManager::showRoot(
+    const RootToShow& root, const RunContext& context,
+    const std::vector<cl::LocationCoordinate2D>& previousPositions) {
+    const QVLIndoorMapsMarkerWrapperPtr& marker = *root.marker;
     // Sent without asking: a host marker without a count simply stores none.
-    root->setClusterCount(static_cast<std::int64_t>(cluster.otherItems().count()));
-    QVLIndoorMapSDKMarkerWrapperPtr adapter = root->mapImplementationMarker();
-    const auto stayed = adapter ? staying.find(adapter.get()) : staying.end();
-    if (stayed != staying.end() && map && adapter->mapView() == map) {
-        refreshShownMarker(root, adapter, stayed->second);
+    marker->setClusterCount(static_cast<std::int64_t>(root.count));
+    QVLIndoorMapSDKMarkerWrapperPtr adapter;
+    if (root.previousIndex != kNotShownBefore && context.map &&
+        root.adapter->mapView() == context.map) {
+        adapter = root.adapter;
+        refreshShownMarker(marker, adapter, previousPositions[root.previousIndex], context);
     } else {
-        adapter = handleMarkerWrapper(root);
+        adapter = attachMarker(marker, context);
     }
     if (adapter) {
         currentVisibleClusteredMarkers_.push_back(std::move(adapter));
-        currentVisiblePositions_.push_back(root->markerPosition());
+        currentVisiblePositions_.push_back(marker->markerPosition());
     }
 }
 
 void QVLMapMarkerClusteringManager::refreshShownMarker(
     const QVLIndoorMapsMarkerWrapperPtr& marker, const QVLIndoorMapSDKMarkerWrapperPtr& adapter,
-    cl::LocationCoordinate2D shownPosition) {
+    cl::LocationCoordinate2D shownPosition, const RunContext& context) {
     adapter->setZIndex(kQVLWendmoorZIndexMapMarkers);
     adapter->setUserData(QVLIndoorMapsMarkerUserData::userDataForMarker(marker));
     // On the map a new position is a move; the same one is no news.
@@ -118,11 +136,16 @@ void QVLMapMarkerClusteringManager::refreshShownMarker(
         position.longitude != shownPosition.longitude) {
         adapter->setPosition(position);
     }
-    applyLook(marker, adapter);
+    applyLook(marker, adapter, context);
 }
 
 QVLIndoorMapSDKMarkerWrapperPtr QVLMapMarkerClusteringManager::handleMarkerWrapper(
     const QVLIndoorMapsMarkerWrapperPtr& marker) {
+    return attachMarker(marker, runContext());
+}
+
+QVLIndoorMapSDKMarkerWrapperPtr QVLMapMarkerClusteringManager::attachMarker(
+    const QVLIndoorMapsMarkerWrapperPtr& marker, const RunContext& context) {
     if (!marker) {
         return nullptr;
     }
@@ -137,15 +160,14 @@ QVLIndoorMapSDKMarkerWrapperPtr QVLMapMarkerClusteringManager::handleMarkerWrapp
     adapter->setZIndex(kQVLWendmoorZIndexMapMarkers);
     adapter->setUserData(QVLIndoorMapsMarkerUserData::userDataForMarker(marker));
     adapter->setPosition(marker->markerPosition());
-    const auto layer = mapView();
-    adapter->setMapView(layer ? layer->markerLayerMapViewWrapper() : nullptr);
-    applyLook(marker, adapter);
+    adapter->setMapView(context.map);
+    applyLook(marker, adapter, context);
     return adapter;
 }
 
 void QVLMapMarkerClusteringManager::applyLook(const QVLIndoorMapsMarkerWrapperPtr& marker,
-                                              const QVLIndoorMapSDKMarkerWrapperPtr& adapter) {
-    const auto layer = mapView();
+                                              const QVLIndoorMapSDKMarkerWrapperPtr& adapter,
+                                              const RunContext& context) {
     if (marker->respondsToMarkerIsTappable()) {
         adapter->setTappable(marker->markerIsTappable());
     }
@@ -154,8 +176,7 @@ void QVLMapMarkerClusteringManager::applyLook(const QVLIndoorMapsMarkerWrapperPt
     }
     if (marker->respondsToSetImageForMarker()) {
         if (marker->respondsToSetAddMarkerClusterCountIndicator()) {
-            marker->setAddMarkerClusterCountIndicator(
-                layer ? layer->markerLayerAddMarkerClusterCountIndicator() : true);
+            marker->setAddMarkerClusterCountIndicator(context.addCountIndicator);
         }
         marker->setImageForMarker(adapter);
     }

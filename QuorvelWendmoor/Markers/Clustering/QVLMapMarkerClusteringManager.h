@@ -1,8 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "QuorvelWendmoor/Markers/Clustering/QVLMapMarkerClusterAlgorithm.h"
@@ -58,20 +58,40 @@ class QVLMapMarkerClusteringManager : public QVLIndoorMapSDKEventDelegate {
     void mapViewIdleAtCamera(const QVLIndoorMapSDKCameraWrapperPtr& camera) override;
 
   private:
+    // What one run reads once for all of its roots.
+    struct RunContext {
+        QVLIndoorMapSDKWrapperPtr map;
+        // The layer's count-indicator setting (on without a layer).
+        bool addCountIndicator = true;
+    };
+    // A root of this run: its marker, count and adapter, and where the adapter stood in the
+    // last run's lists (kNotShownBefore when it was not shown).
+    struct RootToShow {
+        const QVLIndoorMapsMarkerWrapperPtr* marker;
+        std::size_t count;
+        QVLIndoorMapSDKMarkerWrapperPtr adapter;
+        std::size_t previousIndex;
+    };
+    static constexpr std::size_t kNotShownBefore = static_cast<std::size_t>(-1);
+
     bool cameraChangesClustering(const QVLIndoorMapSDKCameraWrapperPtr& camera) const;
-    // Shows one cluster; a root whose adapter is in `staying` (shown by the last run at
-    // that position) and still on `map` is refreshed in place instead of attached again.
-    void showCluster(const QVLMapMarkerClusterItem& cluster, const QVLIndoorMapSDKWrapperPtr& map,
-                     const std::unordered_map<const QVLIndoorMapSDKMarkerWrapper*,
-                                              cl::LocationCoordinate2D>& staying);
+    RunContext runContext() const;
+    // Shows one root with its count; a root whose adapter was shown by the last run (at
+    // `previousPosition`) and is still on the run's map is refreshed in place instead of
+    // attached again.
+    void showRoot(const RootToShow& root, const RunContext& context,
+                  const std::vector<cl::LocationCoordinate2D>& previousPositions);
     // The attach steps for a marker that is on the map already: all but the attach, and
     // the position only when it changed.
     void refreshShownMarker(const QVLIndoorMapsMarkerWrapperPtr& marker,
                             const QVLIndoorMapSDKMarkerWrapperPtr& adapter,
-                            cl::LocationCoordinate2D shownPosition);
+                            cl::LocationCoordinate2D shownPosition, const RunContext& context);
+    QVLIndoorMapSDKMarkerWrapperPtr attachMarker(const QVLIndoorMapsMarkerWrapperPtr& marker,
+                                                 const RunContext& context);
     // Tappable, draggable, the count indicator with the icon, and the anchor.
-    void applyLook(const QVLIndoorMapsMarkerWrapperPtr& marker,
-                   const QVLIndoorMapSDKMarkerWrapperPtr& adapter);
+    static void applyLook(const QVLIndoorMapsMarkerWrapperPtr& marker,
+                          const QVLIndoorMapSDKMarkerWrapperPtr& adapter,
+                          const RunContext& context);
 
     std::weak_ptr<QVLIndoorMapMarkerLayerServices> mapView_;
     QVLMapMarkerClusterAlgorithm algorithm_;

@@ -446,3 +446,106 @@ TEST(ClusterAlgorithmRunsTest, EachRunGivesThePlainStepsWhateverRanBefore) {
 }
 
 }  // namespace
+
+// Scenes where the pass's shortcuts are most at risk: many markers at one place, ties in the
+// priority sort, a handful of markers in one quad-tree leaf, repeated markers, and a run
+// without markers after one with many. On one algorithm in turn, so each run also starts
+// from the arrays the run before left. Both the full clusters and the roots-and-counts
+// answer must be the plain steps' clusters in the plain steps' root order.
+TEST(ClusterAlgorithmRunsTest, ClustersAndRootsFollowThePlainStepsInRootOrder) {
+    struct Scene {
+        const char* name;
+        std::size_t markers;
+        double sideMetres;
+        // Markers per group sharing one position (1: every marker has its own).
+        std::size_t samePlace;
+        bool equalPriorities;
+        bool everyThirdAddedTwice;
+        double zoom;
+        float ratio;
+    };
+    const Scene scenes[] = {
+        {"spread", 800, 300, 1, false, false, 19, 0.0f},
+        {"all at one place", 300, 300, 300, false, false, 20, 0.0f},
+        {"equal priorities", 600, 300, 1, true, false, 20, 0.0f},
+        {"one leaf", 6, 3, 1, false, false, 21, 0.0f},
+        {"groups at one place, equal priorities", 500, 200, 5, true, true, 19, 0.3f},
+        {"no markers", 0, 300, 1, false, false, 18, 0.0f},
+        {"equal priorities at the top zoom", 400, 200, 2, true, false, 21.5, 0.0f},
+    };
+    Algorithm algorithm;
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        auto markers = clustering::buildingMarkers(scene.markers, scene.sideMetres, 17);
+        for (std::size_t i = 0; i < markers.size(); ++i) {
+            if (i % scene.samePlace != 0) {
+                markers[i]->setMarkerPosition(markers[i - 1]->markerPosition());
+            }
+            if (scene.equalPriorities) {
+                markers[i]->setMarkerPriority(50);
+            }
+        }
+        algorithm.clearItems();
+        for (std::size_t i = 0; i < markers.size(); ++i) {
+            algorithm.addMarker(markers[i]);
+            if (scene.everyThirdAddedTwice && i % 3 == 0) {
+                algorithm.addMarker(markers[i]);
+            }
+        }
+        algorithm.sortClusterItemsByPriority();
+        const auto map = clustering::engineMap(scene.zoom);
+        const Algorithm::Environment environment{map, 21.5f, scene.ratio};
+        const auto zoom = static_cast<float>(scene.zoom);
+        const auto plain = reference::clustersForZoom(algorithm, zoom, environment);
+        EXPECT_EQ(reference::inRootOrder(algorithm.clustersForZoom(zoom, environment)),
+                  reference::inRootOrder(plain));
+        EXPECT_EQ(reference::rootsAndCounts(algorithm.clusterRootsForZoom(zoom, environment)),
+                  reference::rootsAndCounts(plain));
+    }
+}
+
+// A sort lays the stored markers out anew; markers added after it, markers the quad tree
+// refuses (no valid point) and runs before the next sort must all still give the plain
+// steps' clusters in their root order.
+TEST(ClusterAlgorithmRunsTest, MarkersAddedBetweenSortsAndMarkersOffTheMapKeepThePlainSteps) {
+    Algorithm algorithm;
+    const auto map = clustering::engineMap(19);
+    const Algorithm::Environment environment{map, 21.5f, 0.0f};
+    const auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        const auto plain = reference::clustersForZoom(algorithm, 19.0f, environment);
+        EXPECT_EQ(reference::inRootOrder(algorithm.clustersForZoom(19.0f, environment)),
+                  reference::inRootOrder(plain));
+        EXPECT_EQ(reference::rootsAndCounts(algorithm.clusterRootsForZoom(19.0f, environment)),
+                  reference::rootsAndCounts(plain));
+    };
+    auto first = clustering::buildingMarkers(300, 250, 21);
+    first[5]->setMarkerPosition({std::numeric_limits<double>::quiet_NaN(), 11.575});
+    first[9]->setMarkerPosition({95.0, 11.575});
+    for (const auto& marker : first) {
+        algorithm.addMarker(marker);
+    }
+    algorithm.sortClusterItemsByPriority();
+    check("sorted");
+    auto second = clustering::buildingMarkers(200, 250, 22);
+    second[0]->setMarkerPosition({std::numeric_limits<double>::quiet_NaN(), 11.575});
+    for (std::size_t i = 0; i < second.size(); ++i) {
+        algorithm.addMarker(second[i]);
+        if (i % 4 == 0) {
+            algorithm.addMarker(first[i]);  // the same marker once more
+        }
+    }
+    check("added after the sort");
+    algorithm.sortClusterItemsByPriority();
+    check("sorted again");
+    algorithm.sortClusterItemsByPriority([](const auto& a, const auto& b) {
+        // A comparator that sees most markers as equal: ties everywhere.
+        const auto bucket = [](const auto& m) {
+            return static_cast<int>(m->markerPriority()) / 40;
+        };
+        return bucket(a) == bucket(b)  ? ns::ComparisonResult::OrderedSame
+               : bucket(a) > bucket(b) ? ns::ComparisonResult::OrderedAscending
+                                       : ns::ComparisonResult::OrderedDescending;
+    });
+    check("sorted by a host comparator with ties");
+}

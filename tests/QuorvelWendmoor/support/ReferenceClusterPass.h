@@ -11,6 +11,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "QuorvelWendmoor/Markers/Clustering/QVLMapMarkerClusterAlgorithm.h"
@@ -158,6 +159,40 @@ inline std::multiset<std::pair<std::size_t, std::set<std::size_t>>> comparable(
             members.insert(item->hash());
         }
         out.insert({cluster->rootItem()->hash(), members});
+    }
+    return out;
+}
+
+// The clusters in the order their roots were taken: each root's hash with the sorted
+// hashes of its members.
+inline std::vector<std::pair<std::size_t, std::set<std::size_t>>> inRootOrder(
+    const std::vector<QVLMapMarkerClusterItemPtr>& clusters) {
+    std::vector<std::pair<std::size_t, std::set<std::size_t>>> out;
+    for (const auto& cluster : clusters) {
+        std::set<std::size_t> members;
+        for (const auto& item : cluster->clusteredMarkers()) {
+            members.insert(item->hash());
+        }
+        out.emplace_back(cluster->rootItem()->hash(), members);
+    }
+    return out;
+}
+
+// What a run puts on the map: each root's hash with its count, in root order.
+inline std::vector<std::pair<std::size_t, std::size_t>> rootsAndCounts(
+    const std::vector<QVLMapMarkerClusterItemPtr>& clusters) {
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    for (const auto& cluster : clusters) {
+        out.emplace_back(cluster->rootItem()->hash(), cluster->otherItems().count());
+    }
+    return out;
+}
+
+inline std::vector<std::pair<std::size_t, std::size_t>> rootsAndCounts(
+    const std::vector<QVLMapMarkerClusterAlgorithm::ClusterRoot>& roots) {
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    for (const auto& root : roots) {
+        out.emplace_back(root.marker->hash(), root.count);
     }
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "QuorvelWendmoor/Markers/Clustering/QuadTree/QVLClusterQuadTreeChild.h"
@@ -32,10 +33,17 @@ class QVLClusterQuadTree {
     void visitItemsInBounds(const QVLClusterQuadBounds& bounds, Visitor&& visit) const {
         root_->visitItemsInBounds(bounds, visit);
     }
-    // The same walk, appending the `indexInAlgorithm` each found item had when it was added.
+    // The same walk, appending the `indexInAlgorithm` each found item had when it was added
+    // (or was given by the last renumberIndexes).
     void appendIndexesInBounds(const QVLClusterQuadBounds& bounds,
                                std::vector<std::uint32_t>& indexes) const {
         root_->appendIndexesInBounds(bounds, indexes);
+    }
+
+    // Replaces every stored index i by newIndexOf[i] (an index beyond it stays), after the
+    // owner has renumbered its items the same way.
+    void renumberIndexes(std::span<const std::uint32_t> newIndexOf) {
+        root_->renumberIndexes(newIndexOf);
     }
 
   private:

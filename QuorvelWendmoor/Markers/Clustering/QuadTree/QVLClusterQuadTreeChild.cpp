@@ -118,3 +118,17 @@ void QVLClusterQuadTreeChild::appendIndexesInBounds(const QVLClusterQuadBounds& 
         }
     }
 }
+
+void QVLClusterQuadTreeChild::renumberIndexes(std::span<const std::uint32_t> newIndexOf) {
+    if (!leaf_) {
+        for (const auto& child : children_) {
+            child->renumberIndexes(newIndexOf);
+        }
+        return;
+    }
+    for (std::uint32_t& index : indexes_) {
+        if (index < newIndexOf.size()) {
+            index = newIndexOf[index];
+        }
+    }
+}

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "QuorvelWendmoor/Markers/Clustering/QuadTree/QVLClusterQuadBounds.h"
@@ -57,9 +58,14 @@ class QVLClusterQuadTreeChild {
         });
     }
     // The same walk, appending the `indexInAlgorithm` each item found had when it was
-    // added; reads no item, and tests the points of a leaf without branching.
+    // added (or was given by the last renumberIndexes); reads no item, and tests the points
+    // of a leaf without branching.
     void appendIndexesInBounds(const QVLClusterQuadBounds& bounds,
                                std::vector<std::uint32_t>& indexes) const;
+
+    // Replaces every stored index i by newIndexOf[i] (an index beyond it stays), after the
+    // owner has renumbered its items the same way.
+    void renumberIndexes(std::span<const std::uint32_t> newIndexOf);
 
   private:
     template <class Visitor>

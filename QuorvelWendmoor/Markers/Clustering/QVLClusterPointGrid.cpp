@@ -1,0 +1,134 @@
+#include "QuorvelWendmoor/Markers/Clustering/QVLClusterPointGrid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kPointsPerCell = 4.0;
+constexpr std::size_t kMaximumCellsPerSide = 4096;
+
+bool anyNaN(const QVLClusterQuadBounds& bounds) {
+    return std::isnan(bounds.minX) || std::isnan(bounds.minY) || std::isnan(bounds.maxX) ||
+           std::isnan(bounds.maxY);
+}
+
+}  // namespace
+
+void QVLClusterPointGrid::clear() {
+    columns_ = 0;
+    rows_ = 0;
+    cellStart_.clear();
+    cellPoints_.clear();
+    cellIndexes_.clear();
+}
+
+std::size_t QVLClusterPointGrid::cellOf(double coordinate, double origin, double inverseCellSize,
+                                        std::size_t cells) {
+    const double cell = (coordinate - origin) * inverseCellSize;
+    if (!(cell >= 1.0)) {
+        return 0;
+    }
+    if (cell >= static_cast<double>(cells - 1)) {
+        return cells - 1;
+    }
+    return static_cast<std::size_t>(cell);
+}
+
+void QVLClusterPointGrid::build(std::span<const mk::MapPoint> points) {
+    clear();
+    if (points.empty()) {
+        return;
+    }
+    double minX = points[0].x;
+    double minY = points[0].y;
+    double maxX = minX;
+    double maxY = minY;
+    for (const mk::MapPoint& point : points) {
+        minX = std::min(minX, point.x);
+        minY = std::min(minY, point.y);
+        maxX = std::max(maxX, point.x);
+        maxY = std::max(maxY, point.y);
+    }
+    const double width = maxX - minX;
+    const double height = maxY - minY;
+    // Square cells holding about kPointsPerCell points each where the points spread evenly.
+    const double cellsWanted = std::max(1.0, static_cast<double>(points.size()) / kPointsPerCell);
+    const double side = std::sqrt(std::max(width * height, 0.0) / cellsWanted);
+    const auto cellsAlong = [&](double extent) {
+        if (!(side > 0) || !(extent > 0)) {
+            return extent > 0
+                       ? std::min<std::size_t>(kMaximumCellsPerSide,
+                                               static_cast<std::size_t>(std::ceil(cellsWanted)))
+                       : std::size_t{1};
+        }
+        const double cells = std::ceil(extent / side);
+        return cells >= static_cast<double>(kMaximumCellsPerSide)
+                   ? kMaximumCellsPerSide
+                   : std::max<std::size_t>(1, static_cast<std::size_t>(cells));
+    };
+    columns_ = cellsAlong(width);
+    rows_ = cellsAlong(height);
+    originX_ = minX;
+    originY_ = minY;
+    inverseCellWidth_ = width > 0 ? static_cast<double>(columns_) / width : 0.0;
+    inverseCellHeight_ = height > 0 ? static_cast<double>(rows_) / height : 0.0;
+
+    const std::size_t cellCount = columns_ * rows_;
+    std::vector<std::uint32_t> cellOfPoint(points.size());
+    cellStart_.assign(cellCount + 1, 0);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const std::size_t column = cellOf(points[i].x, originX_, inverseCellWidth_, columns_);
+        const std::size_t row = cellOf(points[i].y, originY_, inverseCellHeight_, rows_);
+        cellOfPoint[i] = static_cast<std::uint32_t>(row * columns_ + column);
+        ++cellStart_[cellOfPoint[i] + 1];
+    }
+    for (std::size_t c = 0; c < cellCount; ++c) {
+        cellStart_[c + 1] += cellStart_[c];
+    }
+    cellPoints_.resize(points.size());
+    cellIndexes_.resize(points.size());
+    std::vector<std::uint32_t> next(cellStart_.begin(), cellStart_.end() - 1);
+    // Filled in ascending position, so every cell lists its points in ascending position.
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const std::uint32_t slot = next[cellOfPoint[i]]++;
+        cellPoints_[slot] = points[i];
+        cellIndexes_[slot] = static_cast<std::uint32_t>(i);
+    }
+}
+
+void QVLClusterPointGrid::appendIndexesInBounds(const QVLClusterQuadBounds& bounds,
+                                                std::vector<std::uint32_t>& indexes) const {
+    if (cellIndexes_.empty() || anyNaN(bounds)) {
+        return;
+    }
+    const std::size_t firstColumn = cellOf(bounds.minX, originX_, inverseCellWidth_, columns_);
+    const std::size_t lastColumn = cellOf(bounds.maxX, originX_, inverseCellWidth_, columns_);
+    const std::size_t firstRow = cellOf(bounds.minY, originY_, inverseCellHeight_, rows_);
+    const std::size_t lastRow = cellOf(bounds.maxY, originY_, inverseCellHeight_, rows_);
+    const std::size_t start = indexes.size();
+    for (std::size_t row = firstRow; row <= lastRow; ++row) {
+        const std::size_t from = cellStart_[row * columns_ + firstColumn];
+        const std::size_t to = cellStart_[row * columns_ + lastColumn + 1];
+        // The cells of one row are contiguous. Every index is written and only those inside
+        // are kept: a mispredicted branch costs more than the write.
+        const std::size_t before = indexes.size();
+        indexes.resize(before + (to - from));
+        std::uint32_t* out = indexes.data() + before;
+        std::size_t found = 0;
+        for (std::size_t e = from; e < to; ++e) {
+            const mk::MapPoint& point = cellPoints_[e];
+            const bool inside = static_cast<int>(bounds.minX <= point.x) &
+                                static_cast<int>(point.x <= bounds.maxX) &
+                                static_cast<int>(bounds.minY <= point.y) &
+                                static_cast<int>(point.y <= bounds.maxY);
+            out[found] = cellIndexes_[e];
+            found += inside ? 1 : 0;
+        }
+        indexes.resize(before + found);
+    }
+    // Rows are read one after the other; the answer is in ascending position.
+    if (firstRow != lastRow || firstColumn != lastColumn) {
+        std::sort(indexes.begin() + static_cast<std::ptrdiff_t>(start), indexes.end());
+    }
+}

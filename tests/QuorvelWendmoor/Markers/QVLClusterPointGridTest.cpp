@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "QuorvelWendmoor/Markers/Clustering/QVLClusterPointGrid.h"
+
+namespace {
+
+std::vector<std::uint32_t> bruteForce(const std::vector<mk::MapPoint>& points,
+                                      const QVLClusterQuadBounds& bounds) {
+    std::vector<std::uint32_t> inside;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (bounds.contains(points[i])) {
+            inside.push_back(static_cast<std::uint32_t>(i));
+        }
+    }
+    return inside;
+}
+
+std::vector<std::uint32_t> gridAnswer(const QVLClusterPointGrid& grid,
+                                      const QVLClusterQuadBounds& bounds) {
+    std::vector<std::uint32_t> found{7};  // appended after what is there
+    grid.appendIndexesInBounds(bounds, found);
+    found.erase(found.begin());
+    return found;
+}
+
+// Point sets of every shape the clustering meets, each searched with random boxes, boxes whose
+// edges run exactly through points, boxes beyond the points and boxes with infinite or NaN
+// edges: the grid must answer exactly the points inside, in ascending position.
+TEST(ClusterPointGridTest, AnswersExactlyThePointsInsideInAscendingPosition) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> unit(0, 1);
+    struct Shape {
+        const char* name;
+        std::size_t count;
+        double width;
+        double height;
+        // Points per group sharing one position.
+        std::size_t samePlace;
+    };
+    const Shape shapes[] = {
+        {"spread", 3000, 1000, 700, 1},    {"one place", 200, 0, 0, 1}, {"a line", 500, 800, 0, 1},
+        {"groups", 1200, 50, 50, 6},       {"one point", 1, 10, 10, 1}, {"none", 0, 10, 10, 1},
+        {"very flat", 2000, 1e6, 1e-3, 1},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        std::vector<mk::MapPoint> points;
+        for (std::size_t i = 0; i < shape.count; ++i) {
+            if (i % shape.samePlace != 0) {
+                points.push_back(points.back());
+            } else {
+                points.push_back(
+                    {1.3e8 + unit(random) * shape.width, 9.1e7 + unit(random) * shape.height});
+            }
+        }
+        QVLClusterPointGrid grid;
+        grid.build(points);
+        EXPECT_EQ(grid.count(), points.size());
+        std::vector<QVLClusterQuadBounds> boxes = {
+            {0, 0, 3e8, 3e8}, {-kInf, -kInf, kInf, kInf},   {kNaN, 0, 3e8, 3e8},
+            {0, 0, 1, 1},     {3e8, 3e8, 3e8 + 1, 3e8 + 1},
+        };
+        for (int b = 0; b < 300; ++b) {
+            const double x = 1.3e8 + (unit(random) * 1.2 - 0.1) * shape.width;
+            const double y = 9.1e7 + (unit(random) * 1.2 - 0.1) * shape.height;
+            const double w = unit(random) * shape.width * 0.2;
+            const double h = unit(random) * shape.height * 0.2;
+            boxes.push_back({x, y, x + w, y + h});
+        }
+        for (std::size_t p = 0; p < points.size() && p < 100; ++p) {
+            // Edges exactly through points, and a box of no extent on a point.
+            const mk::MapPoint& a = points[p];
+            const mk::MapPoint& c = points[(p * 7) % points.size()];
+            boxes.push_back(
+                {std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)});
+            boxes.push_back({a.x, a.y, a.x, a.y});
+        }
+        std::size_t wrong = 0;
+        for (const auto& box : boxes) {
+            wrong += gridAnswer(grid, box) == bruteForce(points, box) ? 0 : 1;
+        }
+        EXPECT_EQ(wrong, 0u);
+    }
+}
+
+TEST(ClusterPointGridTest, ARebuildForgetsTheEarlierPoints) {
+    QVLClusterPointGrid grid;
+    grid.build(std::vector<mk::MapPoint>(50, mk::MapPoint{5, 5}));
+    grid.build(std::vector<mk::MapPoint>{{100, 100}, {200, 200}});
+    EXPECT_EQ(gridAnswer(grid, {0, 0, 1000, 1000}), (std::vector<std::uint32_t>{0, 1}));
+    grid.clear();
+    EXPECT_EQ(grid.count(), 0u);
+    EXPECT_TRUE(gridAnswer(grid, {0, 0, 1000, 1000}).empty());
+}
+
+}  // namespace
