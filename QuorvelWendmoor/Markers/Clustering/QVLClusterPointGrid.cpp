@@ -7,6 +7,9 @@ namespace {
 
 constexpr double kPointsPerCell = 4.0;
 constexpr std::size_t kMaximumCellsPerSide = 4096;
+// A quad-tree leaf holds up to 64 points and is tested whole; a grid whose points share
+// their cell with more than this many others on average reads more than the tree would.
+constexpr double kMaximumMeanCellCrowding = 64.0;
 
 bool anyNaN(const QVLClusterQuadBounds& bounds) {
     return std::isnan(bounds.minX) || std::isnan(bounds.minY) || std::isnan(bounds.maxX) ||
@@ -16,6 +19,7 @@ bool anyNaN(const QVLClusterQuadBounds& bounds) {
 }  // namespace
 
 void QVLClusterPointGrid::clear() {
+    balanced_ = false;
     columns_ = 0;
     rows_ = 0;
     cellStart_.clear();
@@ -83,9 +87,14 @@ void QVLClusterPointGrid::build(std::span<const mk::MapPoint> points) {
         cellOfPoint[i] = static_cast<std::uint32_t>(row * columns_ + column);
         ++cellStart_[cellOfPoint[i] + 1];
     }
+    // The number of points a point finds in its own cell, on average over the points.
+    double crowding = 0;
     for (std::size_t c = 0; c < cellCount; ++c) {
+        const auto inCell = static_cast<double>(cellStart_[c + 1]);
+        crowding += inCell * inCell;
         cellStart_[c + 1] += cellStart_[c];
     }
+    balanced_ = crowding / static_cast<double>(points.size()) <= kMaximumMeanCellCrowding;
     cellPoints_.resize(points.size());
     cellIndexes_.resize(points.size());
     std::vector<std::uint32_t> next(cellStart_.begin(), cellStart_.end() - 1);

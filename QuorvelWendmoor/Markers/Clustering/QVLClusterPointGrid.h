@@ -18,6 +18,10 @@ class QVLClusterPointGrid {
     void build(std::span<const mk::MapPoint> points);
     void clear();
     std::size_t count() const { return cellIndexes_.size(); }
+    // Whether searching the grid beats searching the quad tree: false when the points crowd
+    // into few cells, as a handful of markers far from the rest (one left at latitude and
+    // longitude 0) makes them do, since every search then reads a crowded cell whole.
+    bool isBalanced() const { return balanced_; }
 
     // Appends, in ascending order, the positions of the points inside `bounds`; nothing for
     // bounds with a NaN edge (no comparison with NaN holds).
@@ -35,6 +39,7 @@ class QVLClusterPointGrid {
     double originY_ = 0;
     double inverseCellWidth_ = 0;
     double inverseCellHeight_ = 0;
+    bool balanced_ = false;
     std::size_t columns_ = 0;
     std::size_t rows_ = 0;
     // Cell c holds entries cellStart_[c] to cellStart_[c + 1], in ascending position.

@@ -553,7 +553,7 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         const QVLClusterQuadBounds box = searchBox(mapCorners_[root], margin);
 
         nearby_.clear();
-        if (algorithm_.layoutStale_) {
+        if (algorithm_.layoutStale_ || !algorithm_.grid_.isBalanced()) {
             algorithm_.quadTree_.appendIndexesInBounds(box, nearby_);
         } else {
             algorithm_.grid_.appendIndexesInBounds(box, nearby_);

@@ -91,6 +91,30 @@ TEST(ClusterPointGridTest, AnswersExactlyThePointsInsideInAscendingPosition) {
     }
 }
 
+// One point far from ten thousand others puts them all into one cell: searching that cell
+// reads every point, so the grid says it is not worth searching and the tree is used.
+TEST(ClusterPointGridTest, PointsCrowdedIntoFewCellsMakeItUnbalanced) {
+    std::mt19937 random(8);
+    std::uniform_real_distribution<double> building(1000.0, 1500.0);
+    std::vector<mk::MapPoint> points;
+    for (int i = 0; i < 10000; ++i) {
+        points.push_back({building(random), building(random)});
+    }
+    QVLClusterPointGrid grid;
+    grid.build(points);
+    EXPECT_TRUE(grid.isBalanced());
+
+    points.push_back({0.0, 0.0});
+    points.push_back({3e8, 3e8});
+    grid.build(points);
+    EXPECT_FALSE(grid.isBalanced());
+    // It still answers correctly.
+    EXPECT_EQ(gridAnswer(grid, {1200, 1200, 1210, 1210}),
+              bruteForce(points, {1200, 1200, 1210, 1210}));
+    grid.clear();
+    EXPECT_FALSE(grid.isBalanced());
+}
+
 TEST(ClusterPointGridTest, ARebuildForgetsTheEarlierPoints) {
     QVLClusterPointGrid grid;
     grid.build(std::vector<mk::MapPoint>(50, mk::MapPoint{5, 5}));

@@ -549,3 +549,22 @@ TEST(ClusterAlgorithmRunsTest, MarkersAddedBetweenSortsAndMarkersOffTheMapKeepTh
     });
     check("sorted by a host comparator with ties");
 }
+
+// A marker left at latitude and longitude 0 among a building's markers: the pass searches
+// the quad tree instead of the crowded grid and still gives the plain steps' clusters.
+TEST(ClusterAlgorithmRunsTest, AMarkerFarFromTheBuildingKeepsThePlainSteps) {
+    Algorithm algorithm;
+    const auto map = clustering::engineMap(19);
+    const Algorithm::Environment environment{map, 21.5f, 0.0f};
+    auto markers = clustering::buildingMarkers(3000, 250, 23);
+    markers[17]->setMarkerPosition({0.0, 0.0});
+    for (const auto& marker : markers) {
+        algorithm.addMarker(marker);
+    }
+    algorithm.sortClusterItemsByPriority();
+    const auto plain = reference::clustersForZoom(algorithm, 19.0f, environment);
+    EXPECT_EQ(reference::inRootOrder(algorithm.clustersForZoom(19.0f, environment)),
+              reference::inRootOrder(plain));
+    EXPECT_EQ(reference::rootsAndCounts(algorithm.clusterRootsForZoom(19.0f, environment)),
+              reference::rootsAndCounts(plain));
+}
