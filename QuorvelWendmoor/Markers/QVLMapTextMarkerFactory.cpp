@@ -71,7 +71,10 @@ std::string clusterCountText(std::int64_t count) {
     if (count > kLargestCountedCluster) {
         return "99+";
     }
-    return "+" + std::to_string(count - 1);
+    // Appended rather than `"+" + string`, which GCC 12 warns about wrongly (-Wrestrict).
+    std::string text = "+";
+    text += std::to_string(count - 1);
+    return text;
 }
 
 // Moves a badge circle of diameter `d` back inside [0, extent], taking the text with it:
