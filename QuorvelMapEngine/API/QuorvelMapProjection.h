@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <span>
 
 #include "Platform/cg/Geometry.h"
 #include "Platform/cl/LocationCoordinate2D.h"
+#include "QuorvelMapEngine/API/QuorvelMapProjectionSnapshot.h"
 
 // The engine's current projection between view points and geographic coordinates.
 // Implemented by the engine's camera projection; a map view answers none for its
@@ -45,4 +47,9 @@ class QuorvelMapProjection {
             coordinates[i] = worldCoordinateFor(points[i]);
         }
     }
+
+    // The projection of the current camera as a value any thread may use (see
+    // QuorvelMapProjectionSnapshot); none where the projection cannot give one, and then
+    // callers use the calls above on the thread that owns the projection.
+    virtual std::shared_ptr<const QuorvelMapProjectionSnapshot> snapshot() const { return nullptr; }
 };

@@ -98,39 +98,22 @@ cl::LocationCoordinate2D CameraProjection::worldCoordinateFor(cg::Point point) c
 
 void CameraProjection::screenCoordinatesFor(std::span<const cl::LocationCoordinate2D> coordinates,
                                             std::span<cg::Point> points) const {
-    const std::size_t n = std::min(coordinates.size(), points.size());
-    if (n == 0) {
+    if (std::min(coordinates.size(), points.size()) == 0) {
         return;
     }
-    const CameraPose pose = currentCameraPose();
-    for (std::size_t i = 0; i < n; ++i) {
-        points[i] = screenCoordinateWithPose(pose, Coordinate::from(coordinates[i])).point();
-    }
+    snapshotOf(currentCameraPose()).screenCoordinatesFor(coordinates, points);
 }
 
 void CameraProjection::worldCoordinatesFor(std::span<const cg::Point> points,
                                            std::span<cl::LocationCoordinate2D> coordinates) const {
-    const std::size_t n = std::min(coordinates.size(), points.size());
-    if (n == 0) {
+    if (std::min(coordinates.size(), points.size()) == 0) {
         return;
     }
-    const CameraPose pose = currentCameraPose();
-    // Points on one screen row meet the ground at one map y when the camera is not turned,
-    // and the latitude is the costly part: it is taken again only for another map y (the
-    // same bits give the same latitude, so the answers stay those of one call each).
-    std::uint64_t lastMapY = 0;
-    double lastLatitude = 0;
-    bool haveLast = false;
-    for (std::size_t i = 0; i < n; ++i) {
-        const WorldMapPoint hit = xyzWithPose(pose, ScreenPoint::from(points[i]), 0.0);
-        const auto mapY = std::bit_cast<std::uint64_t>(hit.y);
-        if (!haveLast || mapY != lastMapY) {
-            lastLatitude = GeoUtils::convertMapYToLat(hit.y, ZOOMLEVEL_MAX);
-            lastMapY = mapY;
-            haveLast = true;
-        }
-        coordinates[i] = {lastLatitude, GeoUtils::convertMapXToLong(hit.x, ZOOMLEVEL_MAX)};
-    }
+    snapshotOf(currentCameraPose()).worldCoordinatesFor(points, coordinates);
+}
+
+std::shared_ptr<const QuorvelMapProjectionSnapshot> CameraProjection::snapshot() const {
+    return std::make_shared<const CameraProjectionSnapshot>(snapshotOf(currentCameraPose()));
 }
 
 cl::LocationCoordinate2D CameraProjection::coordinateAt(ScreenPoint point) const {
@@ -142,10 +125,9 @@ cl::LocationCoordinate2D CameraProjection::coordinateAt(ScreenPoint point) const
 
 // --- the model -----------------------------------------------------------------------
 
-CameraProjection::CameraGeometry CameraProjection::cameraGeometry(WorldMapPoint target,
-                                                                  double cameraLatitude, float zoom,
-                                                                  double rotation,
-                                                                  double viewingAngle) const {
+CameraGeometry CameraProjection::cameraGeometry(WorldMapPoint target, double cameraLatitude,
+                                                float zoom, double rotation,
+                                                double viewingAngle) const {
     double distance =
         std::cos(cameraLatitude * k) * kEarthCircumference / std::exp2(static_cast<double>(zoom));
     double height = distance * std::cos(viewingAngle);
@@ -168,10 +150,8 @@ std::pair<Matrix, Matrix> CameraProjection::invertedProjectionMatrix(double sinx
     return {rotation, inverted};
 }
 
-CameraProjection::CameraPose CameraProjection::cameraPose(WorldMapPoint target,
-                                                          double cameraLatitude, float zoom,
-                                                          double rotation,
-                                                          double viewingAngle) const {
+CameraPose CameraProjection::cameraPose(WorldMapPoint target, double cameraLatitude, float zoom,
+                                        double rotation, double viewingAngle) const {
     // The key compares bit patterns, so -0.0 and NaN inputs are told apart exactly as the
     // arithmetic would tell them apart.
     struct Key {
@@ -202,12 +182,7 @@ CameraProjection::CameraPose CameraProjection::cameraPose(WorldMapPoint target,
     return last.pose;
 }
 
-double CameraProjection::focalLength() const {
-    // cot 30 degrees: the 60 degree vertical field of view of the renderer's camera.
-    return (mapDimensions_.y / 2.0) * 0.8660254037844387 / 0.49999999999999994;
-}
-
-CameraProjection::CameraPose CameraProjection::currentCameraPose() const {
+CameraPose CameraProjection::currentCameraPose() const {
     return cameraPose(cameraTargetMapPoint_, cameraTarget_.lat, mapZoom_, mapRotation_,
                       mapViewingAngle_);
 }
@@ -215,18 +190,12 @@ CameraProjection::CameraPose CameraProjection::currentCameraPose() const {
 WorldMapPoint CameraProjection::xyz(ScreenPoint point, WorldMapPoint target, double cameraLatitude,
                                     float zoom, double rotation, double viewingAngle,
                                     double AZ) const {
-    return xyzWithPose(cameraPose(target, cameraLatitude, zoom, rotation, viewingAngle), point, AZ);
+    return snapshotOf(cameraPose(target, cameraLatitude, zoom, rotation, viewingAngle))
+        .groundPointAt(point, AZ);
 }
 
-WorldMapPoint CameraProjection::xyzWithPose(const CameraPose& pose, ScreenPoint point,
-                                            double AZ) const {
-    const CameraGeometry& camera = pose.camera;
-    Eigen::Vector3d direction(-(point.x - mapDimensions_.x / 2.0), point.y - mapDimensions_.y / 2.0,
-                              focalLength());
-    Eigen::Vector3d u = pose.inverted * direction;
-    double lambda = (AZ - camera.cameraZ) / u.z();
-    return {camera.cameraX + lambda * u.x() * mapPointsPerMeterMax_,
-            camera.cameraY - lambda * u.y() * mapPointsPerMeterMax_};
+CameraProjectionSnapshot CameraProjection::snapshotOf(const CameraPose& pose) const {
+    return {pose, mapDimensions_, mapPointsPerMeterMax_};
 }
 
 WorldMapPoint CameraProjection::worldMapPoint(ScreenPoint point, WorldMapPoint target,
@@ -238,19 +207,8 @@ WorldMapPoint CameraProjection::worldMapPoint(ScreenPoint point, WorldMapPoint t
 ScreenPoint CameraProjection::screenCoordinate(Coordinate coordinate, WorldMapPoint target,
                                                double cameraLatitude, float zoom, double rotation,
                                                double viewingAngle) const {
-    return screenCoordinateWithPose(
-        cameraPose(target, cameraLatitude, zoom, rotation, viewingAngle), coordinate);
-}
-
-ScreenPoint CameraProjection::screenCoordinateWithPose(const CameraPose& pose,
-                                                       Coordinate coordinate) const {
-    const CameraGeometry& camera = pose.camera;
-    WorldMapPoint p = GeoUtils::convertCoordinateToMaxZoomMap(coordinate);
-    Eigen::Vector3d offset((p.x - camera.cameraX) / mapPointsPerMeterMax_,
-                           -(p.y - camera.cameraY) / mapPointsPerMeterMax_, -camera.cameraZ);
-    Eigen::Vector3d e = pose.rotation * offset;
-    double f = focalLength();
-    return {mapDimensions_.x / 2.0 - f * e.x() / e.z(), mapDimensions_.y / 2.0 + f * e.y() / e.z()};
+    return snapshotOf(cameraPose(target, cameraLatitude, zoom, rotation, viewingAngle))
+        .screenPointOf(coordinate);
 }
 
 Eigen::Vector3f CameraProjection::cameraPositionVector() const {

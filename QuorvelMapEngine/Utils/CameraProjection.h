@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "QuorvelMapEngine/API/QuorvelMapProjection.h"
+#include "QuorvelMapEngine/Utils/CameraProjectionSnapshot.h"
 #include "QuorvelMapEngine/Utils/Coordinate.h"
 #include "QuorvelMapEngine/Utils/Matrix.h"
 #include "QuorvelMapEngine/Utils/ScreenPoint.h"
@@ -54,6 +55,9 @@ class CameraProjection : public QuorvelMapProjection,
                               std::span<cg::Point> points) const override;
     void worldCoordinatesFor(std::span<const cg::Point> points,
                              std::span<cl::LocationCoordinate2D> coordinates) const override;
+    // The current camera as a value that any thread may use; its answers equal the ones
+    // above for this camera.
+    std::shared_ptr<const QuorvelMapProjectionSnapshot> snapshot() const override;
 
     // Links to the renderer's camera node and the view that shows the scene, set by the
     // engine view; the computations do not read them.
@@ -118,20 +122,8 @@ class CameraProjection : public QuorvelMapProjection,
                                  float zoom, double rotation, double viewingAngle) const;
 
   private:
-    struct CameraGeometry {
-        double cameraX;  // ground point of the camera, zoom-22 map points
-        double cameraY;
-        double cameraZ;  // height above the plane, metres
-    };
-
     CameraGeometry cameraGeometry(WorldMapPoint target, double cameraLatitude, float zoom,
                                   double rotation, double viewingAngle) const;
-    // Everything a projection of one point needs from the camera state.
-    struct CameraPose {
-        CameraGeometry camera;
-        Eigen::Matrix3d rotation;  // M = Rx * Rz
-        Eigen::Matrix3d inverted;  // its inverse
-    };
     // The pose of that camera state, computed as cameraGeometry() and
     // invertedProjectionMatrix() compute it. Each thread keeps the last pose, so projecting
     // many points under one camera (clustering, tile checks) computes it once.
@@ -143,12 +135,11 @@ class CameraProjection : public QuorvelMapProjection,
     // height `AZ` (metres).
     WorldMapPoint xyz(ScreenPoint point, WorldMapPoint target, double cameraLatitude, float zoom,
                       double rotation, double viewingAngle, double AZ) const;
-    WorldMapPoint xyzWithPose(const CameraPose& pose, ScreenPoint point, double AZ) const;
-    ScreenPoint screenCoordinateWithPose(const CameraPose& pose, Coordinate coordinate) const;
+    // The model for that pose with this projection's view size and scale.
+    CameraProjectionSnapshot snapshotOf(const CameraPose& pose) const;
     // The orientation M = Rx * Rz and its inverse.
     static std::pair<Matrix, Matrix> invertedProjectionMatrix(double sinx, double cosx, double sinz,
                                                               double cosz);
-    double focalLength() const;
     double ratioAtReferenceSetup(WorldMapPoint target, double latitude) const;
     cl::LocationCoordinate2D coordinateAt(ScreenPoint point) const;
 

@@ -10,6 +10,7 @@
 
 #include "Platform/cg/Geometry.h"
 #include "Platform/cl/LocationCoordinate2D.h"
+#include "QuorvelWendmoor/adapters/QVLIndoorMapProjectionSnapshot.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKCameraWrapper.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKEventDelegate.h"
 
@@ -68,6 +69,10 @@ class QVLIndoorMapSDKWrapper {
             out[i] = projectionCoordinateForPoint(in[i]);
         }
     }
+    // The batch projections of the current camera as a value any thread may use (main
+    // thread only to take it). None by default: a backend whose projection lives on the
+    // main thread answers none, and callers then use the calls above there.
+    virtual QVLIndoorMapProjectionSnapshotPtr projectionSnapshot() const { return nullptr; }
     // View points per metre at that place and the current zoom, and the inverse.
     virtual double pointsPerMeterAt(cl::LocationCoordinate2D coordinate) const = 0;
     virtual double metersPerPointAt(cl::LocationCoordinate2D coordinate) const = 0;

@@ -1,6 +1,7 @@
 #include "QuorvelWendmoor/adapters/QVLMapEngineMapWrapper.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "QuorvelMapEngine/API/QuorvelMapEngineFactory.h"
 #include "QuorvelMapEngine/API/QuorvelMapEngineGeoUtils.h"
@@ -140,6 +141,38 @@ void QVLMapEngineMapWrapper::projectionCoordinatesForPoints(
         return;
     }
     std::fill_n(out.begin(), std::min(in.size(), out.size()), cl::kLocationCoordinate2DInvalid);
+}
+
+namespace {
+
+// The engine's projection snapshot seen as the adapter's.
+class EngineProjectionSnapshot final : public QVLIndoorMapProjectionSnapshot {
+  public:
+    explicit EngineProjectionSnapshot(std::shared_ptr<const QuorvelMapProjectionSnapshot> engine)
+        : engine_(std::move(engine)) {}
+
+    void projectionPointsForCoordinates(std::span<const cl::LocationCoordinate2D> in,
+                                        std::span<cg::Point> out) const override {
+        engine_->screenCoordinatesFor(in, out);
+    }
+    void projectionCoordinatesForPoints(std::span<const cg::Point> in,
+                                        std::span<cl::LocationCoordinate2D> out) const override {
+        engine_->worldCoordinatesFor(in, out);
+    }
+
+  private:
+    std::shared_ptr<const QuorvelMapProjectionSnapshot> engine_;
+};
+
+}  // namespace
+
+QVLIndoorMapProjectionSnapshotPtr QVLMapEngineMapWrapper::projectionSnapshot() const {
+    const auto projection = quorvelMapEngine_ ? quorvelMapEngine_->projection() : nullptr;
+    auto engineSnapshot = projection ? projection->snapshot() : nullptr;
+    if (!engineSnapshot) {
+        return nullptr;
+    }
+    return std::make_shared<const EngineProjectionSnapshot>(std::move(engineSnapshot));
 }
 
 float QVLMapEngineMapWrapper::currentZoom() const {

@@ -70,6 +70,9 @@ class QVLMapEngineMapWrapper final : public QVLIndoorMapSDKWrapper,
                                         std::span<cg::Point> out) const override;
     void projectionCoordinatesForPoints(std::span<const cg::Point> in,
                                         std::span<cl::LocationCoordinate2D> out) const override;
+    // The engine projection's snapshot of the current camera; none before the engine has a
+    // projection or when its projection gives no snapshot.
+    QVLIndoorMapProjectionSnapshotPtr projectionSnapshot() const override;
     // The engine's map points per metre (and metres per map point) at the latitude and the
     // camera's zoom; 0 without the engine's geographic functions.
     double pointsPerMeterAt(cl::LocationCoordinate2D coordinate) const override;

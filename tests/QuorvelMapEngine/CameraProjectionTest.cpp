@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 #include "QuorvelMapEngine/Utils/CameraProjection.h"
 #include "QuorvelMapEngine/Utils/GeoUtils.h"
@@ -81,6 +84,55 @@ TEST_P(ProjectionAtEveryState, TiltShowsMoreGroundAtTheTopEdge) {
     } else {
         EXPECT_GT(top, bottom * 1.05);
     }
+}
+
+// Whether two pairs of doubles are the same bit for bit.
+bool sameBitsOfPairs(double a0, double a1, double b0, double b1) {
+    return std::bit_cast<std::uint64_t>(a0) == std::bit_cast<std::uint64_t>(b0) &&
+           std::bit_cast<std::uint64_t>(a1) == std::bit_cast<std::uint64_t>(b1);
+}
+
+// A snapshot is what threads project through while the camera may move on: it must answer
+// exactly what the projection answered point by point when it was taken, and keep doing
+// so after the camera changed.
+TEST_P(ProjectionAtEveryState, SnapshotAnswersThePointByPointProjectionsOfItsCamera) {
+    auto projection = projectionAt(GetParam().rotation, GetParam().viewingAngle);
+    std::vector<cg::Point> points;
+    for (double y = -100; y <= kViewSize.y + 100; y += 27.3) {
+        for (double x = -100; x <= kViewSize.x + 100; x += 31.7) {
+            points.push_back({x, y});
+        }
+    }
+    std::vector<cl::LocationCoordinate2D> coordinates;
+    std::vector<cg::Point> screenPoints;
+    for (const cg::Point& point : points) {
+        coordinates.push_back(projection->worldCoordinateFor(point));
+        screenPoints.push_back(projection->screenCoordinateFor(coordinates.back()));
+    }
+    const auto snapshot = projection->snapshot();
+    ASSERT_NE(snapshot, nullptr);
+    // The camera moves on after the snapshot was taken.
+    projection->setMapRotation(GetParam().rotation + 0.4);
+    projection->setMapViewingAngle(0.2);
+    projection->setMapZoom(20.0f);
+
+    std::vector<cl::LocationCoordinate2D> snapshotCoordinates(points.size());
+    std::vector<cg::Point> snapshotPoints(points.size());
+    snapshot->worldCoordinatesFor(points, snapshotCoordinates);
+    snapshot->screenCoordinatesFor(coordinates, snapshotPoints);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        differing +=
+            sameBitsOfPairs(coordinates[i].latitude, coordinates[i].longitude,
+                            snapshotCoordinates[i].latitude, snapshotCoordinates[i].longitude)
+                ? 0
+                : 1;
+        differing += sameBitsOfPairs(screenPoints[i].x, screenPoints[i].y, snapshotPoints[i].x,
+                                     snapshotPoints[i].y)
+                         ? 0
+                         : 1;
+    }
+    EXPECT_EQ(differing, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(RotationsAndTilts, ProjectionAtEveryState,

@@ -6,6 +6,8 @@
 #include <limits>
 #include <utility>
 
+#include "Platform/dispatch/Apply.h"
+
 namespace {
 
 // Bottom-up merge sort of `order`. `takeSecondFirst(a, b)` says whether b must come before
@@ -234,68 +236,94 @@ void QVLMapMarkerClusterAlgorithm::calculateCornerPositions(
                    });
 }
 
-template <class Store>
-void QVLMapMarkerClusterAlgorithm::projectCorners(std::span<const MarkerFootprint> footprints,
-                                                  const QVLIndoorMapSDKWrapper* mapWrapper,
-                                                  Store&& store) {
-    // Blocks keep the projection buffers small and warm in the cache.
-    const std::size_t count = footprints.size();
-    const std::size_t block = std::min<std::size_t>(count, 512);
-    std::vector<cl::LocationCoordinate2D> positions(block);
-    std::vector<cg::Point> screenPositions(block);
-    std::vector<cg::Point> screenCorners(4 * block);
-    std::vector<cl::LocationCoordinate2D> cornerCoordinates(4 * block);
+namespace {
+
+// Markers projected per block: the projection buffers of a block stay small and warm in
+// the cache, and blocks are the unit of work the threads share.
+constexpr std::size_t kCornerBlockSize = 512;
+// Blocks below which the corner records are computed on the calling thread alone: handing
+// out fewer costs more than it saves.
+constexpr std::size_t kFewestParallelCornerBlocks = 4;
+
+// Projects one block of footprints (a run of at most kCornerBlockSize markers) through
+// `projection` (an adapter or an adapter's snapshot; null answers zeros) and hands each
+// marker's screen corners, map corners and icon size to `store(index, ...)`. Reads only
+// the footprints and the projection, writes only its own buffers and the block's records.
+template <class Projection, class Store>
+void projectCornerBlock(std::span<const QVLMapMarkerClusterAlgorithm::MarkerFootprint> footprints,
+                        std::size_t start, const Projection* projection, Store& store) {
+    const std::size_t n = std::min(kCornerBlockSize, footprints.size() - start);
+    std::vector<cl::LocationCoordinate2D> positions(n);
+    std::vector<cg::Point> screenPositions(n);
+    std::vector<cg::Point> screenCorners(4 * n);
+    std::vector<cl::LocationCoordinate2D> cornerCoordinates(4 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+        positions[i] = footprints[start + i].position;
+    }
+    if (projection) {
+        projection->projectionPointsForCoordinates(positions, screenPositions);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto& footprint = footprints[start + i];
+        const cg::Point position = screenPositions[i];
+        const double left = position.x - footprint.anchor.x * footprint.width;
+        const double top = position.y - footprint.anchor.y * footprint.height;
+        const double right = left + footprint.width;
+        const double bottom = top + footprint.height;
+        cg::Point* corners = &screenCorners[4 * i];
+        corners[0] = {left, top};
+        corners[1] = {right, top};
+        corners[2] = {right, bottom};
+        corners[3] = {left, bottom};
+    }
+    if (projection) {
+        projection->projectionCoordinatesForPoints(screenCorners, cornerCoordinates);
+    }
     // Corners on one screen row usually share their latitude; its map y is taken once.
     std::uint64_t lastLatitude = 0;
     double lastMapY = 0;
     bool haveLast = false;
-
-    for (std::size_t start = 0; start < count; start += block) {
-        const std::size_t n = std::min(block, count - start);
-        for (std::size_t i = 0; i < n; ++i) {
-            positions[i] = footprints[start + i].position;
-        }
-        if (mapWrapper) {
-            mapWrapper->projectionPointsForCoordinates({positions.data(), n},
-                                                       {screenPositions.data(), n});
-        } else {
-            std::fill_n(screenPositions.begin(), n, cg::Point{});
-        }
-        for (std::size_t i = 0; i < n; ++i) {
-            const MarkerFootprint& footprint = footprints[start + i];
-            const cg::Point position = screenPositions[i];
-            const double left = position.x - footprint.anchor.x * footprint.width;
-            const double top = position.y - footprint.anchor.y * footprint.height;
-            const double right = left + footprint.width;
-            const double bottom = top + footprint.height;
-            cg::Point* corners = &screenCorners[4 * i];
-            corners[0] = {left, top};
-            corners[1] = {right, top};
-            corners[2] = {right, bottom};
-            corners[3] = {left, bottom};
-        }
-        if (mapWrapper) {
-            mapWrapper->projectionCoordinatesForPoints({screenCorners.data(), 4 * n},
-                                                       {cornerCoordinates.data(), 4 * n});
-        } else {
-            std::fill_n(cornerCoordinates.begin(), 4 * n, cl::LocationCoordinate2D{});
-        }
-        for (std::size_t i = 0; i < n; ++i) {
-            std::array<mk::MapPoint, 4> mapPoints;
-            for (std::size_t corner = 0; corner < 4; ++corner) {
-                const cl::LocationCoordinate2D& coordinate = cornerCoordinates[4 * i + corner];
-                const auto latitude = std::bit_cast<std::uint64_t>(coordinate.latitude);
-                if (!haveLast || latitude != lastLatitude) {
-                    lastMapY = mk::MapPointYForLatitude(coordinate.latitude);
-                    lastLatitude = latitude;
-                    haveLast = true;
-                }
-                mapPoints[corner] = {mk::MapPointXForLongitude(coordinate.longitude), lastMapY};
+    for (std::size_t i = 0; i < n; ++i) {
+        std::array<mk::MapPoint, 4> mapPoints;
+        for (std::size_t corner = 0; corner < 4; ++corner) {
+            const cl::LocationCoordinate2D& coordinate = cornerCoordinates[4 * i + corner];
+            const auto latitude = std::bit_cast<std::uint64_t>(coordinate.latitude);
+            if (!haveLast || latitude != lastLatitude) {
+                lastMapY = mk::MapPointYForLatitude(coordinate.latitude);
+                lastLatitude = latitude;
+                haveLast = true;
             }
-            const MarkerFootprint& footprint = footprints[start + i];
-            store(start + i, &screenCorners[4 * i], mapPoints,
-                  cg::Size{footprint.width, footprint.height});
+            mapPoints[corner] = {mk::MapPointXForLongitude(coordinate.longitude), lastMapY};
         }
+        const auto& footprint = footprints[start + i];
+        store(start + i, &screenCorners[4 * i], mapPoints,
+              cg::Size{footprint.width, footprint.height});
+    }
+}
+
+}  // namespace
+
+template <class Store>
+void QVLMapMarkerClusterAlgorithm::projectCorners(std::span<const MarkerFootprint> footprints,
+                                                  const QVLIndoorMapSDKWrapper* mapWrapper,
+                                                  Store&& store) {
+    const std::size_t blocks = (footprints.size() + kCornerBlockSize - 1) / kCornerBlockSize;
+    // Many blocks share out over the thread pool, through a snapshot of the camera taken
+    // here on the main thread: the workers read only it and the footprints, and each
+    // writes only its own block's records, so no marker, adapter or engine object is
+    // touched off the main thread. Every block is computed as the serial loop computes it,
+    // so the records stay the same bit for bit.
+    const QVLIndoorMapProjectionSnapshotPtr snapshot =
+        mapWrapper && blocks >= kFewestParallelCornerBlocks ? mapWrapper->projectionSnapshot()
+                                                            : nullptr;
+    if (snapshot) {
+        dispatch::apply(blocks, [&](std::size_t block) {
+            projectCornerBlock(footprints, block * kCornerBlockSize, snapshot.get(), store);
+        });
+        return;
+    }
+    for (std::size_t block = 0; block < blocks; ++block) {
+        projectCornerBlock(footprints, block * kCornerBlockSize, mapWrapper, store);
     }
 }
 

@@ -99,7 +99,8 @@ class QVLMapMarkerClusterAlgorithm {
         const QVLIndoorMapsMarkerWrapper& marker, const QVLIndoorMapSDKWrapper* mapWrapper);
     // The corner records of many markers (records[i] for footprints[i]), projected through
     // the map adapter's batch calls under one camera; each equals the record of
-    // calculateCornerPositionsForMarker.
+    // calculateCornerPositionsForMarker. Large batches are shared over the thread pool when
+    // the adapter gives a projection snapshot (the call still returns with every record).
     static void calculateCornerPositions(std::span<const MarkerFootprint> footprints,
                                          const QVLIndoorMapSDKWrapper* mapWrapper,
                                          std::span<QVLMapMarkerCornerRecord> records);
@@ -132,7 +133,9 @@ class QVLMapMarkerClusterAlgorithm {
     struct PassBuffers;
 
     // Projects the footprints block by block and hands each marker's screen corners (four,
-    // clockwise from top left), map corners and icon size to `store(index, ...)`.
+    // clockwise from top left), map corners and icon size to `store(index, ...)`. With many
+    // blocks and a projection snapshot, blocks run on pool threads too: `store` must then
+    // write only what belongs to its index.
     template <class Store>
     static void projectCorners(std::span<const MarkerFootprint> footprints,
                                const QVLIndoorMapSDKWrapper* mapWrapper, Store&& store);

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <mutex>
 #include <random>
+#include <set>
+#include <span>
+#include <thread>
 #include <vector>
 
 #include "QuorvelWendmoor/Markers/Clustering/QVLMapMarkerClusterAlgorithm.h"
 #include "QuorvelWendmoor/support/ClusteringScene.h"
 #include "QuorvelWendmoor/support/FakeMarkerLayer.h"
+#include "QuorvelWendmoor/support/InertMapWrapper.h"
 #include "QuorvelWendmoor/support/ReferenceClusterPass.h"
 
 namespace {
@@ -336,6 +342,125 @@ TEST(ClusterCornerRecordTest, BatchRecordsEqualThePointByPointProjections) {
             differing += same ? 0 : 1;
         }
         EXPECT_EQ(differing, 0u);
+    }
+}
+
+// Footprints scattered over a building, with every third marker given an odd anchor and
+// icon size.
+std::vector<Algorithm::MarkerFootprint> scatteredFootprints(std::size_t count, std::uint32_t seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::vector<Algorithm::MarkerFootprint> footprints(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        Algorithm::MarkerFootprint& footprint = footprints[i];
+        footprint.position = {clustering::kBuildingCentre.latitude + (unit(random) - 0.5) * 0.005,
+                              clustering::kBuildingCentre.longitude + (unit(random) - 0.5) * 0.007};
+        if (i % 3 == 0) {
+            footprint.anchor = {unit(random) * 3 - 1, unit(random) * 3 - 1};
+            footprint.width = static_cast<float>(1 + unit(random) * 90);
+            footprint.height = static_cast<float>(1 + unit(random) * 90);
+        }
+    }
+    return footprints;
+}
+
+// Large batches are shared over the thread pool through a snapshot of the camera; every
+// record must be, bit for bit, the one the calling thread alone computes (batches of two
+// blocks stay on it) on turned and tilted cameras.
+TEST(ClusterCornerRecordTest, RecordsSharedOverThreadsEqualTheSerialOnes) {
+    struct Case {
+        double zoom;
+        double bearing;
+        double viewingAngle;
+    };
+    const Case cases[] = {{18, 0, 0}, {20, 123, 45}, {21, 300, 60}};
+    const auto footprints = scatteredFootprints(100'003, 5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " bearing " << c.bearing << " tilt "
+                                        << c.viewingAngle);
+        const auto map = clustering::engineMap(c.zoom, c.bearing, c.viewingAngle);
+        ASSERT_NE(map->projectionSnapshot(), nullptr);
+        std::vector<QVLMapMarkerCornerRecord> shared(footprints.size());
+        Algorithm::calculateCornerPositions(footprints, map.get(), shared);
+        std::vector<QVLMapMarkerCornerRecord> serial(footprints.size());
+        const std::span<const Algorithm::MarkerFootprint> all(footprints);
+        for (std::size_t start = 0; start < footprints.size(); start += 1024) {
+            const std::size_t n = std::min<std::size_t>(1024, footprints.size() - start);
+            Algorithm::calculateCornerPositions(all.subspan(start, n), map.get(),
+                                                std::span(serial).subspan(start, n));
+        }
+        // A record is doubles only, without padding: equal bytes are equal bits.
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < footprints.size(); ++i) {
+            differing +=
+                std::memcmp(&shared[i], &serial[i], sizeof(QVLMapMarkerCornerRecord)) == 0 ? 0 : 1;
+        }
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
+// An adapter that gives no projection snapshot (a backend whose projection belongs to the
+// main thread) is only ever asked on the calling thread, however many markers there are.
+TEST(ClusterCornerRecordTest, AdapterWithoutSnapshotIsOnlyAskedOnTheCallingThread) {
+    class ThreadRecordingMap final : public fake::InertMapWrapper {
+      public:
+        void projectionPointsForCoordinates(std::span<const cl::LocationCoordinate2D> in,
+                                            std::span<cg::Point> out) const override {
+            note();
+            fake::InertMapWrapper::projectionPointsForCoordinates(in, out);
+        }
+        void projectionCoordinatesForPoints(
+            std::span<const cg::Point> in, std::span<cl::LocationCoordinate2D> out) const override {
+            note();
+            fake::InertMapWrapper::projectionCoordinatesForPoints(in, out);
+        }
+        std::set<std::thread::id> threads() const {
+            std::lock_guard lock(mutex_);
+            return threads_;
+        }
+
+      private:
+        void note() const {
+            std::lock_guard lock(mutex_);
+            threads_.insert(std::this_thread::get_id());
+        }
+        mutable std::mutex mutex_;
+        mutable std::set<std::thread::id> threads_;
+    };
+    ThreadRecordingMap map;
+    const auto footprints = scatteredFootprints(20'000, 6);
+    std::vector<QVLMapMarkerCornerRecord> records(footprints.size());
+    Algorithm::calculateCornerPositions(footprints, &map, records);
+    EXPECT_EQ(map.threads(), std::set<std::thread::id>{std::this_thread::get_id()});
+}
+
+// A pass large enough to share its corner records over threads gives the plain steps'
+// clusters on turned and tilted cameras.
+TEST(ClusterAlgorithmRunsTest, PassWithCornersSharedOverThreadsGivesThePlainSteps) {
+    struct Case {
+        double zoom;
+        double bearing;
+        double viewingAngle;
+        float ratio;
+    };
+    const Case cases[] = {{19, 30, 40, 0.0f}, {20, 200, 50, 0.4f}};
+    auto markers = clustering::buildingMarkers(6000, 400, 13);
+    for (std::size_t i = 0; i < markers.size(); i += 7) {
+        markers[i]->setMarkerAnchor({0.2, 1.4});
+    }
+    Algorithm algorithm;
+    for (const auto& marker : markers) {
+        algorithm.addMarker(marker);
+    }
+    algorithm.sortClusterItemsByPriority();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " bearing " << c.bearing << " tilt "
+                                        << c.viewingAngle);
+        const auto map = clustering::engineMap(c.zoom, c.bearing, c.viewingAngle);
+        const Algorithm::Environment environment{map, 21.5f, c.ratio};
+        const auto zoom = static_cast<float>(c.zoom);
+        EXPECT_EQ(reference::comparable(algorithm.clustersForZoom(zoom, environment)),
+                  reference::comparable(reference::clustersForZoom(algorithm, zoom, environment)));
     }
 }
 
