@@ -49,7 +49,7 @@ double Marker::animationFraction(double start, double duration) const {
 void Marker::setPosition(cl::LocationCoordinate2D position) {
     const double duration = ui::Transaction::animationDuration();
     if (duration > 0) {
-        positionAnimation_ = Animation<cl::LocationCoordinate2D>{
+        positionAnimation_ = MarkerAnimation<cl::LocationCoordinate2D>{
             presentedPosition(), dispatch::RunLoop::main().now(), duration};
     } else {
         positionAnimation_.reset();
@@ -72,7 +72,7 @@ void Marker::setRotation(double rotation) {
     const double duration = ui::Transaction::animationDuration();
     if (duration > 0) {
         rotationAnimation_ =
-            Animation<double>{presentedRotation(), dispatch::RunLoop::main().now(), duration};
+            MarkerAnimation<double>{presentedRotation(), dispatch::RunLoop::main().now(), duration};
     } else {
         rotationAnimation_.reset();
     }

@@ -12,6 +12,14 @@ namespace googlemaps {
 // the position, turned by its rotation (with the map when flat), faded by its opacity.
 // Position and rotation changes inside an animated ui::Transaction are shown moving on
 // the run loop's clock.
+// A marker's change shown over the duration of the enclosing transaction.
+template <class T>
+struct MarkerAnimation {
+    T from{};
+    double start = 0;
+    double duration = 0;
+};
+
 class Marker final : public OverlayBase<GMSMarker> {
   public:
     static std::shared_ptr<Marker> create(cl::LocationCoordinate2D position);
@@ -41,14 +49,6 @@ class Marker final : public OverlayBase<GMSMarker> {
     void setOpacity(float opacity) override;
 
   private:
-    // A change shown over the duration of the enclosing transaction.
-    template <class T>
-    struct Animation {
-        T from{};
-        double start = 0;
-        double duration = 0;
-    };
-
     // The picture drawn and where its anchor lies on the screen, with the turn.
     gfx::ImagePtr shownImage() const;
     double screenRotationRadians(const MapProjection& projection) const;
@@ -61,8 +61,8 @@ class Marker final : public OverlayBase<GMSMarker> {
     bool flat_ = false;
     double rotation_ = 0;
     float opacity_ = 1.0f;
-    std::optional<Animation<cl::LocationCoordinate2D>> positionAnimation_;
-    std::optional<Animation<double>> rotationAnimation_;
+    std::optional<MarkerAnimation<cl::LocationCoordinate2D>> positionAnimation_;
+    std::optional<MarkerAnimation<double>> rotationAnimation_;
 };
 
 }  // namespace googlemaps
