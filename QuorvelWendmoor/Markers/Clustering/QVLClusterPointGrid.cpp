@@ -119,22 +119,10 @@ void QVLClusterPointGrid::appendIndexesInBounds(const QVLClusterQuadBounds& boun
     for (std::size_t row = firstRow; row <= lastRow; ++row) {
         const std::size_t from = cellStart_[row * columns_ + firstColumn];
         const std::size_t to = cellStart_[row * columns_ + lastColumn + 1];
-        // The cells of one row are contiguous. Every index is written and only those inside
-        // are kept: a mispredicted branch costs more than the write.
-        const std::size_t before = indexes.size();
-        indexes.resize(before + (to - from));
-        std::uint32_t* out = indexes.data() + before;
-        std::size_t found = 0;
-        for (std::size_t e = from; e < to; ++e) {
-            const mk::MapPoint& point = cellPoints_[e];
-            const bool inside = static_cast<int>(bounds.minX <= point.x) &
-                                static_cast<int>(point.x <= bounds.maxX) &
-                                static_cast<int>(bounds.minY <= point.y) &
-                                static_cast<int>(point.y <= bounds.maxY);
-            out[found] = cellIndexes_[e];
-            found += inside ? 1 : 0;
-        }
-        indexes.resize(before + found);
+        // The cells of one row are contiguous.
+        appendIndexesOfPointsInside(
+            bounds, std::span<const mk::MapPoint>(cellPoints_).subspan(from, to - from),
+            std::span<const std::uint32_t>(cellIndexes_).subspan(from, to - from), indexes);
     }
     // Rows are read one after the other; the answer is in ascending position.
     if (firstRow != lastRow || firstColumn != lastColumn) {

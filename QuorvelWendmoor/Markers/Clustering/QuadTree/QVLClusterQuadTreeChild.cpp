@@ -92,23 +92,7 @@ void QVLClusterQuadTreeChild::searchWithBounds(const QVLClusterQuadBounds& bound
 void QVLClusterQuadTreeChild::appendIndexesInBounds(const QVLClusterQuadBounds& bounds,
                                                     std::vector<std::uint32_t>& indexes) const {
     if (leaf_) {
-        // Every index is written and only those inside are kept: the outcome of a point
-        // test is as unpredictable as a coin, and a mispredicted branch costs more than
-        // the write.
-        const std::size_t start = indexes.size();
-        indexes.resize(start + points_.size());
-        std::uint32_t* out = indexes.data() + start;
-        std::size_t found = 0;
-        for (std::size_t i = 0; i < points_.size(); ++i) {
-            const mk::MapPoint& point = points_[i];
-            const bool inside = static_cast<int>(bounds.minX <= point.x) &
-                                static_cast<int>(point.x <= bounds.maxX) &
-                                static_cast<int>(bounds.minY <= point.y) &
-                                static_cast<int>(point.y <= bounds.maxY);
-            out[found] = indexes_[i];
-            found += inside ? 1 : 0;
-        }
-        indexes.resize(start + found);
+        appendIndexesOfPointsInside(bounds, points_, indexes_, indexes);
         return;
     }
     for (std::size_t quadrant = 0; quadrant < 4; ++quadrant) {
