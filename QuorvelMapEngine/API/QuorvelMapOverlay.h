@@ -2,6 +2,7 @@
 
 #include <any>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QuorvelMapEngine;
@@ -22,6 +23,11 @@ class QuorvelMapOverlay {
     // The client's object, returned unchanged; dropped when the element is detached.
     virtual std::any userInfo() const = 0;
     virtual void setUserInfo(std::any userInfo) = 0;
+    // Whether `test` holds for the client's object, read in place rather than copied. By
+    // default it tests a copy.
+    virtual bool userInfoSatisfies(const std::function<bool(const std::any&)>& test) const {
+        return test(userInfo());
+    }
 
     // Drawing order among elements: a higher value is drawn on top.
     virtual std::int64_t zIndex() const = 0;

@@ -31,6 +31,9 @@ class GeoNode : public scn::Node, public virtual QuorvelMapOverlay {
     void setMap(const std::shared_ptr<QuorvelMapEngine>& map) override;
     std::any userInfo() const override { return userInfo_; }
     void setUserInfo(std::any userInfo) override { userInfo_ = std::move(userInfo); }
+    bool userInfoSatisfies(const std::function<bool(const std::any&)>& test) const override {
+        return test(userInfo_);
+    }
     std::int64_t zIndex() const override { return zIndex_; }
     void setZIndex(std::int64_t zIndex) override { zIndex_ = zIndex; }
     bool visible() const override { return visible_; }

@@ -74,12 +74,26 @@ void QVLIndoorMapDefaultMarkerWrapper::setLastRenderedIcon(gfx::ImagePtr icon) {
         icon ? icon->size() : cg::Size{kDefaultMarkerWidth, kDefaultMarkerHeight};
     std::lock_guard lock(iconMutex_);
     lastRenderedIcon_ = std::move(icon);
-    lastRenderedIconDimensions_ = dimensions;
+    const std::uint32_t version = iconDimensionsVersion_.load(std::memory_order_relaxed);
+    iconDimensionsVersion_.store(version + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    iconWidth_.store(dimensions.width, std::memory_order_relaxed);
+    iconHeight_.store(dimensions.height, std::memory_order_relaxed);
+    iconDimensionsVersion_.store(version + 2, std::memory_order_release);
 }
 
 cg::Size QVLIndoorMapDefaultMarkerWrapper::markerDimensions() const {
-    std::lock_guard lock(iconMutex_);
-    return lastRenderedIconDimensions_;
+    for (;;) {
+        const std::uint32_t before = iconDimensionsVersion_.load(std::memory_order_acquire);
+        const cg::Size dimensions{iconWidth_.load(std::memory_order_relaxed),
+                                  iconHeight_.load(std::memory_order_relaxed)};
+        std::atomic_thread_fence(std::memory_order_acquire);
+        // An odd version or a changed one means a writer was at work: read again.
+        if ((before & 1u) == 0 &&
+            iconDimensionsVersion_.load(std::memory_order_relaxed) == before) {
+            return dimensions;
+        }
+    }
 }
 
 void QVLIndoorMapDefaultMarkerWrapper::setImageForMarker(
@@ -114,12 +128,37 @@ void QVLIndoorMapDefaultMarkerWrapper::setMarkerIconWithClusterCount(
         if (useExternalClusterIcon(marker)) {
             return;
         }
-        showIcon(marker,
-                 QVLMapTextMarkerFactory::addClusterCountToIcon(
-                     lastRenderedIcon(), clusterCount_, position, alignment, markerAppearance_));
+        showIcon(marker, clusterBadge(lastRenderedIcon(), position, alignment));
         return;
     }
     showIcon(marker, lastRenderedIcon());
+}
+
+gfx::ImagePtr QVLIndoorMapDefaultMarkerWrapper::clusterBadge(const gfx::ImagePtr& icon,
+                                                             cg::Point position,
+                                                             std::int64_t alignment) {
+    if (!markerAppearance_) {
+        // The stand-in appearance follows the global look, which has no revision.
+        return QVLMapTextMarkerFactory::addClusterCountToIcon(icon, clusterCount_, position,
+                                                              alignment, markerAppearance_);
+    }
+    // A clustering run hands every root its picture again; the badge drawn last time is
+    // reused while everything it was drawn from is unchanged. The revision is read before
+    // drawing, so a change during the drawing shows at the next call.
+    BadgeInputs inputs{icon,
+                       clusterCount_,
+                       position,
+                       alignment,
+                       markerAppearance_,
+                       markerAppearance_->revision(),
+                       gfx::TextMeasurer::current()};
+    if (lastBadge_ && lastBadge_->inputs == inputs) {
+        return lastBadge_->badge;
+    }
+    auto badge = QVLMapTextMarkerFactory::addClusterCountToIcon(icon, clusterCount_, position,
+                                                                alignment, markerAppearance_);
+    lastBadge_ = LastBadge{std::move(inputs), badge};
+    return badge;
 }
 
 void QVLIndoorMapDefaultMarkerWrapper::showIcon(const QVLIndoorMapSDKMarkerWrapperPtr& marker,

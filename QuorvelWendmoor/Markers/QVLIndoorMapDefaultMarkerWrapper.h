@@ -1,11 +1,14 @@
 #pragma once
 
 #include <any>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "Platform/gfx/Image.h"
+#include "Platform/gfx/TextMeasurer.h"
 #include "Platform/ns/UUID.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapTextMarkerAppearance.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapsMarkerWrapper.h"
@@ -132,30 +135,59 @@ class QVLIndoorMapDefaultMarkerWrapper
     static void showIcon(const QVLIndoorMapSDKMarkerWrapperPtr& marker, const gfx::ImagePtr& icon);
 
   private:
+    // The count badge on the icon at that place: the factory's drawing, reused while its
+    // inputs stay the same.
+    gfx::ImagePtr clusterBadge(const gfx::ImagePtr& icon, cg::Point position,
+                               std::int64_t alignment);
+    // Everything a drawn badge depends on; the appearance by object and revision.
+    struct BadgeInputs {
+        gfx::ImagePtr icon;
+        std::int64_t count = 0;
+        cg::Point position;
+        std::int64_t alignment = 0;
+        QVLIndoorMapTextMarkerAppearancePtr appearance;
+        std::uint64_t appearanceRevision = 0;
+        std::shared_ptr<const gfx::TextMeasurer> measurer;
+        friend bool operator==(const BadgeInputs&, const BadgeInputs&) = default;
+    };
+    struct LastBadge {
+        BadgeInputs inputs;
+        gfx::ImagePtr badge;
+    };
+
     // What a clustering pass reads of every marker comes first, so that it shares as few
-    // cache lines as possible.
+    // cache lines as possible (the priority within the first line after the header).
     cl::LocationCoordinate2D markerPosition_{};
     cg::Point markerAnchor_{0.5, 0.5};
     double markerPriority_ = 0.0;
     QVLIndoorMapMarkerState markerState_ = QVLIndoorMapMarkerStateNormal;
     bool shouldBeExcludedFromClustering_ = false;
-    mutable std::mutex iconMutex_;
-    gfx::ImagePtr lastRenderedIcon_;
     // The cached icon's size (the default without one), kept with it so the dimensions are
-    // read without touching the image.
-    cg::Size lastRenderedIconDimensions_{kDefaultMarkerWidth, kDefaultMarkerHeight};
-
-    ns::UUID uuid_;
-    QVLIndoorMapMarkerVisibility markerVisibility_ = QVLIndoorMapMarkerVisibilityVisible;
-    std::int64_t markerLevelNumber_ = 0;
-    mutable std::mutex userInfoMutex_;
-    std::any userInfo_;
+    // read without touching the image, and without a lock: a pass reads every marker's
+    // size, and a locked read would hold back the loads of the next markers. Written
+    // under iconMutex_ with the icon.
+    // A reader takes width and height between two equal even readings of the version;
+    // the writer makes it odd while it writes.
+    std::atomic<std::uint32_t> iconDimensionsVersion_{0};
+    std::atomic<double> iconWidth_{kDefaultMarkerWidth};
+    std::atomic<double> iconHeight_{kDefaultMarkerHeight};
+    // What a clustering run reads and writes of a root follows.
     QVLIndoorMapSDKMarkerWrapperPtr mapImplementationMarker_;
     std::int64_t clusterCount_ = 0;
     bool markerIsTappable_ = true;
     bool markerIsDraggable_ = false;
     bool addMarkerClusterCountIndicator_ = true;
     QVLIndoorMapTextMarkerAppearancePtr markerAppearance_;
+    mutable std::mutex iconMutex_;
+    gfx::ImagePtr lastRenderedIcon_;
+    // The badge drawn last; main thread only, like the icon hand-over.
+    std::optional<LastBadge> lastBadge_;
+
+    ns::UUID uuid_;
+    QVLIndoorMapMarkerVisibility markerVisibility_ = QVLIndoorMapMarkerVisibilityVisible;
+    std::int64_t markerLevelNumber_ = 0;
+    mutable std::mutex userInfoMutex_;
+    std::any userInfo_;
 };
 
 using QVLIndoorMapDefaultMarkerWrapperPtr = std::shared_ptr<QVLIndoorMapDefaultMarkerWrapper>;

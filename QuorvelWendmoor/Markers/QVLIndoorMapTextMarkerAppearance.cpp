@@ -19,6 +19,7 @@ gfx::Font QVLIndoorMapTextMarkerAppearance::font() const {
 
 void QVLIndoorMapTextMarkerAppearance::setFont(const std::optional<gfx::Font>& font) {
     std::lock_guard lock(mutex_);
+    revision_.fetch_add(1, std::memory_order_relaxed);
     font_ = font ? *font : gfx::Font::systemFont(font_.pointSize());
 }
 
@@ -29,6 +30,7 @@ std::string QVLIndoorMapTextMarkerAppearance::fontName() const {
 
 void QVLIndoorMapTextMarkerAppearance::setFontName(const std::string& fontName) {
     std::lock_guard lock(mutex_);
+    revision_.fetch_add(1, std::memory_order_relaxed);
     double size = font_.pointSize();
     font_ = gfx::Font::named(fontName, size).value_or(gfx::Font::systemFont(size));
 }
@@ -40,6 +42,7 @@ float QVLIndoorMapTextMarkerAppearance::fontSize() const {
 
 void QVLIndoorMapTextMarkerAppearance::setFontSize(float fontSize) {
     std::lock_guard lock(mutex_);
+    revision_.fetch_add(1, std::memory_order_relaxed);
     font_ = font_.withSize(fontSize);
 }
 
@@ -50,6 +53,7 @@ std::optional<std::string> QVLIndoorMapTextMarkerAppearance::fontColor() const {
 
 void QVLIndoorMapTextMarkerAppearance::setFontColor(std::optional<std::string> color) {
     std::lock_guard lock(mutex_);
+    revision_.fetch_add(1, std::memory_order_relaxed);
     fontColor_ = std::move(color);
 }
 
@@ -60,6 +64,7 @@ std::optional<std::string> QVLIndoorMapTextMarkerAppearance::markerColor() const
 
 void QVLIndoorMapTextMarkerAppearance::setMarkerColor(std::optional<std::string> color) {
     std::lock_guard lock(mutex_);
+    revision_.fetch_add(1, std::memory_order_relaxed);
     markerColor_ = std::move(color);
 }
 
@@ -70,6 +75,7 @@ std::optional<std::string> QVLIndoorMapTextMarkerAppearance::markerBackgroundCol
 
 void QVLIndoorMapTextMarkerAppearance::setMarkerBackgroundColor(std::optional<std::string> color) {
     std::lock_guard lock(mutex_);
+    revision_.fetch_add(1, std::memory_order_relaxed);
     markerBackgroundColor_ = std::move(color);
 }
 
@@ -80,6 +86,7 @@ std::optional<std::string> QVLIndoorMapTextMarkerAppearance::markerSelectedColor
 
 void QVLIndoorMapTextMarkerAppearance::setMarkerSelectedColor(std::optional<std::string> color) {
     std::lock_guard lock(mutex_);
+    revision_.fetch_add(1, std::memory_order_relaxed);
     markerSelectedColor_ = std::move(color);
 }
 
@@ -91,5 +98,6 @@ std::optional<std::string> QVLIndoorMapTextMarkerAppearance::markerSelectedBackg
 void QVLIndoorMapTextMarkerAppearance::setMarkerSelectedBackgroundColor(
     std::optional<std::string> color) {
     std::lock_guard lock(mutex_);
+    revision_.fetch_add(1, std::memory_order_relaxed);
     markerSelectedBackgroundColor_ = std::move(color);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -51,6 +53,10 @@ class QVLIndoorMapTextMarkerAppearance {
     std::optional<std::string> markerSelectedBackgroundColor() const;
     void setMarkerSelectedBackgroundColor(std::optional<std::string> color);
 
+    // Changes whenever the font or a colour is set (the sizes below excepted), so a marker
+    // can tell that what it drew from them is still current.
+    std::uint64_t revision() const { return revision_.load(std::memory_order_relaxed); }
+
     // Edge of the pin in points (12).
     float markerPinSize() const { return markerPinSize_; }
     void setMarkerPinSize(float size) { markerPinSize_ = size; }
@@ -63,6 +69,7 @@ class QVLIndoorMapTextMarkerAppearance {
 
   private:
     mutable std::mutex mutex_;
+    std::atomic<std::uint64_t> revision_{0};
     gfx::Font font_;
     std::optional<std::string> fontColor_;
     std::optional<std::string> markerColor_;

@@ -138,6 +138,14 @@ inline std::any userDataForMarker(const QVLIndoorMapsMarkerWrapperPtr& marker) {
     return marker ? std::any(marker) : std::any();
 }
 
+// Whether the user data is this very marker model (the same object, held the same way), as
+// userDataForMarker makes it.
+inline bool holdsMarker(const std::any& userData, const QVLIndoorMapsMarkerWrapperPtr& marker) {
+    const auto* held = std::any_cast<QVLIndoorMapsMarkerWrapperPtr>(&userData);
+    return marker && held && held->get() == marker.get() && !held->owner_before(marker) &&
+           !marker.owner_before(*held);
+}
+
 // The marker model an adapter carries, or null when its `userData` is no marker model.
 inline QVLIndoorMapsMarkerWrapperPtr markerFromUserData(const std::any& userData) {
     const auto* marker = std::any_cast<QVLIndoorMapsMarkerWrapperPtr>(&userData);

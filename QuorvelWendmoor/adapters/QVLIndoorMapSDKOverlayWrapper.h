@@ -2,6 +2,7 @@
 
 #include <any>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QVLIndoorMapSDKWrapper;
@@ -19,6 +20,12 @@ class QVLIndoorMapSDKOverlayWrapper {
     // elements by `userData`, never by adapter identity.
     virtual std::any userData() const = 0;
     virtual void setUserData(std::any userData) = 0;
+    // Whether `test` holds for the payload, which it reads where it lies: a caller can ask
+    // what an element carries without copying it (a copy of a shared object's handle costs
+    // an allocation and two reference counts). By default it tests a copy.
+    virtual bool userDataSatisfies(const std::function<bool(const std::any&)>& test) const {
+        return test(userData());
+    }
 
     // The map adapter the element is on; held weakly.
     virtual std::shared_ptr<QVLIndoorMapSDKWrapper> mapView() const = 0;

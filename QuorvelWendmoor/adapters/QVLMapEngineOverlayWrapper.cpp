@@ -19,6 +19,11 @@ std::any QVLMapEngineOverlayWrapper::userData() const {
     return overlay_ ? overlay_->userInfo() : std::any{};
 }
 
+bool QVLMapEngineOverlayWrapper::userDataSatisfies(
+    const std::function<bool(const std::any&)>& test) const {
+    return overlay_ ? overlay_->userInfoSatisfies(test) : test(std::any{});
+}
+
 void QVLMapEngineOverlayWrapper::setUserData(std::any userData) {
     if (overlay_) {
         overlay_->setUserInfo(std::move(userData));

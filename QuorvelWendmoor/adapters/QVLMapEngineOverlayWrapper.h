@@ -27,6 +27,7 @@ class QVLMapEngineOverlayWrapper : public virtual QVLIndoorMapSDKOverlayWrapper 
 
     std::any userData() const override;
     void setUserData(std::any userData) override;
+    bool userDataSatisfies(const std::function<bool(const std::any&)>& test) const override;
     std::shared_ptr<QVLIndoorMapSDKWrapper> mapView() const override;
     // Stores the map adapter and sets the element's `map` to its engine; null takes the
     // element off. A map adapter of another backend is ignored: the element stays where it

@@ -424,3 +424,18 @@ TEST(EngineFactory, MakesAnEngineViewWithoutCameraAndDetachedPlans) {
 }
 
 }  // namespace
+
+// The client's object can be tested where it lies; without one the test sees an empty value.
+TEST_F(EngineSceneView, UserInfoIsTestedInPlace) {
+    std::shared_ptr<LevelPlanNode> plan;
+    attachPlan(view, plan);
+    const auto isMine = [](const std::any& info) {
+        const auto* text = std::any_cast<std::string>(&info);
+        return text != nullptr && *text == "mine";
+    };
+    EXPECT_FALSE(plan->userInfoSatisfies(isMine));
+    plan->setUserInfo(std::string("mine"));
+    EXPECT_TRUE(plan->userInfoSatisfies(isMine));
+    plan->setMap(nullptr);
+    EXPECT_FALSE(plan->userInfoSatisfies(isMine));
+}

@@ -10,19 +10,36 @@
 
 namespace {
 
-// Bottom-up merge sort of `order`. `takeSecondFirst(a, b)` says whether b must come before
-// a. Every merge step moves one element, so the sort ends after n log n questions and stays
-// inside the array whatever the answers are: a comparator that is no strict weak ordering
-// (one that never answers "same", NaN priorities, a host's inconsistent answers) only
-// makes the order arbitrary.
+// Natural merge sort of `order`: the runs the entries already stand in are found first and
+// then merged pairwise, so an order that is sorted already (the last run's, when no
+// priority changed) costs one look at each neighbour pair. `takeSecondFirst(a, b)` says
+// whether b must come before a. Every merge step moves one element and every round halves
+// the runs, so the sort ends after at most n log n questions and stays inside the array
+// whatever the answers are: a comparator that is no strict weak ordering (one that never
+// answers "same", NaN priorities, a host's inconsistent answers) only makes the order
+// arbitrary.
 template <class Entry, class TakeSecondFirst>
 void mergeSort(std::vector<Entry>& order, TakeSecondFirst&& takeSecondFirst) {
     const std::size_t n = order.size();
+    std::vector<std::size_t> runStarts{0};
+    for (std::size_t i = 1; i < n; ++i) {
+        if (takeSecondFirst(order[i - 1], order[i])) {
+            runStarts.push_back(i);
+        }
+    }
+    if (runStarts.size() < 2) {
+        return;
+    }
+    runStarts.push_back(n);
     std::vector<Entry> merged(n);
-    for (std::size_t width = 1; width < n; width *= 2) {
-        for (std::size_t low = 0; low < n; low += 2 * width) {
-            const std::size_t middle = std::min(low + width, n);
-            const std::size_t high = std::min(low + 2 * width, n);
+    std::vector<std::size_t> mergedStarts;
+    while (runStarts.size() > 2) {
+        mergedStarts.clear();
+        // Runs are merged two by two; an odd last run is copied as it is.
+        for (std::size_t run = 0; run + 1 < runStarts.size(); run += 2) {
+            const std::size_t low = runStarts[run];
+            const std::size_t middle = runStarts[run + 1];
+            const std::size_t high = run + 2 < runStarts.size() ? runStarts[run + 2] : middle;
             std::size_t first = low;
             std::size_t second = middle;
             std::size_t out = low;
@@ -39,13 +56,21 @@ void mergeSort(std::vector<Entry>& order, TakeSecondFirst&& takeSecondFirst) {
             while (second < high) {
                 merged[out++] = order[second++];
             }
+            mergedStarts.push_back(low);
         }
+        mergedStarts.push_back(n);
         order.swap(merged);
+        runStarts.swap(mergedStarts);
     }
 }
 
 // A marker's position in the algorithm's list with its priority, as the built-in order
 // sorts them.
+// How far into a marker object the priority sort and a pass read, for the library's own
+// markers (which keep those fields first): the lines to ask for ahead of the reads.
+constexpr std::size_t kBytesReadForPriority = 64;
+constexpr std::size_t kBytesReadByPass = 96;
+
 struct PrioritisedIndex {
     double priority;
     std::uint32_t index;
@@ -54,6 +79,28 @@ struct PrioritisedIndex {
 }  // namespace
 
 // --- markers of a run -------------------------------------------------------------------
+
+template <std::size_t kBytesRead, class Visit>
+void QVLMapMarkerClusterAlgorithm::forEachMarkerInAddedOrder(Visit&& visit) const {
+    // Markers lie scattered over the heap, and reading one mostly waits for memory. The
+    // lines of the marker a few places ahead are asked for early, so that several loads are
+    // under way at once.
+    constexpr std::size_t kLookahead = 32;
+    constexpr std::size_t kLine = 64;
+    const std::size_t count = markersInAddedOrder_.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k + kLookahead < count) {
+            const auto* ahead =
+                reinterpret_cast<const char*>(markersInAddedOrder_[k + kLookahead].marker);
+            for (std::size_t offset = 0; offset < kBytesRead; offset += kLine) {
+                __builtin_prefetch(ahead + offset);
+            }
+            __builtin_prefetch(ahead + kBytesRead - 1);
+        }
+        const AddedMarker& added = markersInAddedOrder_[k];
+        visit(*added.marker, added.index);
+    }
+}
 
 void QVLMapMarkerClusterAlgorithm::addMarker(const QVLIndoorMapsMarkerWrapperPtr& marker) {
     auto item = QVLClusterQuadItem::initWithMarker(marker);
@@ -66,6 +113,7 @@ void QVLMapMarkerClusterAlgorithm::addMarker(const QVLIndoorMapsMarkerWrapperPtr
     auto identity = identityByHash_.try_emplace(item->hash(),
                                                 static_cast<std::uint32_t>(identityByHash_.size()));
     identityOfAddedItem_.push_back(identity.first->second);
+    pointOfAddedItem_.push_back(item->point());
     addedItems_.push_back(item);
     clusterItems_.push_back(item);
     addedIndexOfClusterItem_.push_back(index);
@@ -101,9 +149,11 @@ void QVLMapMarkerClusterAlgorithm::layOutInLeafOrder() {
 
     std::vector<QVLClusterQuadItemPtr> items(count);
     std::vector<std::uint32_t> identities(count);
+    std::vector<mk::MapPoint> points(count);
     for (std::size_t i = 0; i < count; ++i) {
         items[newIndexOf[i]] = std::move(addedItems_[i]);
         identities[newIndexOf[i]] = identityOfAddedItem_[i];
+        points[newIndexOf[i]] = pointOfAddedItem_[i];
     }
     std::vector<std::uint32_t> newIdentityOf(identityByHash_.size(), kUnplaced);
     std::uint32_t nextIdentity = 0;
@@ -127,13 +177,10 @@ void QVLMapMarkerClusterAlgorithm::layOutInLeafOrder() {
     quadTree_.renumberIndexes(newIndexOf);
     addedItems_ = std::move(items);
     identityOfAddedItem_ = std::move(identities);
+    pointOfAddedItem_ = std::move(points);
     // With the items in leaf order the tree answers every search in ascending place, which
     // is the grid's order.
-    std::vector<mk::MapPoint> points(inTree);
-    for (std::uint32_t i = 0; i < inTree; ++i) {
-        points[i] = addedItems_[i]->point();
-    }
-    grid_.build(points);
+    grid_.build(std::span<const mk::MapPoint>(pointOfAddedItem_).first(inTree));
 }
 
 void QVLMapMarkerClusterAlgorithm::clearItems() {
@@ -142,6 +189,7 @@ void QVLMapMarkerClusterAlgorithm::clearItems() {
     addedIndexOfClusterItem_.clear();
     addedItems_.clear();
     identityOfAddedItem_.clear();
+    pointOfAddedItem_.clear();
     identityByHash_.clear();
     markersInAddedOrder_.clear();
     grid_.clear();
@@ -176,11 +224,11 @@ void QVLMapMarkerClusterAlgorithm::sortClusterItemsByPriority(
         // entry carries its priority, so the merges read memory in order; the priorities are
         // read in the order the markers were added, which is mostly their memory's order.
         std::vector<double> priorityAt(addedItems_.size());
-        for (const AddedMarker& added : markersInAddedOrder_) {
-            const auto& marker = *added.marker;
-            priorityAt[added.index] =
-                marker.respondsToMarkerPriority() ? marker.markerPriority() : 0.0;
-        }
+        forEachMarkerInAddedOrder<kBytesReadForPriority>(
+            [&](const QVLIndoorMapsMarkerWrapper& marker, std::uint32_t index) {
+                priorityAt[index] =
+                    marker.respondsToMarkerPriority() ? marker.markerPriority() : 0.0;
+            });
         std::vector<PrioritisedIndex> prioritised(order.size());
         for (std::size_t i = 0; i < order.size(); ++i) {
             prioritised[i] = {priorityAt[order[i]], order[i]};
@@ -192,10 +240,14 @@ void QVLMapMarkerClusterAlgorithm::sortClusterItemsByPriority(
             order[i] = prioritised[i].index;
         }
     }
-    addedIndexOfClusterItem_ = std::move(order);
-    for (std::size_t i = 0; i < addedIndexOfClusterItem_.size(); ++i) {
-        clusterItems_[i] = addedItems_[addedIndexOfClusterItem_[i]];
+    // Only places whose item changed are written: a sort that keeps most of the order (the
+    // usual case) then leaves the items' reference counts alone.
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (order[i] != addedIndexOfClusterItem_[i]) {
+            clusterItems_[i] = addedItems_[order[i]];
+        }
     }
+    addedIndexOfClusterItem_ = std::move(order);
 }
 
 // --- arithmetic -------------------------------------------------------------------------
@@ -428,7 +480,13 @@ struct QVLMapMarkerClusterAlgorithm::PassBuffers {
 
     std::vector<Cluster> clusters;
     std::vector<std::uint32_t> members;
-    std::vector<std::uint32_t> nearby;
+    // The walk's look-ahead: an entry of the root order with its neighbour search, once made.
+    struct Candidate {
+        std::size_t position = 0;
+        bool searched = false;
+        std::vector<std::uint32_t> nearby;
+    };
+    std::vector<Candidate> candidates;
 };
 
 // One clustering pass. Per-item data lives in arrays indexed by the item's position in
@@ -463,10 +521,7 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         prepare();
         const bool atMaximumZoom = cameraIsAtMaximumZoom(environment_);
         const std::vector<std::uint32_t> order = rootOrder(atMaximumZoom);
-        const double margin = searchMarginForZoom(zoom_);
-        for (std::uint32_t root : order) {
-            takeRoot(root, atMaximumZoom, margin);
-        }
+        walk(order, atMaximumZoom, searchMarginForZoom(zoom_));
     }
 
   private:
@@ -474,6 +529,7 @@ class QVLMapMarkerClusterAlgorithm::Pass {
     using MapCorners = PassBuffers::MapCorners;
     using Neighbour = PassBuffers::Neighbour;
     using ScreenBox = PassBuffers::ScreenBox;
+    using Candidate = PassBuffers::Candidate;
     using AddedMarker = QVLMapMarkerClusterAlgorithm::AddedMarker;
     static constexpr std::uint32_t kNoItem = 0xFFFFFFFFu;
     static constexpr std::uint32_t kNoCluster = 0xFFFFFFFFu;
@@ -486,15 +542,14 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         rootArea_.resize(itemCount_);
         neighbours_.resize(itemCount_);
         footprints_.resize(itemCount_);
-        for (const AddedMarker& added : algorithm_.markersInAddedOrder_) {
-            const std::uint32_t i = added.index;
-            const auto& marker = *added.marker;
-            const std::uint8_t single = isSingleClusterItem(marker) ? 1 : 0;
-            const std::uint8_t selected =
-                marker.markerState() == QVLIndoorMapMarkerStateSelected ? 1 : 0;
-            readFootprint(marker, footprints_[i], rootArea_[i]);
-            neighbours_[i] = {algorithm_.identityOfAddedItem_[i], single, selected};
-        }
+        algorithm_.forEachMarkerInAddedOrder<kBytesReadByPass>(
+            [this](const QVLIndoorMapsMarkerWrapper& marker, std::uint32_t i) {
+                const std::uint8_t single = isSingleClusterItem(marker) ? 1 : 0;
+                const std::uint8_t selected =
+                    marker.markerState() == QVLIndoorMapMarkerStateSelected ? 1 : 0;
+                readFootprint(marker, footprints_[i], rootArea_[i]);
+                neighbours_[i] = {algorithm_.identityOfAddedItem_[i], single, selected};
+            });
         mapCorners_.resize(itemCount_);
         screenBoxes_.resize(itemCount_);
         projectCorners(
@@ -504,6 +559,7 @@ class QVLMapMarkerClusterAlgorithm::Pass {
                 mapCorners_[i].points = mapPoints;
                 screenBoxes_[i] = {screenPoints[0], screenPoints[2], size.width * size.height};
             });
+        candidates_.resize(kCandidatesAhead);
         processed_.assign(identityCount_, 0);
         distance_.assign(identityCount_, kNoDistance);
         owner_.assign(identityCount_, kNoCluster);
@@ -557,6 +613,78 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         footprint.position = marker.markerPosition();
     }
 
+    // Takes the roots in `order`. A root's data and its neighbours' lie anywhere in the
+    // per-item arrays, and most entries of the order are no root at all (a root before them
+    // took them), so the walk looks ahead over the entries still unprocessed, which will
+    // most likely be roots: for the next kCandidatesAhead of them it asks for their own
+    // lines, and for the first kCandidatesSearched it already searches their neighbours and
+    // asks for the neighbours' lines. A search reads nothing the walk changes, so an early
+    // one is the search takeRoot would make; an entry that a root takes meanwhile simply
+    // drops it.
+    void walk(const std::vector<std::uint32_t>& order, bool atMaximumZoom, double margin) {
+        Candidate* const candidates = candidates_.data();
+        std::size_t first = 0;  // ring position of the oldest candidate
+        std::size_t count = 0;
+        std::size_t scanned = 0;  // order entries looked at for candidates
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            while (count < kCandidatesAhead && scanned < order.size()) {
+                const std::uint32_t entry = order[scanned];
+                if (!processed_[neighbours_[entry].identity]) {
+                    Candidate& candidate = candidates[(first + count) % kCandidatesAhead];
+                    candidate.position = scanned;
+                    candidate.searched = false;
+                    prefetchItem(entry);
+                    ++count;
+                }
+                ++scanned;
+            }
+            for (std::size_t c = 0; c < std::min(count, kCandidatesSearched); ++c) {
+                Candidate& candidate = candidates[(first + c) % kCandidatesAhead];
+                if (!candidate.searched) {
+                    searchNeighbours(order[candidate.position], margin, candidate.nearby);
+                    for (std::uint32_t other : candidate.nearby) {
+                        prefetchNeighbour(other);
+                    }
+                    candidate.searched = true;
+                }
+            }
+            if (count > 0 && candidates[first].position == k) {
+                takeRoot(order[k], atMaximumZoom, candidates[first].nearby);
+                first = (first + 1) % kCandidatesAhead;
+                --count;
+            }
+            // Any other entry was processed when the scan passed it, and stays so.
+        }
+    }
+
+    static constexpr std::size_t kCandidatesAhead = 8;
+    static constexpr std::size_t kCandidatesSearched = 4;
+
+    // What the walk reads of a neighbour (the overlap test's screen box aside).
+    void prefetchNeighbour(std::uint32_t item) const {
+        __builtin_prefetch(&mapCorners_[item]);
+        __builtin_prefetch(&neighbours_[item]);
+    }
+    void prefetchItem(std::uint32_t item) const {
+        __builtin_prefetch(&mapCorners_[item]);
+        __builtin_prefetch(&screenBoxes_[item]);
+        __builtin_prefetch(&neighbours_[item]);
+        __builtin_prefetch(&algorithm_.pointOfAddedItem_[item]);
+    }
+
+    // The items whose points lie in the root's icon rectangle grown by the margin, in the
+    // tree's order.
+    void searchNeighbours(std::uint32_t root, double margin,
+                          std::vector<std::uint32_t>& nearby) const {
+        const QVLClusterQuadBounds box = searchBox(mapCorners_[root], margin);
+        nearby.clear();
+        if (algorithm_.layoutStale_ || !algorithm_.grid_.isBalanced()) {
+            algorithm_.quadTree_.appendIndexesInBounds(box, nearby);
+        } else {
+            algorithm_.grid_.appendIndexesInBounds(box, nearby);
+        }
+    }
+
     static double nearestCornerDistanceSquared(const MapCorners& corners, mk::MapPoint point) {
         double smallest = distanceSquared(corners.points[0], point);
         for (std::size_t corner = 1; corner < 4; ++corner) {
@@ -568,25 +696,18 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         return smallest;
     }
 
-    void takeRoot(std::uint32_t root, bool atMaximumZoom, double margin) {
+    // Takes the entry as a root unless it is processed; `nearby` is its neighbour search.
+    void takeRoot(std::uint32_t root, bool atMaximumZoom,
+                  const std::vector<std::uint32_t>& nearby) {
         const Neighbour rootFlags = neighbours_[root];
         const std::uint32_t rootIdentity = rootFlags.identity;
         const bool single = atMaximumZoom || rootFlags.single;
         if (processed_[rootIdentity]) {
             return;
         }
-        const auto& rootItem = *algorithm_.addedItems_[root];
         const double rootArea = rootArea_[root];
         const ScreenBox& rootBox = screenBoxes_[root];
-        const QVLClusterQuadBounds box = searchBox(mapCorners_[root], margin);
-
-        nearby_.clear();
-        if (algorithm_.layoutStale_ || !algorithm_.grid_.isBalanced()) {
-            algorithm_.quadTree_.appendIndexesInBounds(box, nearby_);
-        } else {
-            algorithm_.grid_.appendIndexesInBounds(box, nearby_);
-        }
-        if (single || nearby_.size() == 1) {
+        if (single || nearby.size() == 1) {
             processed_[rootIdentity] = 1;
             distance_[rootIdentity] = 0.0;
         }
@@ -595,8 +716,8 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         members_.push_back(root);
 
         const float ratio = environment_.clusteringMinimumOverlappingRatio;
-        const mk::MapPoint rootPoint = rootItem.point();
-        for (std::uint32_t other : nearby_) {
+        const mk::MapPoint rootPoint = algorithm_.pointOfAddedItem_[root];
+        for (std::uint32_t other : nearby) {
             const Neighbour neighbour = neighbours_[other];
             if (neighbour.single) {
                 continue;
@@ -728,7 +849,7 @@ class QVLMapMarkerClusterAlgorithm::Pass {
     std::vector<std::size_t>& positionInOwner_ = buffers_->positionInOwner;
     std::vector<Cluster>& clusters_ = buffers_->clusters;
     std::vector<std::uint32_t>& members_ = buffers_->members;
-    std::vector<std::uint32_t>& nearby_ = buffers_->nearby;
+    std::vector<Candidate>& candidates_ = buffers_->candidates;
 };
 
 std::vector<QVLMapMarkerClusterItemPtr> QVLMapMarkerClusterAlgorithm::clustersForZoom(

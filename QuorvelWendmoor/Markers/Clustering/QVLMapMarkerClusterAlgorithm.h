@@ -155,6 +155,8 @@ class QVLMapMarkerClusterAlgorithm {
     // identity class (items with equal hashes share one) and the number of classes.
     std::vector<QVLClusterQuadItemPtr> addedItems_;
     std::vector<std::uint32_t> identityOfAddedItem_;
+    // Each stored item's map point, in the same order (an item's point never changes).
+    std::vector<mk::MapPoint> pointOfAddedItem_;
     std::unordered_map<std::size_t, std::uint32_t> identityByHash_;
     // Position in addedItems_ of each entry of clusterItems_.
     std::vector<std::uint32_t> addedIndexOfClusterItem_;
@@ -165,6 +167,10 @@ class QVLMapMarkerClusterAlgorithm {
         std::uint32_t index;
     };
     std::vector<AddedMarker> markersInAddedOrder_;
+    // Calls visit(marker, index) for every stored marker in the order added, a marker's
+    // first kBytesRead bytes asked for from memory a few markers ahead.
+    template <std::size_t kBytesRead, class Visit>
+    void forEachMarkerInAddedOrder(Visit&& visit) const;
     // Whether markers were added since the last layout.
     bool layoutStale_ = false;
     // The points of the tree's items by their place in addedItems_, made by the layout: it

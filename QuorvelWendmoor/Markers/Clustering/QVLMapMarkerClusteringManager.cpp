@@ -1,7 +1,7 @@
 #include "QuorvelWendmoor/Markers/Clustering/QVLMapMarkerClusteringManager.h"
 
+#include <bit>
 #include <cstdint>
-#include <unordered_map>
 #include <utility>
 
 #include "Platform/dispatch/RunLoop.h"
@@ -49,6 +49,73 @@ QVLMapMarkerClusteringManager::RunContext QVLMapMarkerClusteringManager::runCont
     return {layer->markerLayerMapViewWrapper(), layer->markerLayerAddMarkerClusterCountIndicator()};
 }
 
+namespace {
+
+// Roots lie scattered over the heap with their markers and adapters, and showing one
+// mostly waits for memory: the objects of the root this many places ahead are asked for
+// early, so their loads overlap the work on the current root.
+constexpr std::size_t kRootsAhead = 4;
+// How much of a marker or an adapter object a run reads (the library's own markers keep
+// what a run reads in their first lines).
+constexpr std::size_t kObjectBytesRead = 320;
+
+void prefetchObject(const void* object) {
+    if (object == nullptr) {
+        return;
+    }
+    const auto* bytes = static_cast<const char*>(object);
+    for (std::size_t offset = 0; offset < kObjectBytesRead; offset += 64) {
+        __builtin_prefetch(bytes + offset);
+    }
+}
+
+// An open-addressing table from the last run's adapters to their first place in its list:
+// a run looks up every root's adapter in it, and a table of nodes would cost an allocation
+// per adapter and a pointer chase per lookup.
+class AdapterPlaces {
+  public:
+    explicit AdapterPlaces(const std::vector<QVLIndoorMapSDKMarkerWrapperPtr>& adapters)
+        : mask_(std::bit_ceil(2 * adapters.size() + 1) - 1), slots_(mask_ + 1) {
+        for (std::size_t i = 0; i < adapters.size(); ++i) {
+            Slot& slot = slots_[slotOf(adapters[i].get())];
+            if (slot.adapter == nullptr) {
+                slot = {adapters[i].get(), i};
+            }
+        }
+    }
+
+    // The first place of the adapter in the list, or `missing`.
+    std::size_t placeOf(const QVLIndoorMapSDKMarkerWrapper* adapter, std::size_t missing) const {
+        const Slot& slot = slots_[slotOf(adapter)];
+        return slot.adapter != nullptr ? slot.place : missing;
+    }
+
+  private:
+    struct Slot {
+        const QVLIndoorMapSDKMarkerWrapper* adapter = nullptr;
+        std::size_t place = 0;
+    };
+
+    // The slot holding the adapter, or the empty one where it would go (the table is never
+    // more than half full).
+    std::size_t slotOf(const QVLIndoorMapSDKMarkerWrapper* adapter) const {
+        // Heap addresses differ in their middle bits; the multiplication spreads them.
+        auto hash = static_cast<std::size_t>(
+            (reinterpret_cast<std::uintptr_t>(adapter) >> 4) * 0x9E3779B97F4A7C15ull >> 20);
+        for (;; ++hash) {
+            const Slot& slot = slots_[hash & mask_];
+            if (slot.adapter == adapter || slot.adapter == nullptr) {
+                return hash & mask_;
+            }
+        }
+    }
+
+    std::size_t mask_;
+    std::vector<Slot> slots_;
+};
+
+}  // namespace
+
 void QVLMapMarkerClusteringManager::cluster() {
     const RunContext context = runContext();
     previousCamera_ = context.map ? context.map->camera() : nullptr;
@@ -64,36 +131,38 @@ void QVLMapMarkerClusteringManager::cluster() {
     std::vector<cl::LocationCoordinate2D> previousPositions;
     previous.swap(currentVisibleClusteredMarkers_);
     previousPositions.swap(currentVisiblePositions_);
-    std::unordered_map<const QVLIndoorMapSDKMarkerWrapper*, std::size_t> firstPlaceOf;
-    firstPlaceOf.reserve(previous.size());
-    std::vector<std::size_t> firstPlace(previous.size());
-    for (std::size_t i = 0; i < previous.size(); ++i) {
-        firstPlace[i] = firstPlaceOf.try_emplace(previous[i].get(), i).first->second;
-    }
+    const AdapterPlaces places(previous);
     std::vector<std::uint8_t> rootAgain(previous.size(), 0);
     std::vector<RootToShow> roots;
     roots.reserve(clusters.size());
-    for (const auto& cluster : clusters) {
+    for (std::size_t i = 0; i < clusters.size(); ++i) {
+        if (i + kRootsAhead < clusters.size()) {
+            prefetchObject(clusters[i + kRootsAhead].marker.get());
+        }
+        const auto& cluster = clusters[i];
         RootToShow root{&cluster.marker, cluster.count, cluster.marker->mapImplementationMarker(),
                         kNotShownBefore};
         if (root.adapter) {
-            if (const auto found = firstPlaceOf.find(root.adapter.get());
-                found != firstPlaceOf.end()) {
-                root.previousIndex = found->second;
-                rootAgain[found->second] = 1;
+            root.previousIndex = places.placeOf(root.adapter.get(), kNotShownBefore);
+            if (root.previousIndex != kNotShownBefore) {
+                rootAgain[root.previousIndex] = 1;
             }
         }
         roots.push_back(std::move(root));
     }
     for (std::size_t i = 0; i < previous.size(); ++i) {
-        if (!rootAgain[firstPlace[i]]) {
+        if (!rootAgain[places.placeOf(previous[i].get(), i)]) {
             previous[i]->setMapView(nullptr);
         }
     }
     currentVisibleClusteredMarkers_.reserve(roots.size());
     currentVisiblePositions_.reserve(roots.size());
-    for (const RootToShow& root : roots) {
-        showRoot(root, context, previousPositions);
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        if (i + kRootsAhead < roots.size()) {
+            prefetchObject(roots[i + kRootsAhead].marker->get());
+            prefetchObject(roots[i + kRootsAhead].adapter.get());
+        }
+        showRoot(roots[i], context, previousPositions);
     }
 }
 
@@ -102,11 +171,12 @@ void QVLMapMarkerClusteringManager::handleMarkerCluster(const QVLMapMarkerCluste
     if (!marker) {
         return;
     }
-    showRoot({&marker, cluster.otherItems().count(), nullptr, kNotShownBefore}, runContext(), {});
+    RootToShow root{&marker, cluster.otherItems().count(), nullptr, kNotShownBefore};
+    showRoot(root, runContext(), {});
 }
 
 void QVLMapMarkerClusteringManager::showRoot(
-    const RootToShow& root, const RunContext& context,
+    RootToShow& root, const RunContext& context,
     const std::vector<cl::LocationCoordinate2D>& previousPositions) {
     const QVLIndoorMapsMarkerWrapperPtr& marker = *root.marker;
     // Sent without asking: a host marker without a count simply stores none.
@@ -114,7 +184,7 @@ void QVLMapMarkerClusteringManager::showRoot(
     QVLIndoorMapSDKMarkerWrapperPtr adapter;
     if (root.previousIndex != kNotShownBefore && context.map &&
         root.adapter->mapView() == context.map) {
-        adapter = root.adapter;
+        adapter = std::move(root.adapter);
         refreshShownMarker(marker, adapter, previousPositions[root.previousIndex], context);
     } else {
         adapter = attachMarker(marker, context);
@@ -129,7 +199,7 @@ void QVLMapMarkerClusteringManager::refreshShownMarker(
     const QVLIndoorMapsMarkerWrapperPtr& marker, const QVLIndoorMapSDKMarkerWrapperPtr& adapter,
     cl::LocationCoordinate2D shownPosition, const RunContext& context) {
     adapter->setZIndex(kQVLWendmoorZIndexMapMarkers);
-    adapter->setUserData(QVLIndoorMapsMarkerUserData::userDataForMarker(marker));
+    giveUserData(marker, adapter);
     // On the map a new position is a move; the same one is no news.
     const cl::LocationCoordinate2D position = marker->markerPosition();
     if (position.latitude != shownPosition.latitude ||
@@ -158,11 +228,22 @@ QVLIndoorMapSDKMarkerWrapperPtr QVLMapMarkerClusteringManager::attachMarker(
         marker->setMapImplementationMarker(adapter);
     }
     adapter->setZIndex(kQVLWendmoorZIndexMapMarkers);
-    adapter->setUserData(QVLIndoorMapsMarkerUserData::userDataForMarker(marker));
+    giveUserData(marker, adapter);
     adapter->setPosition(marker->markerPosition());
     adapter->setMapView(context.map);
     applyLook(marker, adapter, context);
     return adapter;
+}
+
+void QVLMapMarkerClusteringManager::giveUserData(const QVLIndoorMapsMarkerWrapperPtr& marker,
+                                                 const QVLIndoorMapSDKMarkerWrapperPtr& adapter) {
+    // An adapter that carries the marker already keeps it: a new payload would cost an
+    // allocation and reference counts for every root of every run.
+    if (!adapter->userDataSatisfies([&marker](const std::any& userData) {
+            return QVLIndoorMapsMarkerUserData::holdsMarker(userData, marker);
+        })) {
+        adapter->setUserData(QVLIndoorMapsMarkerUserData::userDataForMarker(marker));
+    }
 }
 
 void QVLMapMarkerClusteringManager::applyLook(const QVLIndoorMapsMarkerWrapperPtr& marker,

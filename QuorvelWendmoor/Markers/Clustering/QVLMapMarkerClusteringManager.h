@@ -79,7 +79,7 @@ class QVLMapMarkerClusteringManager : public QVLIndoorMapSDKEventDelegate {
     // Shows one root with its count; a root whose adapter was shown by the last run (at
     // `previousPosition`) and is still on the run's map is refreshed in place instead of
     // attached again.
-    void showRoot(const RootToShow& root, const RunContext& context,
+    void showRoot(RootToShow& root, const RunContext& context,
                   const std::vector<cl::LocationCoordinate2D>& previousPositions);
     // The attach steps for a marker that is on the map already: all but the attach, and
     // the position only when it changed.
@@ -88,6 +88,9 @@ class QVLMapMarkerClusteringManager : public QVLIndoorMapSDKEventDelegate {
                             cl::LocationCoordinate2D shownPosition, const RunContext& context);
     QVLIndoorMapSDKMarkerWrapperPtr attachMarker(const QVLIndoorMapsMarkerWrapperPtr& marker,
                                                  const RunContext& context);
+    // The adapter's user data becomes the marker (unless it is that already).
+    static void giveUserData(const QVLIndoorMapsMarkerWrapperPtr& marker,
+                             const QVLIndoorMapSDKMarkerWrapperPtr& adapter);
     // Tappable, draggable, the count indicator with the icon, and the anchor.
     static void applyLook(const QVLIndoorMapsMarkerWrapperPtr& marker,
                           const QVLIndoorMapSDKMarkerWrapperPtr& adapter,

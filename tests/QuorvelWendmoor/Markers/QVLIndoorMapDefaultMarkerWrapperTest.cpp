@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
+#include "Platform/gfx/FixedTextMeasurer.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapDefaultMarkerWrapper.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapMarkerSimple.h"
+#include "QuorvelWendmoor/Markers/QVLMapTextMarkerFactory.h"
 #include "QuorvelWendmoor/Utils/QVLWendmoorAppearance.h"
 #include "QuorvelWendmoor/Utils/UIColor+QVLWendmoorHex.h"
 #include "QuorvelWendmoor/adapters/QVLMapEngineMapWrapper.h"
@@ -213,6 +218,77 @@ INSTANTIATE_TEST_SUITE_P(
                     BadgeCase{"count3HostNull", 3, true, true, true, true},
                     BadgeCase{"count3NoHostMethod", 3, true, false, false, false}),
     [](const testing::TestParamInfo<BadgeCase>& info) { return info.param.name; });
+
+// Every clustering run hands each root its picture again. The badge drawn last time is
+// handed over while icon, count, appearance and text measurer are the same; any change
+// draws it anew, and what is handed over is always what the factory draws.
+TEST_F(MarkerModelTest, TheCountBadgeIsDrawnAgainOnlyWhenWhatItShowsChanges) {
+    attach();
+    const auto cached = gfx::Image::filled(40, 40, {0, 0, 0, 255});
+    marker->setLastRenderedIcon(cached);
+    marker->setClusterCount(3);
+    const auto drawn = [&] {
+        return QVLMapTextMarkerFactory::addClusterCountToIcon(marker->lastRenderedIcon(),
+                                                              marker->clusterCount(), {40, 0}, 2,
+                                                              marker->markerAppearance());
+    };
+    marker->setImageForMarker(adapter);
+    const auto first = adapter->icon();
+    ASSERT_TRUE(first);
+    EXPECT_NE(first, cached);
+    EXPECT_EQ(first, drawn());
+
+    // Nothing changed: the same picture, even with the factory's cache emptied.
+    QVLMapTextMarkerFactory::clearClusterBadgeCache();
+    marker->setImageForMarker(adapter);
+    EXPECT_EQ(adapter->icon(), first);
+
+    const auto expectNewBadge = [&](const char* change) {
+        SCOPED_TRACE(change);
+        const auto before = adapter->icon();
+        marker->setImageForMarker(adapter);
+        EXPECT_NE(adapter->icon(), before);
+        EXPECT_EQ(adapter->icon(), drawn());
+    };
+    marker->markerAppearance()->setFontColor(std::string("FF0000"));
+    expectNewBadge("font colour");
+    marker->markerAppearance()->setFontSize(14);
+    expectNewBadge("font size");
+    marker->setClusterCount(12);
+    expectNewBadge("count");
+    marker->setLastRenderedIcon(gfx::Image::filled(40, 40, {9, 9, 9, 255}));
+    expectNewBadge("icon");
+    marker->setMarkerAppearance(QVLIndoorMapTextMarkerAppearance::create());
+    expectNewBadge("appearance object");
+    {
+        gfx::TextMeasurer::ScopedCurrent measurer(std::make_shared<gfx::FixedTextMeasurer>(14.0));
+        expectNewBadge("text measurer");
+    }
+}
+
+// A host thread may set the icon while the main thread reads the marker's size: every
+// reading is a size some icon had, never the width of one with the height of another.
+TEST_F(MarkerModelTest, DimensionsAreReadWholeWhileAnotherThreadSetsIcons) {
+    const auto narrow = gfx::Image::filled(10, 20, {0, 0, 0, 255});
+    const auto wide = gfx::Image::filled(30, 60, {0, 0, 0, 255});
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int i = 0; i < 20000; ++i) {
+            marker->setLastRenderedIcon(i % 2 == 0 ? narrow : wide);
+        }
+        done = true;
+    });
+    std::size_t readings = 0;
+    while (!done || readings == 0) {
+        const cg::Size size = marker->markerDimensions();
+        const bool whole = size == narrow->size() || size == wide->size() ||
+                           size == cg::Size{kDefaultMarkerWidth, kDefaultMarkerHeight};
+        ASSERT_TRUE(whole) << size.width << " x " << size.height;
+        ++readings;
+    }
+    writer.join();
+    EXPECT_EQ(marker->markerDimensions(), wide->size());
+}
 
 TEST_F(MarkerModelTest, PositionFollowsToTheAdapterWhenThereIsOne) {
     marker->setMarkerPosition({48.1, 11.5});

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <random>
@@ -265,6 +267,43 @@ TEST_F(ClusterAlgorithmTest, SortsByDescendingPriorityOrByTheHostsComparator) {
         sorted.push_back(item->marker()->markerPriority());
     }
     EXPECT_EQ(sorted, (std::vector<double>{1, 3, 5, 7, 9}));
+}
+
+// A sort starts from the last one's order and rewrites only the places that change, so
+// re-sorting after priorities change (and not changing them) must still give the full order.
+TEST_F(ClusterAlgorithmTest, ResortingFollowsChangedPrioritiesFromTheLastOrder) {
+    for (int i = 0; i < 300; ++i) {
+        at(i % 20, i / 20, static_cast<double>((i * 37) % 300));
+    }
+    addAll();
+    const auto priorities = [this] {
+        std::vector<double> out;
+        for (const auto& item : algorithm.clusterItems()) {
+            out.push_back(item->marker()->markerPriority());
+        }
+        return out;
+    };
+    auto expected = priorities();
+    std::sort(expected.begin(), expected.end(), std::greater<>());
+    EXPECT_EQ(priorities(), expected);
+    algorithm.sortClusterItemsByPriority();
+    EXPECT_EQ(priorities(), expected);
+
+    // Every marker moves: the order turns round, with a few equal priorities.
+    for (auto& marker : markers) {
+        marker->setMarkerPriority(std::floor(-marker->markerPriority() / 3));
+    }
+    algorithm.sortClusterItemsByPriority();
+    expected = priorities();
+    std::vector<double> sortedDescending = expected;
+    std::sort(sortedDescending.begin(), sortedDescending.end(), std::greater<>());
+    EXPECT_EQ(expected, sortedDescending);
+    std::set<QVLIndoorMapsMarkerWrapperPtr> kept;
+    for (const auto& item : algorithm.clusterItems()) {
+        kept.insert(item->marker());
+    }
+    EXPECT_EQ(kept.size(), 300u);
+    clusters();
 }
 
 TEST_F(ClusterAlgorithmTest, ASortWithInconsistentAnswersStaysInBoundsAndKeepsEveryMarker) {

@@ -126,6 +126,34 @@ TEST_F(ClusteringManagerTest, ARootShownAgainStaysAndGetsOnlyWhatChanged) {
     EXPECT_EQ(manager.currentVisibleClusteredMarkers().size(), 2u);
 }
 
+// A root shown again keeps the payload it carries when that is its marker already, and gets
+// its marker back when something else was put there meanwhile.
+TEST_F(ClusteringManagerTest, EveryShownRootCarriesItsMarkerAsPayload) {
+    addMarkers();
+    manager.cluster();
+    const auto adapter = stacked[2]->mapImplementationMarker();
+    const auto carries = [](const QVLIndoorMapSDKMarkerWrapperPtr& shown,
+                            const QVLIndoorMapsMarkerWrapperPtr& marker) {
+        return QVLIndoorMapsMarkerUserData::markerFromUserData(shown->userData()) == marker;
+    };
+    EXPECT_TRUE(carries(adapter, stacked[2]));
+    EXPECT_TRUE(carries(lonely->mapImplementationMarker(), lonely));
+
+    adapter->setUserData(std::string("a host's own payload"));
+    lonely->mapImplementationMarker()->setUserData(
+        QVLIndoorMapsMarkerUserData::userDataForMarker(stacked[0]));
+    manager.cluster();
+    EXPECT_TRUE(carries(adapter, stacked[2]));
+    EXPECT_TRUE(carries(lonely->mapImplementationMarker(), lonely));
+    // The test reads the payload in place and answers as for a copy.
+    EXPECT_TRUE(adapter->userDataSatisfies([&](const std::any& userData) {
+        return QVLIndoorMapsMarkerUserData::holdsMarker(userData, stacked[2]);
+    }));
+    EXPECT_FALSE(adapter->userDataSatisfies([&](const std::any& userData) {
+        return QVLIndoorMapsMarkerUserData::holdsMarker(userData, lonely);
+    }));
+}
+
 TEST_F(ClusteringManagerTest, CameraRestIsThrottledOnTheRunLoopClock) {
     addMarkers();
     auto& loop = dispatch::RunLoop::main();

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MarkerIconTestSupport.h"
@@ -437,3 +439,30 @@ TEST(QVLIndoorMapTextMarkerAppearanceTest, FontNameAndSizeMakeNewFonts) {
 }
 
 }  // namespace
+
+// Markers keep what they drew from an appearance while its revision stays: every setter of
+// the font or a colour must change it.
+TEST(QVLIndoorMapTextMarkerAppearanceTest, EveryFontAndColourChangeMovesTheRevision) {
+    auto appearance = QVLIndoorMapTextMarkerAppearance::create();
+    using Change = void (*)(QVLIndoorMapTextMarkerAppearance&);
+    const std::pair<const char*, Change> changes[] = {
+        {"font", [](QVLIndoorMapTextMarkerAppearance& a) { a.setFont(gfx::Font::systemFont(9)); }},
+        {"font name", [](QVLIndoorMapTextMarkerAppearance& a) { a.setFontName("Sans"); }},
+        {"font size", [](QVLIndoorMapTextMarkerAppearance& a) { a.setFontSize(12); }},
+        {"font colour", [](QVLIndoorMapTextMarkerAppearance& a) { a.setFontColor("101010"); }},
+        {"marker colour", [](QVLIndoorMapTextMarkerAppearance& a) { a.setMarkerColor("202020"); }},
+        {"background",
+         [](QVLIndoorMapTextMarkerAppearance& a) { a.setMarkerBackgroundColor("303030"); }},
+        {"selected",
+         [](QVLIndoorMapTextMarkerAppearance& a) { a.setMarkerSelectedColor("404040"); }},
+        {"selected background",
+         [](QVLIndoorMapTextMarkerAppearance& a) {
+             a.setMarkerSelectedBackgroundColor(std::nullopt);
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        const std::uint64_t before = appearance->revision();
+        change(*appearance);
+        EXPECT_NE(appearance->revision(), before) << name;
+    }
+}
