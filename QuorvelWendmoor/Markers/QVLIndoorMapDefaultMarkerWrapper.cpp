@@ -114,8 +114,8 @@ void QVLIndoorMapDefaultMarkerWrapper::setImageForMarker(
 
 void QVLIndoorMapDefaultMarkerWrapper::setMarkerIconWithClusterCount(
     const QVLIndoorMapSDKMarkerWrapperPtr& marker) {
-    auto icon = lastRenderedIcon();
-    setMarkerIconWithClusterCount(marker, {icon ? icon->size().width : 0.0, 0.0},
+    // The icon's width without taking the icon: without an icon the place is not used.
+    setMarkerIconWithClusterCount(marker, {markerDimensions().width, 0.0},
                                   kBadgeAlignmentEndingAtPosition);
 }
 
@@ -143,21 +143,24 @@ gfx::ImagePtr QVLIndoorMapDefaultMarkerWrapper::clusterBadge(const gfx::ImagePtr
                                                               alignment, markerAppearance_);
     }
     // A clustering run hands every root its picture again; the badge drawn last time is
-    // reused while everything it was drawn from is unchanged. The revision is read before
-    // drawing, so a change during the drawing shows at the next call.
-    BadgeInputs inputs{icon,
-                       clusterCount_,
-                       position,
-                       alignment,
-                       markerAppearance_,
-                       markerAppearance_->revision(),
-                       gfx::TextMeasurer::current()};
-    if (lastBadge_ && lastBadge_->inputs == inputs) {
-        return lastBadge_->badge;
+    // reused while everything it was drawn from is unchanged (compared in place: copying
+    // the handles would cost reference counts on every root of every run). The revision is
+    // read before drawing, so a change during the drawing shows at the next call.
+    const std::uint64_t revision = markerAppearance_->revision();
+    auto measurer = gfx::TextMeasurer::current();
+    if (lastBadge_) {
+        const BadgeInputs& last = lastBadge_->inputs;
+        if (last.icon == icon && last.count == clusterCount_ && last.position == position &&
+            last.alignment == alignment && last.appearance == markerAppearance_ &&
+            last.appearanceRevision == revision && last.measurer == measurer) {
+            return lastBadge_->badge;
+        }
     }
     auto badge = QVLMapTextMarkerFactory::addClusterCountToIcon(icon, clusterCount_, position,
                                                                 alignment, markerAppearance_);
-    lastBadge_ = LastBadge{std::move(inputs), badge};
+    lastBadge_ = LastBadge{{icon, clusterCount_, position, alignment, markerAppearance_, revision,
+                            std::move(measurer)},
+                           badge};
     return badge;
 }
 

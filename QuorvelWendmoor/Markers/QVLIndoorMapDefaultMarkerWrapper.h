@@ -148,7 +148,6 @@ class QVLIndoorMapDefaultMarkerWrapper
         QVLIndoorMapTextMarkerAppearancePtr appearance;
         std::uint64_t appearanceRevision = 0;
         std::shared_ptr<const gfx::TextMeasurer> measurer;
-        friend bool operator==(const BadgeInputs&, const BadgeInputs&) = default;
     };
     struct LastBadge {
         BadgeInputs inputs;

@@ -657,15 +657,17 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         }
     }
 
-    static constexpr std::size_t kCandidatesAhead = 8;
+    static constexpr std::size_t kCandidatesAhead = 12;
     static constexpr std::size_t kCandidatesSearched = 4;
 
-    // What the walk reads of a neighbour (the overlap test's screen box aside).
-    void prefetchNeighbour(std::uint32_t item) const {
+    // What the walk reads of a neighbour (the overlap test's screen box aside). Always
+    // inlined, like prefetchItem: a function that only prefetches looks free of effects to
+    // the optimiser, which then drops the calls to it.
+    [[gnu::always_inline]] void prefetchNeighbour(std::uint32_t item) const {
         __builtin_prefetch(&mapCorners_[item]);
         __builtin_prefetch(&neighbours_[item]);
     }
-    void prefetchItem(std::uint32_t item) const {
+    [[gnu::always_inline]] void prefetchItem(std::uint32_t item) const {
         __builtin_prefetch(&mapCorners_[item]);
         __builtin_prefetch(&screenBoxes_[item]);
         __builtin_prefetch(&neighbours_[item]);

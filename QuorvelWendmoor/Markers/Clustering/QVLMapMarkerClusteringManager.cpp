@@ -54,12 +54,14 @@ namespace {
 // Roots lie scattered over the heap with their markers and adapters, and showing one
 // mostly waits for memory: the objects of the root this many places ahead are asked for
 // early, so their loads overlap the work on the current root.
-constexpr std::size_t kRootsAhead = 4;
+constexpr std::size_t kRootsAhead = 6;
 // How much of a marker or an adapter object a run reads (the library's own markers keep
 // what a run reads in their first lines).
 constexpr std::size_t kObjectBytesRead = 320;
 
-void prefetchObject(const void* object) {
+// Always inlined: a function that only prefetches looks free of effects to the optimiser,
+// which then drops the calls to it.
+[[gnu::always_inline]] inline void prefetchObject(const void* object) {
     if (object == nullptr) {
         return;
     }
