@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "Platform/dispatch/ThreadPool.h"
 
@@ -51,7 +52,117 @@ struct ApplyState {
     std::exception_ptr failure;
 };
 
+// What the producing caller and its helpers share. A helper takes the next index and waits
+// until it is produced; a helper that starts late, or whose index is never produced
+// because production failed, never calls `work`, which lives on the caller's stack.
+struct ProducedApplyState {
+    // A block is produced within microseconds, so a helper first waits by yielding; only
+    // then does it sleep, which costs a wake-up per block produced.
+    static constexpr int kYieldsBeforeSleeping = 2048;
+
+    ProducedApplyState(std::size_t count, const std::function<void(std::size_t)>& work)
+        : count(count), work(&work) {}
+
+    // Takes indices until none are left, each once it is produced.
+    void runIndices() {
+        for (;;) {
+            const std::size_t index = next.fetch_add(1);
+            if (index >= count) {
+                return;
+            }
+            if (waitUntilProduced(index)) {
+                try {
+                    (*work)(index);
+                } catch (...) {
+                    std::lock_guard lock(mutex);
+                    if (!failure) {
+                        failure = std::current_exception();
+                    }
+                }
+            }
+            // An index never produced (production failed) counts as finished unworked.
+            std::lock_guard lock(mutex);
+            if (++finished == count) {
+                allFinished.notify_all();
+            }
+        }
+    }
+
+    // True once the index is produced, false once production has stopped short of it.
+    bool waitUntilProduced(std::size_t index) {
+        const auto ready = [&] { return produced.load() > index || stopped.load(); };
+        for (int round = 0; round < kYieldsBeforeSleeping && !ready(); ++round) {
+            std::this_thread::yield();
+        }
+        if (!ready()) {
+            std::unique_lock lock(mutex);
+            ++sleepers;
+            producedOrStopped.wait(lock, ready);
+            --sleepers;
+        }
+        return produced.load() > index;
+    }
+
+    // Called by the producer after `produced` or `stopped` changed. A helper counts itself
+    // as a sleeper before it tests for the last time, so either it sees the change or the
+    // producer sees it.
+    void wakeSleepers() {
+        if (sleepers.load() > 0) {
+            std::lock_guard lock(mutex);
+            producedOrStopped.notify_all();
+        }
+    }
+
+    const std::size_t count;
+    const std::function<void(std::size_t)>* const work;
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> produced{0};
+    std::atomic<bool> stopped{false};
+    std::atomic<int> sleepers{0};
+    std::mutex mutex;
+    std::condition_variable producedOrStopped;
+    std::condition_variable allFinished;
+    std::size_t finished = 0;
+    std::exception_ptr failure;
+};
+
 }  // namespace
+
+void applyAsProduced(std::size_t count, const std::function<void(std::size_t)>& produce,
+                     const std::function<void(std::size_t)>& work) {
+    if (count == 0) {
+        return;
+    }
+    auto state = std::make_shared<ProducedApplyState>(count, work);
+    ThreadPool& pool = ThreadPool::shared();
+    const std::size_t helpers = std::min<std::size_t>(count, pool.workerCount());
+    for (std::size_t i = 0; i < helpers; ++i) {
+        pool.submit([state] { state->runIndices(); });
+    }
+    std::exception_ptr productionFailure;
+    for (std::size_t index = 0; index < count; ++index) {
+        try {
+            produce(index);
+        } catch (...) {
+            productionFailure = std::current_exception();
+            state->stopped = true;
+            state->wakeSleepers();
+            break;
+        }
+        state->produced = index + 1;
+        state->wakeSleepers();
+    }
+    state->runIndices();
+    std::exception_ptr failure;
+    {
+        std::unique_lock lock(state->mutex);
+        state->allFinished.wait(lock, [&] { return state->finished == count; });
+        failure = productionFailure ? productionFailure : state->failure;
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
 
 void apply(std::size_t count, const std::function<void(std::size_t)>& work) {
     if (count == 0) {

@@ -15,4 +15,15 @@ namespace dispatch {
 // exception is thrown again on the calling thread.
 void apply(std::size_t count, const std::function<void(std::size_t)>& work);
 
+// apply() for work whose input the calling thread makes: produce(0) ... produce(count - 1)
+// run on the calling thread, in that order, and work(i) runs once produce(i) has returned,
+// spread over the shared thread pool while the caller goes on producing, and over the
+// caller once it is done. Returns when every index has been worked. For input only the
+// calling thread may read (objects of the main thread), so that the pool works while it
+// is read. work(i) may read what produce(0) ... produce(i) wrote. When produce throws, no
+// further index is produced or worked, and the exception is thrown again once the work
+// under way has ended; when work throws, as apply().
+void applyAsProduced(std::size_t count, const std::function<void(std::size_t)>& produce,
+                     const std::function<void(std::size_t)>& work);
+
 }  // namespace dispatch

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <numeric>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "Platform/dispatch/Apply.h"
@@ -66,4 +68,90 @@ TEST(DispatchApply, AThrowingIndexLetsTheOthersRunAndThrowsOnTheCaller) {
     for (const auto& run : runs) {
         EXPECT_EQ(run.load(), 1);
     }
+}
+
+// The caller produces every index in order on its own thread; each index is worked once,
+// after its production, and sees what was produced for it.
+TEST(DispatchApplyAsProduced, WorksEveryIndexOnceAfterItsProduction) {
+    const unsigned workers = dispatch::ThreadPool::shared().workerCount();
+    for (std::size_t count :
+         {std::size_t{0}, std::size_t{1}, std::size_t{workers + 1}, std::size_t{3000}}) {
+        SCOPED_TRACE(count);
+        const std::thread::id caller = std::this_thread::get_id();
+        std::vector<std::size_t> producedOrder;
+        std::vector<std::size_t> input(count, 0);
+        std::vector<std::atomic<int>> runs(count);
+        std::atomic<std::size_t> mismatches{0};
+        dispatch::applyAsProduced(
+            count,
+            [&](std::size_t index) {
+                EXPECT_EQ(std::this_thread::get_id(), caller);
+                producedOrder.push_back(index);
+                input[index] = index * 7 + 1;
+            },
+            [&](std::size_t index) {
+                if (input[index] != index * 7 + 1) {
+                    mismatches.fetch_add(1);
+                }
+                runs[index].fetch_add(1);
+            });
+        std::vector<std::size_t> expectedOrder(count);
+        std::iota(expectedOrder.begin(), expectedOrder.end(), std::size_t{0});
+        EXPECT_EQ(producedOrder, expectedOrder);
+        EXPECT_EQ(mismatches.load(), 0u);
+        for (const auto& run : runs) {
+            EXPECT_EQ(run.load(), 1);
+        }
+    }
+}
+
+// A failed production stops the rest: exactly the indices produced before it are worked,
+// no helper waits forever, and the caller gets the exception. A failing index of work
+// lets the others run, as apply does.
+TEST(DispatchApplyAsProduced, FailuresStopProductionOrAreReportedAfterTheWork) {
+    std::vector<std::atomic<int>> runs(200);
+    EXPECT_THROW(dispatch::applyAsProduced(
+                     runs.size(),
+                     [&](std::size_t index) {
+                         if (index == 120) {
+                             throw std::runtime_error("cannot read");
+                         }
+                     },
+                     [&](std::size_t index) { runs[index].fetch_add(1); }),
+                 std::runtime_error);
+    for (std::size_t index = 0; index < runs.size(); ++index) {
+        EXPECT_EQ(runs[index].load(), index < 120 ? 1 : 0) << index;
+    }
+
+    std::vector<std::atomic<int>> worked(64);
+    EXPECT_THROW(dispatch::applyAsProduced(
+                     worked.size(), [](std::size_t) {},
+                     [&](std::size_t index) {
+                         worked[index].fetch_add(1);
+                         if (index % 10 == 3) {
+                             throw std::logic_error("index failed");
+                         }
+                     }),
+                 std::logic_error);
+    for (const auto& run : worked) {
+        EXPECT_EQ(run.load(), 1);
+    }
+}
+
+// Callers on every pool thread and more: helpers that find the pool busy start late or
+// not at all, and the callers work their indices themselves.
+TEST(DispatchApplyAsProduced, FromEveryPoolThreadEnds) {
+    const unsigned callers = dispatch::ThreadPool::shared().workerCount() * 2;
+    std::atomic<unsigned> finished{0};
+    std::atomic<long> runs{0};
+    for (unsigned i = 0; i < callers; ++i) {
+        dispatch::Queue::global()->async([&] {
+            dispatch::applyAsProduced(
+                16, [](std::size_t) {}, [&](std::size_t) { runs.fetch_add(1); });
+            finished.fetch_add(1);
+        });
+    }
+    EXPECT_TRUE(
+        dispatch::RunLoop::main().runUntil([&] { return finished.load() == callers; }, 20.0));
+    EXPECT_EQ(runs.load(), static_cast<long>(callers) * 16);
 }

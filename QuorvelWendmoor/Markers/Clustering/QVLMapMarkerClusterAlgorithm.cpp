@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -80,27 +81,30 @@ struct PrioritisedIndex {
 
 // --- markers of a run -------------------------------------------------------------------
 
-template <std::size_t kBytesRead, class Visit>
-void QVLMapMarkerClusterAlgorithm::forEachMarkerInAddedOrder(Visit&& visit) const {
-    // Markers lie scattered over the heap, and reading one mostly waits for memory. The
-    // lines of the marker a few places ahead are asked for early, so that several loads are
-    // under way at once.
+namespace {
+
+// Calls visit(k) for k = first ... last - 1, where k's marker is markerAt(k). Markers lie
+// scattered over the heap, and reading one mostly waits for memory: the first kBytesRead
+// bytes of the marker a few places ahead are asked for early, so that several loads are
+// under way at once.
+template <std::size_t kBytesRead, class MarkerAt, class Visit>
+void visitPrefetchingMarkers(std::size_t first, std::size_t last, std::size_t count,
+                             MarkerAt&& markerAt, Visit&& visit) {
     constexpr std::size_t kLookahead = 32;
     constexpr std::size_t kLine = 64;
-    const std::size_t count = markersInAddedOrder_.size();
-    for (std::size_t k = 0; k < count; ++k) {
+    for (std::size_t k = first; k < last; ++k) {
         if (k + kLookahead < count) {
-            const auto* ahead =
-                reinterpret_cast<const char*>(markersInAddedOrder_[k + kLookahead].marker);
+            const auto* ahead = reinterpret_cast<const char*>(markerAt(k + kLookahead));
             for (std::size_t offset = 0; offset < kBytesRead; offset += kLine) {
                 __builtin_prefetch(ahead + offset);
             }
             __builtin_prefetch(ahead + kBytesRead - 1);
         }
-        const AddedMarker& added = markersInAddedOrder_[k];
-        visit(*added.marker, added.index);
+        visit(k);
     }
 }
+
+}  // namespace
 
 void QVLMapMarkerClusterAlgorithm::addMarker(const QVLIndoorMapsMarkerWrapperPtr& marker) {
     auto item = QVLClusterQuadItem::initWithMarker(marker);
@@ -114,6 +118,7 @@ void QVLMapMarkerClusterAlgorithm::addMarker(const QVLIndoorMapsMarkerWrapperPtr
                                                 static_cast<std::uint32_t>(identityByHash_.size()));
     identityOfAddedItem_.push_back(identity.first->second);
     pointOfAddedItem_.push_back(item->point());
+    markerAtPlace_.push_back(item->marker().get());
     addedItems_.push_back(item);
     clusterItems_.push_back(item);
     addedIndexOfClusterItem_.push_back(index);
@@ -150,10 +155,12 @@ void QVLMapMarkerClusterAlgorithm::layOutInLeafOrder() {
     std::vector<QVLClusterQuadItemPtr> items(count);
     std::vector<std::uint32_t> identities(count);
     std::vector<mk::MapPoint> points(count);
+    std::vector<const QVLIndoorMapsMarkerWrapper*> markers(count);
     for (std::size_t i = 0; i < count; ++i) {
         items[newIndexOf[i]] = std::move(addedItems_[i]);
         identities[newIndexOf[i]] = identityOfAddedItem_[i];
         points[newIndexOf[i]] = pointOfAddedItem_[i];
+        markers[newIndexOf[i]] = markerAtPlace_[i];
     }
     std::vector<std::uint32_t> newIdentityOf(identityByHash_.size(), kUnplaced);
     std::uint32_t nextIdentity = 0;
@@ -178,6 +185,7 @@ void QVLMapMarkerClusterAlgorithm::layOutInLeafOrder() {
     addedItems_ = std::move(items);
     identityOfAddedItem_ = std::move(identities);
     pointOfAddedItem_ = std::move(points);
+    markerAtPlace_ = std::move(markers);
     // With the items in leaf order the tree answers every search in ascending place, which
     // is the grid's order.
     grid_.build(std::span<const mk::MapPoint>(pointOfAddedItem_).first(inTree));
@@ -190,6 +198,7 @@ void QVLMapMarkerClusterAlgorithm::clearItems() {
     addedItems_.clear();
     identityOfAddedItem_.clear();
     pointOfAddedItem_.clear();
+    markerAtPlace_.clear();
     identityByHash_.clear();
     markersInAddedOrder_.clear();
     grid_.clear();
@@ -224,10 +233,13 @@ void QVLMapMarkerClusterAlgorithm::sortClusterItemsByPriority(
         // entry carries its priority, so the merges read memory in order; the priorities are
         // read in the order the markers were added, which is mostly their memory's order.
         std::vector<double> priorityAt(addedItems_.size());
-        forEachMarkerInAddedOrder<kBytesReadForPriority>(
-            [&](const QVLIndoorMapsMarkerWrapper& marker, std::uint32_t index) {
+        visitPrefetchingMarkers<kBytesReadForPriority>(
+            0, markersInAddedOrder_.size(), markersInAddedOrder_.size(),
+            [this](std::size_t k) { return markersInAddedOrder_[k].marker; },
+            [&](std::size_t k) {
+                const auto& [marker, index] = markersInAddedOrder_[k];
                 priorityAt[index] =
-                    marker.respondsToMarkerPriority() ? marker.markerPriority() : 0.0;
+                    marker->respondsToMarkerPriority() ? marker->markerPriority() : 0.0;
             });
         std::vector<PrioritisedIndex> prioritised(order.size());
         for (std::size_t i = 0; i < order.size(); ++i) {
@@ -278,14 +290,16 @@ QVLMapMarkerCornerRecord QVLMapMarkerClusterAlgorithm::calculateCornerPositionsF
 void QVLMapMarkerClusterAlgorithm::calculateCornerPositions(
     std::span<const MarkerFootprint> footprints, const QVLIndoorMapSDKWrapper* mapWrapper,
     std::span<QVLMapMarkerCornerRecord> records) {
-    projectCorners(footprints.first(std::min(footprints.size(), records.size())), mapWrapper,
-                   [&](std::size_t i, const cg::Point* screenPoints,
-                       const std::array<mk::MapPoint, 4>& mapPoints, cg::Size size) {
-                       records[i] = {
-                           mapPoints,
-                           {screenPoints[0], screenPoints[1], screenPoints[2], screenPoints[3]},
-                           size};
-                   });
+    // The footprints are read already: reading a block is nothing.
+    readAndProjectCorners(
+        footprints.first(std::min(footprints.size(), records.size())),
+        [](std::size_t, std::size_t) {}, mapWrapper,
+        [&](std::size_t i, const cg::Point* screenPoints,
+            const std::array<mk::MapPoint, 4>& mapPoints, cg::Size size) {
+            records[i] = {mapPoints,
+                          {screenPoints[0], screenPoints[1], screenPoints[2], screenPoints[3]},
+                          size};
+        });
 }
 
 namespace {
@@ -355,25 +369,34 @@ void projectCornerBlock(std::span<const QVLMapMarkerClusterAlgorithm::MarkerFoot
 
 }  // namespace
 
-template <class Store>
-void QVLMapMarkerClusterAlgorithm::projectCorners(std::span<const MarkerFootprint> footprints,
-                                                  const QVLIndoorMapSDKWrapper* mapWrapper,
-                                                  Store&& store) {
-    const std::size_t blocks = (footprints.size() + kCornerBlockSize - 1) / kCornerBlockSize;
+template <class ReadBlock, class Store>
+void QVLMapMarkerClusterAlgorithm::readAndProjectCorners(
+    std::span<const MarkerFootprint> footprints, ReadBlock&& readBlock,
+    const QVLIndoorMapSDKWrapper* mapWrapper, Store&& store) {
+    const std::size_t count = footprints.size();
+    const std::size_t blocks = (count + kCornerBlockSize - 1) / kCornerBlockSize;
     // Many blocks share out over the thread pool, through a snapshot of the camera taken
-    // here on the main thread: the workers read only it and the footprints, and each
-    // writes only its own block's records, so no marker, adapter or engine object is
-    // touched off the main thread. Every block is computed as the serial loop computes it,
-    // so the records stay the same bit for bit.
+    // here on the main thread: the workers read only it and the footprints of blocks read
+    // already, and each writes only its own block's records, so no marker, adapter or
+    // engine object is touched off the main thread. The main thread reads the next blocks
+    // meanwhile. Every block is computed as the serial loop computes it, so the records
+    // stay the same bit for bit.
     const QVLIndoorMapProjectionSnapshotPtr snapshot =
         mapWrapper && blocks >= kFewestParallelCornerBlocks ? mapWrapper->projectionSnapshot()
                                                             : nullptr;
     if (snapshot) {
-        dispatch::apply(blocks, [&](std::size_t block) {
-            projectCornerBlock(footprints, block * kCornerBlockSize, snapshot.get(), store);
-        });
+        dispatch::applyAsProduced(
+            blocks,
+            [&](std::size_t block) {
+                readBlock(block * kCornerBlockSize,
+                          std::min(count, (block + 1) * kCornerBlockSize));
+            },
+            [&](std::size_t block) {
+                projectCornerBlock(footprints, block * kCornerBlockSize, snapshot.get(), store);
+            });
         return;
     }
+    readBlock(0, count);
     for (std::size_t block = 0; block < blocks; ++block) {
         projectCornerBlock(footprints, block * kCornerBlockSize, mapWrapper, store);
     }
@@ -474,9 +497,15 @@ struct QVLMapMarkerClusterAlgorithm::PassBuffers {
     std::vector<double> rootArea;
     // Per identity.
     std::vector<std::uint8_t> processed;
-    std::vector<double> distance;
-    std::vector<std::uint32_t> owner;
-    std::vector<std::size_t> positionInOwner;
+    // What the walk keeps of an identity once a root has measured it, side by side so that
+    // a neighbour's state is one read: the distance to its owner's root, the owner (a
+    // cluster) and its entry in the owner's members.
+    struct IdentityState {
+        double distance;
+        std::size_t positionInOwner;
+        std::uint32_t owner;
+    };
+    std::vector<IdentityState> identityStates;
 
     std::vector<Cluster> clusters;
     std::vector<std::uint32_t> members;
@@ -520,7 +549,7 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         }
         prepare();
         const bool atMaximumZoom = cameraIsAtMaximumZoom(environment_);
-        const std::vector<std::uint32_t> order = rootOrder(atMaximumZoom);
+        const std::vector<RootEntry> order = rootOrder(atMaximumZoom);
         walk(order, atMaximumZoom, searchMarginForZoom(zoom_));
     }
 
@@ -530,6 +559,7 @@ class QVLMapMarkerClusterAlgorithm::Pass {
     using Neighbour = PassBuffers::Neighbour;
     using ScreenBox = PassBuffers::ScreenBox;
     using Candidate = PassBuffers::Candidate;
+    using IdentityState = PassBuffers::IdentityState;
     using AddedMarker = QVLMapMarkerClusterAlgorithm::AddedMarker;
     static constexpr std::uint32_t kNoItem = 0xFFFFFFFFu;
     static constexpr std::uint32_t kNoCluster = 0xFFFFFFFFu;
@@ -542,18 +572,26 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         rootArea_.resize(itemCount_);
         neighbours_.resize(itemCount_);
         footprints_.resize(itemCount_);
-        algorithm_.forEachMarkerInAddedOrder<kBytesReadByPass>(
-            [this](const QVLIndoorMapsMarkerWrapper& marker, std::uint32_t i) {
-                const std::uint8_t single = isSingleClusterItem(marker) ? 1 : 0;
-                const std::uint8_t selected =
-                    marker.markerState() == QVLIndoorMapMarkerStateSelected ? 1 : 0;
-                readFootprint(marker, footprints_[i], rootArea_[i]);
-                neighbours_[i] = {algorithm_.identityOfAddedItem_[i], single, selected};
-            });
         mapCorners_.resize(itemCount_);
         screenBoxes_.resize(itemCount_);
-        projectCorners(
-            footprints_, mapWrapper_,
+        // The markers are read in the order of their items' places, so each block of
+        // records is written side by side.
+        const auto& markerAt = algorithm_.markerAtPlace_;
+        readAndProjectCorners(
+            footprints_,
+            [this, &markerAt](std::size_t first, std::size_t last) {
+                visitPrefetchingMarkers<kBytesReadByPass>(
+                    first, last, markerAt.size(), [&](std::size_t i) { return markerAt[i]; },
+                    [&](std::size_t i) {
+                        const QVLIndoorMapsMarkerWrapper& marker = *markerAt[i];
+                        const std::uint8_t single = isSingleClusterItem(marker) ? 1 : 0;
+                        const std::uint8_t selected =
+                            marker.markerState() == QVLIndoorMapMarkerStateSelected ? 1 : 0;
+                        readFootprint(marker, footprints_[i], rootArea_[i]);
+                        neighbours_[i] = {algorithm_.identityOfAddedItem_[i], single, selected};
+                    });
+            },
+            mapWrapper_,
             [this](std::size_t i, const cg::Point* screenPoints,
                    const std::array<mk::MapPoint, 4>& mapPoints, cg::Size size) {
                 mapCorners_[i].points = mapPoints;
@@ -561,9 +599,7 @@ class QVLMapMarkerClusterAlgorithm::Pass {
             });
         candidates_.resize(kCandidatesAhead);
         processed_.assign(identityCount_, 0);
-        distance_.assign(identityCount_, kNoDistance);
-        owner_.assign(identityCount_, kNoCluster);
-        positionInOwner_.assign(identityCount_, 0);
+        identityStates_.assign(identityCount_, {kNoDistance, 0, kNoCluster});
         members_.clear();
         members_.reserve(itemCount_);
         clusters_.clear();
@@ -572,27 +608,38 @@ class QVLMapMarkerClusterAlgorithm::Pass {
 
     // Selected markers, then single ones, then the rest, each in priority order; at the
     // top zoom the priority order alone.
-    std::vector<std::uint32_t> rootOrder(bool atMaximumZoom) const {
+    // An entry of the root order: the item and its identity, which the walk tests for
+    // "processed" without reading the item's other data.
+    struct RootEntry {
+        std::uint32_t item;
+        std::uint32_t identity;
+    };
+    std::vector<RootEntry> rootOrder(bool atMaximumZoom) const {
         const auto& sorted = algorithm_.addedIndexOfClusterItem_;
+        std::vector<RootEntry> order;
+        order.reserve(sorted.size());
+        const auto entryOf = [this](std::uint32_t index) {
+            return RootEntry{index, neighbours_[index].identity};
+        };
         if (atMaximumZoom) {
-            return sorted;
+            std::transform(sorted.begin(), sorted.end(), std::back_inserter(order), entryOf);
+            return order;
         }
-        std::vector<std::uint32_t> selected;
-        std::vector<std::uint32_t> singles;
-        std::vector<std::uint32_t> others;
+        std::vector<RootEntry> singles;
+        std::vector<RootEntry> others;
         others.reserve(sorted.size());
         for (std::uint32_t index : sorted) {
             if (neighbours_[index].selected) {
-                selected.push_back(index);
+                order.push_back(entryOf(index));
             } else if (neighbours_[index].single) {
-                singles.push_back(index);
+                singles.push_back(entryOf(index));
             } else {
-                others.push_back(index);
+                others.push_back(entryOf(index));
             }
         }
-        selected.insert(selected.end(), singles.begin(), singles.end());
-        selected.insert(selected.end(), others.begin(), others.end());
-        return selected;
+        order.insert(order.end(), singles.begin(), singles.end());
+        order.insert(order.end(), others.begin(), others.end());
+        return order;
     }
 
     // The marker's footprint and root area from one reading of its dimensions: what
@@ -621,19 +668,19 @@ class QVLMapMarkerClusterAlgorithm::Pass {
     // asks for the neighbours' lines. A search reads nothing the walk changes, so an early
     // one is the search takeRoot would make; an entry that a root takes meanwhile simply
     // drops it.
-    void walk(const std::vector<std::uint32_t>& order, bool atMaximumZoom, double margin) {
+    void walk(const std::vector<RootEntry>& order, bool atMaximumZoom, double margin) {
         Candidate* const candidates = candidates_.data();
         std::size_t first = 0;  // ring position of the oldest candidate
         std::size_t count = 0;
         std::size_t scanned = 0;  // order entries looked at for candidates
         for (std::size_t k = 0; k < order.size(); ++k) {
             while (count < kCandidatesAhead && scanned < order.size()) {
-                const std::uint32_t entry = order[scanned];
-                if (!processed_[neighbours_[entry].identity]) {
+                const RootEntry entry = order[scanned];
+                if (!processed_[entry.identity]) {
                     Candidate& candidate = candidates[(first + count) % kCandidatesAhead];
                     candidate.position = scanned;
                     candidate.searched = false;
-                    prefetchItem(entry);
+                    prefetchItem(entry.item);
                     ++count;
                 }
                 ++scanned;
@@ -641,7 +688,7 @@ class QVLMapMarkerClusterAlgorithm::Pass {
             for (std::size_t c = 0; c < std::min(count, kCandidatesSearched); ++c) {
                 Candidate& candidate = candidates[(first + c) % kCandidatesAhead];
                 if (!candidate.searched) {
-                    searchNeighbours(order[candidate.position], margin, candidate.nearby);
+                    searchNeighbours(order[candidate.position].item, margin, candidate.nearby);
                     for (std::uint32_t other : candidate.nearby) {
                         prefetchNeighbour(other);
                     }
@@ -649,7 +696,7 @@ class QVLMapMarkerClusterAlgorithm::Pass {
                 }
             }
             if (count > 0 && candidates[first].position == k) {
-                takeRoot(order[k], atMaximumZoom, candidates[first].nearby);
+                takeRoot(order[k].item, atMaximumZoom, candidates[first].nearby);
                 first = (first + 1) % kCandidatesAhead;
                 --count;
             }
@@ -666,11 +713,17 @@ class QVLMapMarkerClusterAlgorithm::Pass {
     [[gnu::always_inline]] void prefetchNeighbour(std::uint32_t item) const {
         __builtin_prefetch(&mapCorners_[item]);
         __builtin_prefetch(&neighbours_[item]);
+        // Identities are numbered in the items' order, so with markers of distinct hashes
+        // (the usual case) an item's identity is its own index: a hint, read only then.
+        if (item < identityStates_.size()) {
+            __builtin_prefetch(&identityStates_[item]);
+        }
     }
     [[gnu::always_inline]] void prefetchItem(std::uint32_t item) const {
         __builtin_prefetch(&mapCorners_[item]);
         __builtin_prefetch(&screenBoxes_[item]);
         __builtin_prefetch(&neighbours_[item]);
+        __builtin_prefetch(&rootArea_[item]);
         __builtin_prefetch(&algorithm_.pointOfAddedItem_[item]);
     }
 
@@ -711,7 +764,7 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         const ScreenBox& rootBox = screenBoxes_[root];
         if (single || nearby.size() == 1) {
             processed_[rootIdentity] = 1;
-            distance_[rootIdentity] = 0.0;
+            identityStates_[rootIdentity].distance = 0.0;
         }
         const auto cluster = static_cast<std::uint32_t>(clusters_.size());
         clusters_.push_back({root, rootIdentity, members_.size()});
@@ -726,8 +779,9 @@ class QVLMapMarkerClusterAlgorithm::Pass {
             }
             const double d = nearestCornerDistanceSquared(mapCorners_[other], rootPoint);
             const std::uint32_t identity = neighbour.identity;
+            IdentityState& state = identityStates_[identity];
             // Without a distance yet the sentinel lets every d through, NaN included.
-            if (d > distance_[identity]) {
+            if (d > state.distance) {
                 processed_[identity] = 1;  // stays where it is
                 continue;
             }
@@ -735,11 +789,11 @@ class QVLMapMarkerClusterAlgorithm::Pass {
                 continue;
             }
             // Only an identity with a distance has an owner.
-            if (owner_[identity] != kNoCluster) {
-                members_[positionInOwner_[identity]] = kNoItem;
+            if (state.owner != kNoCluster) {
+                members_[state.positionInOwner] = kNoItem;
             }
-            distance_[identity] = d;
-            addMember(cluster, other, identity);
+            state.distance = d;
+            addMember(cluster, other, state, identity);
             processed_[identity] = 1;
         }
     }
@@ -771,21 +825,22 @@ class QVLMapMarkerClusterAlgorithm::Pass {
 
     // Set semantics by identity: an identity already in the cluster (as its root entry or
     // as a member the owner map records) keeps its entry.
-    void addMember(std::uint32_t clusterIndex, std::uint32_t item, std::uint32_t identity) {
+    void addMember(std::uint32_t clusterIndex, std::uint32_t item, IdentityState& state,
+                   std::uint32_t identity) {
         const Cluster& cluster = clusters_[clusterIndex];
         const bool heldAsMember =
-            owner_[identity] == clusterIndex && members_[positionInOwner_[identity]] != kNoItem;
+            state.owner == clusterIndex && members_[state.positionInOwner] != kNoItem;
         const bool heldAsRoot =
             cluster.rootIdentity == identity && members_[cluster.firstMember] != kNoItem;
-        owner_[identity] = clusterIndex;
+        state.owner = clusterIndex;
         if (heldAsMember) {
             return;
         }
         if (heldAsRoot) {
-            positionInOwner_[identity] = cluster.firstMember;
+            state.positionInOwner = cluster.firstMember;
             return;
         }
-        positionInOwner_[identity] = members_.size();
+        state.positionInOwner = members_.size();
         members_.push_back(item);
     }
 
@@ -846,9 +901,7 @@ class QVLMapMarkerClusterAlgorithm::Pass {
     std::vector<Neighbour>& neighbours_ = buffers_->neighbours;
     std::vector<double>& rootArea_ = buffers_->rootArea;
     std::vector<std::uint8_t>& processed_ = buffers_->processed;
-    std::vector<double>& distance_ = buffers_->distance;
-    std::vector<std::uint32_t>& owner_ = buffers_->owner;
-    std::vector<std::size_t>& positionInOwner_ = buffers_->positionInOwner;
+    std::vector<IdentityState>& identityStates_ = buffers_->identityStates;
     std::vector<Cluster>& clusters_ = buffers_->clusters;
     std::vector<std::uint32_t>& members_ = buffers_->members;
     std::vector<Candidate>& candidates_ = buffers_->candidates;

@@ -132,13 +132,15 @@ class QVLMapMarkerClusterAlgorithm {
     class Pass;
     struct PassBuffers;
 
-    // Projects the footprints block by block and hands each marker's screen corners (four,
-    // clockwise from top left), map corners and icon size to `store(index, ...)`. With many
-    // blocks and a projection snapshot, blocks run on pool threads too: `store` must then
-    // write only what belongs to its index.
-    template <class Store>
-    static void projectCorners(std::span<const MarkerFootprint> footprints,
-                               const QVLIndoorMapSDKWrapper* mapWrapper, Store&& store);
+    // Fills the footprints block by block with readBlock(first, last) on the calling thread
+    // and projects each block read, handing each marker's screen corners (four, clockwise
+    // from top left), map corners and icon size to `store(index, ...)`. With many blocks
+    // and a projection snapshot, blocks are projected on pool threads while the next ones
+    // are read: `store` must then write only what belongs to its index.
+    template <class ReadBlock, class Store>
+    static void readAndProjectCorners(std::span<const MarkerFootprint> footprints,
+                                      ReadBlock&& readBlock,
+                                      const QVLIndoorMapSDKWrapper* mapWrapper, Store&& store);
 
     std::weak_ptr<QVLIndoorMapMarkerLayerServices> mapView_;
     QVLClusterQuadTree quadTree_;
@@ -155,8 +157,10 @@ class QVLMapMarkerClusterAlgorithm {
     // identity class (items with equal hashes share one) and the number of classes.
     std::vector<QVLClusterQuadItemPtr> addedItems_;
     std::vector<std::uint32_t> identityOfAddedItem_;
-    // Each stored item's map point, in the same order (an item's point never changes).
+    // Each stored item's map point and marker, in the same order (an item's point never
+    // changes).
     std::vector<mk::MapPoint> pointOfAddedItem_;
+    std::vector<const QVLIndoorMapsMarkerWrapper*> markerAtPlace_;
     std::unordered_map<std::size_t, std::uint32_t> identityByHash_;
     // Position in addedItems_ of each entry of clusterItems_.
     std::vector<std::uint32_t> addedIndexOfClusterItem_;
@@ -167,10 +171,6 @@ class QVLMapMarkerClusterAlgorithm {
         std::uint32_t index;
     };
     std::vector<AddedMarker> markersInAddedOrder_;
-    // Calls visit(marker, index) for every stored marker in the order added, a marker's
-    // first kBytesRead bytes asked for from memory a few markers ahead.
-    template <std::size_t kBytesRead, class Visit>
-    void forEachMarkerInAddedOrder(Visit&& visit) const;
     // Whether markers were added since the last layout.
     bool layoutStale_ = false;
     // The points of the tree's items by their place in addedItems_, made by the layout: it
