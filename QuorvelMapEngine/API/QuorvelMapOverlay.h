@@ -1,9 +1,11 @@
 #pragma once
 
 #include <any>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 
 class QuorvelMapEngine;
 
@@ -39,6 +41,12 @@ class QuorvelMapOverlay {
 
     virtual double opacity() const = 0;
     virtual void setOpacity(double opacity) = 0;
+
+    // Where the element keeps what its property calls read and write, for a caller that sets
+    // the properties of many elements in turn and asks memory for the next ones early. A
+    // hint only: nothing is read or written through it, and it may reach past the element.
+    // Empty by default.
+    virtual std::span<const std::byte> propertyBytes() const { return {}; }
 
     // Only tappable elements are reported by taps.
     virtual bool tappable() const = 0;

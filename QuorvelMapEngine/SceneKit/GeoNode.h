@@ -83,6 +83,13 @@ class GeoNode : public scn::Node, public virtual QuorvelMapOverlay {
 
     static constexpr float kDefaultInitialZoom = 18.5f;
 
+  protected:
+    // The first of the element properties' storage (user info, z index, tappable, visible),
+    // which derived nodes' own properties follow.
+    const std::byte* firstPropertyByte() const {
+        return reinterpret_cast<const std::byte*>(&userInfo_);
+    }
+
   private:
     std::shared_ptr<CameraProjection> cameraProjection_;
     std::weak_ptr<QuorvelMapEngine> map_;

@@ -33,6 +33,12 @@ class MarkerNode : public GeoNode, public QuorvelMapMarker {
     // Does nothing while detached or for an invalid coordinate (nothing is stored).
     void setCoordinate(cl::LocationCoordinate2D coordinate, bool animated,
                        double duration) override;
+    // From the node's user info to the end of the marker's own members.
+    std::span<const std::byte> propertyBytes() const override {
+        const std::byte* first = firstPropertyByte();
+        const auto* end = reinterpret_cast<const std::byte*>(this) + sizeof(MarkerNode);
+        return {first, static_cast<std::size_t>(end - first)};
+    }
     gfx::ImagePtr markerIcon() const override { return markerIcon_; }
     // An icon rebuilds the plane; null removes the plane and takes the node out of the
     // scene (it comes back when `map` is set again).

@@ -36,6 +36,10 @@ class QVLIndoorMapSDKOverlayWrapper {
     virtual std::int64_t zIndex() const = 0;
     virtual void setZIndex(std::int64_t zIndex) = 0;
 
+    // Asks memory early for what the next property calls on this element touch: a hint for
+    // a caller about to update many elements in turn. Nothing by default.
+    virtual void prefetchProperties() const {}
+
     // Taps on a tappable element are reported as overlay or marker taps.
     virtual bool tappable() const = 0;
     virtual void setTappable(bool tappable) = 0;

@@ -3,7 +3,19 @@
 #include "QuorvelWendmoor/adapters/QVLMapEngineMapWrapper.h"
 
 QVLMapEngineOverlayWrapper::QVLMapEngineOverlayWrapper(std::shared_ptr<QuorvelMapOverlay> overlay)
-    : overlay_(std::move(overlay)) {}
+    : overlay_(std::move(overlay)),
+      propertyBytes_(overlay_ ? overlay_->propertyBytes() : std::span<const std::byte>{}) {}
+
+void QVLMapEngineOverlayWrapper::prefetchProperties() const {
+    constexpr std::size_t kLine = 64;
+    const std::byte* bytes = propertyBytes_.data();
+    for (std::size_t offset = 0; offset < propertyBytes_.size(); offset += kLine) {
+        __builtin_prefetch(bytes + offset);
+    }
+    if (!propertyBytes_.empty()) {
+        __builtin_prefetch(bytes + propertyBytes_.size() - 1);
+    }
+}
 
 std::shared_ptr<QVLMapEngineMapWrapper> QVLMapEngineOverlayWrapper::quorvelMapEngineWrapper()
     const {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <any>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "QuorvelMapEngine/API/QuorvelMapOverlay.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKOverlayWrapper.h"
@@ -38,12 +40,20 @@ class QVLMapEngineOverlayWrapper : public virtual QVLIndoorMapSDKOverlayWrapper 
     void setZIndex(std::int64_t zIndex) override;
     bool tappable() const override;
     void setTappable(bool tappable) override;
+    // Prefetches the element's property storage, located when the element was set.
+    void prefetchProperties() const override;
 
   protected:
     explicit QVLMapEngineOverlayWrapper(std::shared_ptr<QuorvelMapOverlay> overlay);
-    void setOverlay(std::shared_ptr<QuorvelMapOverlay> overlay) { overlay_ = std::move(overlay); }
+    void setOverlay(std::shared_ptr<QuorvelMapOverlay> overlay) {
+        overlay_ = std::move(overlay);
+        propertyBytes_ = overlay_ ? overlay_->propertyBytes() : std::span<const std::byte>{};
+    }
 
   private:
     std::shared_ptr<QuorvelMapOverlay> overlay_;
+    // Where the element keeps its properties, asked once: a prefetch must not wait for the
+    // element's own lines to find them.
+    std::span<const std::byte> propertyBytes_;
     std::weak_ptr<QVLMapEngineMapWrapper> quorvelMapEngineWrapper_;
 };

@@ -271,3 +271,15 @@ TEST_F(MarkerRendering, UprightMarkerKeepsItsHeightWhenTheMapTilts) {
 }
 
 }  // namespace
+
+// Callers prefetch a marker's properties by the range it names: it lies within the node and
+// reaches to the end of the marker's own members; other elements name none.
+TEST(MarkerNodePropertyBytes, NameARangeInsideTheMarkerNode) {
+    const auto marker = MarkerNode::create();
+    const std::span<const std::byte> bytes = marker->propertyBytes();
+    const auto* node = reinterpret_cast<const std::byte*>(marker.get());
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_GT(bytes.data(), node);
+    EXPECT_EQ(bytes.data() + bytes.size(), node + sizeof(MarkerNode));
+    EXPECT_TRUE(GeoNode::create()->propertyBytes().empty());
+}

@@ -160,9 +160,16 @@ void QVLMapMarkerClusteringManager::cluster() {
     currentVisibleClusteredMarkers_.reserve(roots.size());
     currentVisiblePositions_.reserve(roots.size());
     for (std::size_t i = 0; i < roots.size(); ++i) {
+        // The adapter's lines first, then (once they are near) what the adapter's
+        // backend element keeps of its properties, found through the adapter.
+        if (i + 2 * kRootsAhead < roots.size()) {
+            prefetchObject(roots[i + 2 * kRootsAhead].adapter.get());
+        }
         if (i + kRootsAhead < roots.size()) {
             prefetchObject(roots[i + kRootsAhead].marker->get());
-            prefetchObject(roots[i + kRootsAhead].adapter.get());
+            if (const auto& adapter = roots[i + kRootsAhead].adapter) {
+                adapter->prefetchProperties();
+            }
         }
         showRoot(roots[i], context, previousPositions);
     }
