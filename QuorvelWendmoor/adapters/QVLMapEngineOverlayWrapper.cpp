@@ -1,20 +1,13 @@
 #include "QuorvelWendmoor/adapters/QVLMapEngineOverlayWrapper.h"
 
+#include "QuorvelWendmoor/Utils/QVLMemoryPrefetch.h"
 #include "QuorvelWendmoor/adapters/QVLMapEngineMapWrapper.h"
 
 QVLMapEngineOverlayWrapper::QVLMapEngineOverlayWrapper(std::shared_ptr<QuorvelMapOverlay> overlay)
-    : overlay_(std::move(overlay)),
-      propertyBytes_(overlay_ ? overlay_->propertyBytes() : std::span<const std::byte>{}) {}
+    : overlay_(std::move(overlay)), propertyBytes_(propertyBytesOf(overlay_)) {}
 
 void QVLMapEngineOverlayWrapper::prefetchProperties() const {
-    constexpr std::size_t kLine = 64;
-    const std::byte* bytes = propertyBytes_.data();
-    for (std::size_t offset = 0; offset < propertyBytes_.size(); offset += kLine) {
-        __builtin_prefetch(bytes + offset);
-    }
-    if (!propertyBytes_.empty()) {
-        __builtin_prefetch(bytes + propertyBytes_.size() - 1);
-    }
+    QVLMemoryPrefetch::bytes(propertyBytes_.data(), propertyBytes_.size());
 }
 
 std::shared_ptr<QVLMapEngineMapWrapper> QVLMapEngineOverlayWrapper::quorvelMapEngineWrapper()

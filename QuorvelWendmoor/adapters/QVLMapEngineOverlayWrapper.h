@@ -47,10 +47,15 @@ class QVLMapEngineOverlayWrapper : public virtual QVLIndoorMapSDKOverlayWrapper 
     explicit QVLMapEngineOverlayWrapper(std::shared_ptr<QuorvelMapOverlay> overlay);
     void setOverlay(std::shared_ptr<QuorvelMapOverlay> overlay) {
         overlay_ = std::move(overlay);
-        propertyBytes_ = overlay_ ? overlay_->propertyBytes() : std::span<const std::byte>{};
+        propertyBytes_ = propertyBytesOf(overlay_);
     }
 
   private:
+    static std::span<const std::byte> propertyBytesOf(
+        const std::shared_ptr<QuorvelMapOverlay>& overlay) {
+        return overlay ? overlay->propertyBytes() : std::span<const std::byte>{};
+    }
+
     std::shared_ptr<QuorvelMapOverlay> overlay_;
     // Where the element keeps its properties, asked once: a prefetch must not wait for the
     // element's own lines to find them.

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "Platform/dispatch/Apply.h"
+#include "QuorvelWendmoor/Utils/QVLMemoryPrefetch.h"
 
 namespace {
 
@@ -65,46 +66,37 @@ void mergeSort(std::vector<Entry>& order, TakeSecondFirst&& takeSecondFirst) {
     }
 }
 
-// A marker's position in the algorithm's list with its priority, as the built-in order
-// sorts them.
 // How far into a marker object the priority sort and a pass read, for the library's own
 // markers (which keep those fields first): the lines to ask for ahead of the reads.
 constexpr std::size_t kBytesReadForPriority = 64;
 constexpr std::size_t kBytesReadByPass = 96;
 
+// A marker's position in the algorithm's list with its priority, as the built-in order
+// sorts them.
 struct PrioritisedIndex {
     double priority;
     std::uint32_t index;
 };
 
-}  // namespace
-
-// --- markers of a run -------------------------------------------------------------------
-
-namespace {
-
-// Calls visit(k) for k = first ... last - 1, where k's marker is markerAt(k). Markers lie
-// scattered over the heap, and reading one mostly waits for memory: the first kBytesRead
-// bytes of the marker a few places ahead are asked for early, so that several loads are
-// under way at once.
+// Calls visit(k) for k = first ... last - 1, where k's marker is markerAt(k) and count
+// markers are there in all. Markers lie scattered over the heap, and reading one mostly
+// waits for memory: the first kBytesRead bytes of the marker a few places ahead are asked
+// for early, so that several loads are under way at once.
 template <std::size_t kBytesRead, class MarkerAt, class Visit>
 void visitPrefetchingMarkers(std::size_t first, std::size_t last, std::size_t count,
                              MarkerAt&& markerAt, Visit&& visit) {
     constexpr std::size_t kLookahead = 32;
-    constexpr std::size_t kLine = 64;
     for (std::size_t k = first; k < last; ++k) {
         if (k + kLookahead < count) {
-            const auto* ahead = reinterpret_cast<const char*>(markerAt(k + kLookahead));
-            for (std::size_t offset = 0; offset < kBytesRead; offset += kLine) {
-                __builtin_prefetch(ahead + offset);
-            }
-            __builtin_prefetch(ahead + kBytesRead - 1);
+            QVLMemoryPrefetch::bytes(markerAt(k + kLookahead), kBytesRead);
         }
         visit(k);
     }
 }
 
 }  // namespace
+
+// --- markers of a run -------------------------------------------------------------------
 
 void QVLMapMarkerClusterAlgorithm::addMarker(const QVLIndoorMapsMarkerWrapperPtr& marker) {
     auto item = QVLClusterQuadItem::initWithMarker(marker);
@@ -119,10 +111,10 @@ void QVLMapMarkerClusterAlgorithm::addMarker(const QVLIndoorMapsMarkerWrapperPtr
     identityOfAddedItem_.push_back(identity.first->second);
     pointOfAddedItem_.push_back(item->point());
     markerAtPlace_.push_back(item->marker().get());
+    markersInAddedOrder_.push_back({item->marker().get(), index});
     addedItems_.push_back(item);
     clusterItems_.push_back(item);
     addedIndexOfClusterItem_.push_back(index);
-    markersInAddedOrder_.push_back({item->marker().get(), index});
     quadTree_.add(item);
     layoutStale_ = true;
 }
@@ -199,8 +191,8 @@ void QVLMapMarkerClusterAlgorithm::clearItems() {
     identityOfAddedItem_.clear();
     pointOfAddedItem_.clear();
     markerAtPlace_.clear();
-    identityByHash_.clear();
     markersInAddedOrder_.clear();
+    identityByHash_.clear();
     grid_.clear();
     layoutStale_ = false;
 }
@@ -231,7 +223,8 @@ void QVLMapMarkerClusterAlgorithm::sortClusterItemsByPriority(
         // The built-in order: the first marker comes first only when its priority is
         // greater; in every other case (equal, smaller, NaN) the second one does. Each
         // entry carries its priority, so the merges read memory in order; the priorities are
-        // read in the order the markers were added, which is mostly their memory's order.
+        // read in the order the markers were added, which is mostly their memory's order
+        // (faster here than the places' order, which the pass uses).
         std::vector<double> priorityAt(addedItems_.size());
         visitPrefetchingMarkers<kBytesReadForPriority>(
             0, markersInAddedOrder_.size(), markersInAddedOrder_.size(),
@@ -560,7 +553,6 @@ class QVLMapMarkerClusterAlgorithm::Pass {
     using ScreenBox = PassBuffers::ScreenBox;
     using Candidate = PassBuffers::Candidate;
     using IdentityState = PassBuffers::IdentityState;
-    using AddedMarker = QVLMapMarkerClusterAlgorithm::AddedMarker;
     static constexpr std::uint32_t kNoItem = 0xFFFFFFFFu;
     static constexpr std::uint32_t kNoCluster = 0xFFFFFFFFu;
     // The distance of an identity no root has measured yet: no d is greater.
@@ -606,14 +598,14 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         clusters_.reserve(itemCount_ / 4 + 1);
     }
 
-    // Selected markers, then single ones, then the rest, each in priority order; at the
-    // top zoom the priority order alone.
     // An entry of the root order: the item and its identity, which the walk tests for
     // "processed" without reading the item's other data.
     struct RootEntry {
         std::uint32_t item;
         std::uint32_t identity;
     };
+    // Selected markers, then single ones, then the rest, each in priority order; at the
+    // top zoom the priority order alone.
     std::vector<RootEntry> rootOrder(bool atMaximumZoom) const {
         const auto& sorted = algorithm_.addedIndexOfClusterItem_;
         std::vector<RootEntry> order;

@@ -164,8 +164,8 @@ class QVLMapMarkerClusterAlgorithm {
     std::unordered_map<std::size_t, std::uint32_t> identityByHash_;
     // Position in addedItems_ of each entry of clusterItems_.
     std::vector<std::uint32_t> addedIndexOfClusterItem_;
-    // Every stored item's marker and place in addedItems_, in the order added: a pass reads
-    // the markers in this order, which is mostly the order of their memory.
+    // Every stored item's marker and place in addedItems_, in the order added, which is
+    // mostly the order of their memory: the priority sort reads the markers in this order.
     struct AddedMarker {
         const QVLIndoorMapsMarkerWrapper* marker;
         std::uint32_t index;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Platform/dispatch/RunLoop.h"
+#include "QuorvelWendmoor/Utils/QVLMemoryPrefetch.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapperHelper.h"
 #include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
 
@@ -56,20 +57,8 @@ namespace {
 // early, so their loads overlap the work on the current root.
 constexpr std::size_t kRootsAhead = 6;
 // How much of a marker or an adapter object a run reads (the library's own markers keep
-// what a run reads in their first lines).
+// what a run reads of a root in their first lines).
 constexpr std::size_t kObjectBytesRead = 320;
-
-// Always inlined: a function that only prefetches looks free of effects to the optimiser,
-// which then drops the calls to it.
-[[gnu::always_inline]] inline void prefetchObject(const void* object) {
-    if (object == nullptr) {
-        return;
-    }
-    const auto* bytes = static_cast<const char*>(object);
-    for (std::size_t offset = 0; offset < kObjectBytesRead; offset += 64) {
-        __builtin_prefetch(bytes + offset);
-    }
-}
 
 // An open-addressing table from the last run's adapters to their first place in its list:
 // a run looks up every root's adapter in it, and a table of nodes would cost an allocation
@@ -139,7 +128,7 @@ void QVLMapMarkerClusteringManager::cluster() {
     roots.reserve(clusters.size());
     for (std::size_t i = 0; i < clusters.size(); ++i) {
         if (i + kRootsAhead < clusters.size()) {
-            prefetchObject(clusters[i + kRootsAhead].marker.get());
+            QVLMemoryPrefetch::bytes(clusters[i + kRootsAhead].marker.get(), kObjectBytesRead);
         }
         const auto& cluster = clusters[i];
         RootToShow root{&cluster.marker, cluster.count, cluster.marker->mapImplementationMarker(),
@@ -163,10 +152,10 @@ void QVLMapMarkerClusteringManager::cluster() {
         // The adapter's lines first, then (once they are near) what the adapter's
         // backend element keeps of its properties, found through the adapter.
         if (i + 2 * kRootsAhead < roots.size()) {
-            prefetchObject(roots[i + 2 * kRootsAhead].adapter.get());
+            QVLMemoryPrefetch::bytes(roots[i + 2 * kRootsAhead].adapter.get(), kObjectBytesRead);
         }
         if (i + kRootsAhead < roots.size()) {
-            prefetchObject(roots[i + kRootsAhead].marker->get());
+            QVLMemoryPrefetch::bytes(roots[i + kRootsAhead].marker->get(), kObjectBytesRead);
             if (const auto& adapter = roots[i + kRootsAhead].adapter) {
                 adapter->prefetchProperties();
             }
