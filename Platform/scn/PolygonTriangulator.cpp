@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <optional>
 
 namespace scn {
 
@@ -263,109 +264,222 @@ bool PolygonTriangulator::bridgeHole(std::vector<std::uint32_t>& polygon, const 
     return true;
 }
 
+namespace {
+
+// Corners of a polygon outline under clipping: a ring of the corners left, and beside it
+// the same corners ordered along a z-order (Morton) curve over the outline's bounding
+// box. Every point inside a box has a z-value between those of the box's corners, so
+// the corners that may lie inside an ear are found by walking the z-order from the ear
+// outwards, not by testing every corner: clipping a ring of n corners costs about n
+// ear tests of a few corners each instead of n tests of all reflex corners.
+class ClippingRing {
+  public:
+    ClippingRing(const std::vector<Point>& points, const std::vector<std::uint32_t>& polygon)
+        : points_(points),
+          polygon_(polygon),
+          n_(polygon.size()),
+          prev_(n_),
+          next_(n_),
+          zPrev_(n_),
+          zNext_(n_),
+          z_(n_, 0),
+          reflex_(n_, 0) {
+        for (std::size_t i = 0; i < n_; ++i) {
+            prev_[i] = (i + n_ - 1) % n_;
+            next_[i] = (i + 1) % n_;
+        }
+        for (std::size_t i = 0; i < n_; ++i) {
+            classify(i);
+        }
+        orderAlongZCurve();
+    }
+
+    const Point& corner(std::size_t i) const { return points_[polygon_[i]]; }
+    std::size_t prev(std::size_t i) const { return prev_[i]; }
+    std::size_t next(std::size_t i) const { return next_[i]; }
+    double turn(std::size_t i) const {
+        return cross(corner(prev_[i]), corner(i), corner(next_[i]));
+    }
+
+    // Whether the corner b with its two neighbours is a convex ear that holds no other
+    // reflex corner. Copies of the ear's own corners (from bridges) do not block it.
+    bool isEar(std::size_t b) const {
+        const std::size_t a = prev_[b], c = next_[b];
+        const Point &pa = corner(a), &pb = corner(b), &pc = corner(c);
+        if (cross(pa, pb, pc) <= 0) {
+            return false;
+        }
+        const std::uint32_t low = zOfCell(cellX(std::min({pa.x(), pb.x(), pc.x()})) - 1,
+                                          cellY(std::min({pa.y(), pb.y(), pc.y()})) - 1);
+        const std::uint32_t high = zOfCell(cellX(std::max({pa.x(), pb.x(), pc.x()})) + 1,
+                                           cellY(std::max({pa.y(), pb.y(), pc.y()})) + 1);
+        auto blocks = [&](std::size_t i) {
+            if (!reflex_[i] || i == a || i == b || i == c) {
+                return false;
+            }
+            const Point& p = corner(i);
+            return p != pa && p != pb && p != pc && triangleContains(pa, pb, pc, p);
+        };
+        for (std::size_t i = zNext_[b]; i != kNone && z_[i] <= high; i = zNext_[i]) {
+            if (blocks(i)) {
+                return false;
+            }
+        }
+        for (std::size_t i = zPrev_[b]; i != kNone && z_[i] >= low; i = zPrev_[i]) {
+            if (blocks(i)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void remove(std::size_t i) {
+        next_[prev_[i]] = next_[i];
+        prev_[next_[i]] = prev_[i];
+        if (zPrev_[i] != kNone) {
+            zNext_[zPrev_[i]] = zNext_[i];
+        }
+        if (zNext_[i] != kNone) {
+            zPrev_[zNext_[i]] = zPrev_[i];
+        }
+        classify(prev_[i]);
+        classify(next_[i]);
+    }
+
+  private:
+    static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+    // Below this many corners testing every corner is cheaper than ordering them.
+    static constexpr std::size_t kSmallestHashedRing = 64;
+    static constexpr double kLastCell = 32767;
+
+    // Only corners that are not strictly convex can lie inside an ear.
+    void classify(std::size_t i) { reflex_[i] = turn(i) <= 0; }
+
+    // Cells of a 32768 x 32768 grid over the bounding box. Rounding keeps the order of
+    // coordinates, so a box's points have cells within the box's corner cells; a box is
+    // widened by one cell on each side, so a point that the rounding of the inside test
+    // counts as on the box's edge is never missed.
+    std::int64_t cellX(double x) const { return cell((x - minX_) * scale_); }
+    std::int64_t cellY(double y) const { return cell((y - minY_) * scale_); }
+    static std::int64_t cell(double t) {
+        if (!(t > 0)) {
+            return 0;  // also NaN, from an infinite extent
+        }
+        return static_cast<std::int64_t>(std::min(t, kLastCell));
+    }
+    // Interleaves the bits of the two cells (clamped to the grid), x in the even bits.
+    static std::uint32_t zOfCell(std::int64_t x, std::int64_t y) {
+        auto spread = [](std::int64_t v) {
+            auto b = static_cast<std::uint32_t>(std::clamp<std::int64_t>(v, 0, 32767));
+            b = (b | (b << 8)) & 0x00FF00FFu;
+            b = (b | (b << 4)) & 0x0F0F0F0Fu;
+            b = (b | (b << 2)) & 0x33333333u;
+            b = (b | (b << 1)) & 0x55555555u;
+            return b;
+        };
+        return spread(x) | (spread(y) << 1);
+    }
+
+    void orderAlongZCurve() {
+        std::vector<std::size_t> order(n_);
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        if (n_ >= kSmallestHashedRing) {
+            measureBoundingBox();
+            for (std::size_t i = 0; i < n_; ++i) {
+                z_[i] = zOfCell(cellX(corner(i).x()), cellY(corner(i).y()));
+            }
+            std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+                return z_[a] != z_[b] ? z_[a] < z_[b] : a < b;
+            });
+        }
+        // A small ring keeps every z-value 0 (scale 0): each ear test walks all corners.
+        for (std::size_t k = 0; k < n_; ++k) {
+            zPrev_[order[k]] = k == 0 ? kNone : order[k - 1];
+            zNext_[order[k]] = k + 1 == n_ ? kNone : order[k + 1];
+        }
+    }
+
+    void measureBoundingBox() {
+        double maxX = corner(0).x(), maxY = corner(0).y();
+        minX_ = maxX;
+        minY_ = maxY;
+        for (std::size_t i = 1; i < n_; ++i) {
+            const Point& p = corner(i);
+            minX_ = std::min(minX_, p.x());
+            minY_ = std::min(minY_, p.y());
+            maxX = std::max(maxX, p.x());
+            maxY = std::max(maxY, p.y());
+        }
+        const double extent = std::max(maxX - minX_, maxY - minY_);
+        scale_ = extent > 0 && std::isfinite(kLastCell / extent) ? kLastCell / extent : 0;
+    }
+
+    const std::vector<Point>& points_;
+    const std::vector<std::uint32_t>& polygon_;
+    std::size_t n_;
+    std::vector<std::size_t> prev_, next_, zPrev_, zNext_;
+    std::vector<std::uint32_t> z_;
+    std::vector<char> reflex_;
+    double minX_ = 0, minY_ = 0, scale_ = 0;
+};
+
+}  // namespace
+
 void PolygonTriangulator::clipEars(const std::vector<std::uint32_t>& polygon) {
     const std::size_t n = polygon.size();
     if (n < 3) {
         return;
     }
-    std::vector<std::size_t> prev(n), next(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        prev[i] = (i + n - 1) % n;
-        next[i] = (i + 1) % n;
-    }
-    auto corner = [&](std::size_t i) -> const Point& { return at(polygon[i]); };
-    auto turn = [&](std::size_t i) { return cross(corner(prev[i]), corner(i), corner(next[i])); };
-
-    // Only corners that are not strictly convex can lie inside an ear; keeping them in
-    // a list makes each ear test cost the number of such corners, not of all corners.
-    std::vector<char> removed(n, 0), reflex(n, 0), listed(n, 0);
-    std::vector<std::size_t> reflexCorners;
-    auto classify = [&](std::size_t i) {
-        reflex[i] = turn(i) <= 0;
-        if (reflex[i] && !listed[i]) {
-            listed[i] = 1;
-            reflexCorners.push_back(i);
-        }
-    };
-    for (std::size_t i = 0; i < n; ++i) {
-        classify(i);
-    }
-    auto remove = [&](std::size_t i) {
-        next[prev[i]] = next[i];
-        prev[next[i]] = prev[i];
-        removed[i] = 1;
-        classify(prev[i]);
-        classify(next[i]);
-    };
-    auto emit = [&](std::size_t a, std::size_t b, std::size_t c) {
-        result_.indices.insert(result_.indices.end(), {polygon[a], polygon[b], polygon[c]});
-    };
-    auto isEar = [&](std::size_t b) {
-        std::size_t a = prev[b], c = next[b];
-        const Point &pa = corner(a), &pb = corner(b), &pc = corner(c);
-        if (cross(pa, pb, pc) <= 0) {
-            return false;
-        }
-        for (std::size_t i : reflexCorners) {
-            if (removed[i] || !reflex[i] || i == a || i == b || i == c) {
-                continue;
-            }
-            const Point& p = corner(i);
-            // Copies of the ear's own corners (from bridges) do not block it.
-            if (p == pa || p == pb || p == pc) {
-                continue;
-            }
-            if (triangleContains(pa, pb, pc, p)) {
-                return false;
-            }
-        }
-        return true;
+    ClippingRing ring(result_.points, polygon);
+    result_.indices.reserve(result_.indices.size() + 3 * (n - 2));
+    auto emit = [&](std::size_t b) {
+        result_.indices.insert(result_.indices.end(),
+                               {polygon[ring.prev(b)], polygon[b], polygon[ring.next(b)]});
     };
 
     std::size_t remaining = n;
     std::size_t current = 0;
     std::size_t stalled = 0;
     while (remaining > 3) {
-        if (isEar(current)) {
-            emit(prev[current], current, next[current]);
-            remove(current);
+        if (ring.isEar(current)) {
+            emit(current);
+            ring.remove(current);
             --remaining;
-            current = next[current];
+            current = ring.next(current);
             stalled = 0;
             continue;
         }
-        current = next[current];
+        current = ring.next(current);
         if (++stalled < remaining) {
             continue;
         }
         // A whole round without an ear. First drop a corner that adds no area
         // (collinear or doubled); failing that the outline crosses itself, and the
         // first convex corner is cut regardless, so the loop always ends.
-        std::size_t pick = remaining;
-        std::size_t i = current;
-        for (std::size_t k = 0; k < remaining; ++k, i = next[i]) {
-            if (turn(i) == 0) {
-                pick = i;
-                break;
-            }
-        }
-        if (pick == remaining) {
-            i = current;
-            for (std::size_t k = 0; k < remaining; ++k, i = next[i]) {
-                if (turn(i) > 0) {
-                    emit(prev[i], i, next[i]);
-                    break;
+        auto firstFrom = [&](std::size_t start, auto predicate) -> std::optional<std::size_t> {
+            for (std::size_t k = 0, i = start; k < remaining; ++k, i = ring.next(i)) {
+                if (predicate(ring.turn(i))) {
+                    return i;
                 }
             }
-            pick = i;
+            return std::nullopt;
+        };
+        std::optional<std::size_t> pick = firstFrom(current, [](double t) { return t == 0; });
+        if (!pick) {
+            pick = firstFrom(current, [](double t) { return t > 0; });
+            if (pick) {
+                emit(*pick);
+            } else {
+                pick = current;
+            }
         }
-        remove(pick);
+        ring.remove(*pick);
         --remaining;
-        current = next[pick];
+        current = ring.next(*pick);
         stalled = 0;
     }
-    if (turn(current) > 0) {
-        emit(prev[current], current, next[current]);
+    if (ring.turn(current) > 0) {
+        emit(current);
     }
 }
 
