@@ -37,8 +37,14 @@ PolygonTriangulator::Result PolygonTriangulator::triangulate(
 }
 
 PolygonTriangulator::PolygonTriangulator(const std::vector<std::vector<Point>>& rings) {
+    std::size_t total = 0;
+    for (const auto& input : rings) {
+        total += input.size();
+    }
+    result_.points.reserve(total);
     for (const auto& input : rings) {
         Ring ring;
+        ring.indices.reserve(input.size());
         for (const Point& p : input) {
             if (!p.allFinite()) {
                 continue;
@@ -267,11 +273,12 @@ bool PolygonTriangulator::bridgeHole(std::vector<std::uint32_t>& polygon, const 
 namespace {
 
 // Corners of a polygon outline under clipping: a ring of the corners left, and beside it
-// the same corners ordered along a z-order (Morton) curve over the outline's bounding
-// box. Every point inside a box has a z-value between those of the box's corners, so
-// the corners that may lie inside an ear are found by walking the z-order from the ear
-// outwards, not by testing every corner: clipping a ring of n corners costs about n
-// ear tests of a few corners each instead of n tests of all reflex corners.
+// the reflex corners (the only ones that can lie inside an ear) sorted by their place
+// on a z-order (Morton) curve over the outline's bounding box. Every point inside a box
+// has a z-value between those of the box's corners, so an ear test looks at the reflex
+// corners in its z-range only, not at all of them. Clipping only ever makes corners of
+// a simple outline less reflex, so the list shrinks as the ears go: a ring of n corners
+// costs about n log n instead of n times its reflex corners.
 class ClippingRing {
   public:
     ClippingRing(const std::vector<Point>& points, const std::vector<std::uint32_t>& polygon)
@@ -280,18 +287,23 @@ class ClippingRing {
           n_(polygon.size()),
           prev_(n_),
           next_(n_),
-          zPrev_(n_),
-          zNext_(n_),
-          z_(n_, 0),
-          reflex_(n_, 0) {
+          reflex_(n_, 0),
+          listed_(n_, 0) {
         for (std::size_t i = 0; i < n_; ++i) {
-            prev_[i] = (i + n_ - 1) % n_;
-            next_[i] = (i + 1) % n_;
+            prev_[i] = static_cast<std::uint32_t>((i + n_ - 1) % n_);
+            next_[i] = static_cast<std::uint32_t>((i + 1) % n_);
+        }
+        if (n_ >= kSmallestHashedRing) {
+            measureBoundingBox();
         }
         for (std::size_t i = 0; i < n_; ++i) {
-            classify(i);
+            reflex_[i] = turn(i) <= 0;
+            if (reflex_[i]) {
+                listed_[i] = 1;
+                byZ_.push_back({zOf(corner(i)), static_cast<std::uint32_t>(i)});
+            }
         }
-        orderAlongZCurve();
+        std::sort(byZ_.begin(), byZ_.end());
     }
 
     const Point& corner(std::size_t i) const { return points_[polygon_[i]]; }
@@ -313,20 +325,14 @@ class ClippingRing {
                                           cellY(std::min({pa.y(), pb.y(), pc.y()})) - 1);
         const std::uint32_t high = zOfCell(cellX(std::max({pa.x(), pb.x(), pc.x()})) + 1,
                                            cellY(std::max({pa.y(), pb.y(), pc.y()})) + 1);
-        auto blocks = [&](std::size_t i) {
-            if (!reflex_[i] || i == a || i == b || i == c) {
-                return false;
+        auto entry = std::lower_bound(byZ_.begin(), byZ_.end(), ZEntry{low, 0});
+        for (; entry != byZ_.end() && entry->z <= high; ++entry) {
+            const std::size_t i = entry->corner;
+            if (!listed_[i] || !reflex_[i] || i == a || i == b || i == c) {
+                continue;
             }
             const Point& p = corner(i);
-            return p != pa && p != pb && p != pc && triangleContains(pa, pb, pc, p);
-        };
-        for (std::size_t i = zNext_[b]; i != kNone && z_[i] <= high; i = zNext_[i]) {
-            if (blocks(i)) {
-                return false;
-            }
-        }
-        for (std::size_t i = zPrev_[b]; i != kNone && z_[i] >= low; i = zPrev_[i]) {
-            if (blocks(i)) {
+            if (p != pa && p != pb && p != pc && triangleContains(pa, pb, pc, p)) {
                 return false;
             }
         }
@@ -336,24 +342,55 @@ class ClippingRing {
     void remove(std::size_t i) {
         next_[prev_[i]] = next_[i];
         prev_[next_[i]] = prev_[i];
-        if (zPrev_[i] != kNone) {
-            zNext_[zPrev_[i]] = zNext_[i];
-        }
-        if (zNext_[i] != kNone) {
-            zPrev_[zNext_[i]] = zPrev_[i];
-        }
+        unlist(i);
         classify(prev_[i]);
         classify(next_[i]);
     }
 
   private:
-    static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-    // Below this many corners testing every corner is cheaper than ordering them.
+    struct ZEntry {
+        std::uint32_t z;
+        std::uint32_t corner;
+        bool operator<(const ZEntry& other) const {
+            return z != other.z ? z < other.z : corner < other.corner;
+        }
+    };
+
+    // Below this many corners every ear test looks at every reflex corner (all z-values
+    // are 0): cheaper than ordering them.
     static constexpr std::size_t kSmallestHashedRing = 64;
     static constexpr double kLastCell = 32767;
 
-    // Only corners that are not strictly convex can lie inside an ear.
-    void classify(std::size_t i) { reflex_[i] = turn(i) <= 0; }
+    void classify(std::size_t i) {
+        reflex_[i] = turn(i) <= 0;
+        if (!reflex_[i]) {
+            unlist(i);
+        } else if (!listed_[i]) {
+            // Only a clip that was no true ear (a crossing outline) gets here.
+            listed_[i] = 1;
+            const ZEntry added{zOf(corner(i)), static_cast<std::uint32_t>(i)};
+            byZ_.insert(std::upper_bound(byZ_.begin(), byZ_.end(), added), added);
+        }
+    }
+
+    // Leaves the entry in place, skipped from now on; the list is compacted once most
+    // of it is skipped, so the walks stay short.
+    void unlist(std::size_t i) {
+        if (!listed_[i]) {
+            return;
+        }
+        listed_[i] = 0;
+        if (++unlisted_ * 2 > byZ_.size()) {
+            std::erase_if(byZ_, [this](const ZEntry& e) { return !listed_[e.corner]; });
+            // A corner listed again after it left has two entries; drop the older one.
+            byZ_.erase(std::unique(byZ_.begin(), byZ_.end(),
+                                   [](const ZEntry& x, const ZEntry& y) {
+                                       return x.corner == y.corner && x.z == y.z;
+                                   }),
+                       byZ_.end());
+            unlisted_ = 0;
+        }
+    }
 
     // Cells of a 32768 x 32768 grid over the bounding box. Rounding keeps the order of
     // coordinates, so a box's points have cells within the box's corner cells; a box is
@@ -367,6 +404,7 @@ class ClippingRing {
         }
         return static_cast<std::int64_t>(std::min(t, kLastCell));
     }
+    std::uint32_t zOf(const Point& p) const { return zOfCell(cellX(p.x()), cellY(p.y())); }
     // Interleaves the bits of the two cells (clamped to the grid), x in the even bits.
     static std::uint32_t zOfCell(std::int64_t x, std::int64_t y) {
         auto spread = [](std::int64_t v) {
@@ -378,25 +416,6 @@ class ClippingRing {
             return b;
         };
         return spread(x) | (spread(y) << 1);
-    }
-
-    void orderAlongZCurve() {
-        std::vector<std::size_t> order(n_);
-        std::iota(order.begin(), order.end(), std::size_t{0});
-        if (n_ >= kSmallestHashedRing) {
-            measureBoundingBox();
-            for (std::size_t i = 0; i < n_; ++i) {
-                z_[i] = zOfCell(cellX(corner(i).x()), cellY(corner(i).y()));
-            }
-            std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
-                return z_[a] != z_[b] ? z_[a] < z_[b] : a < b;
-            });
-        }
-        // A small ring keeps every z-value 0 (scale 0): each ear test walks all corners.
-        for (std::size_t k = 0; k < n_; ++k) {
-            zPrev_[order[k]] = k == 0 ? kNone : order[k - 1];
-            zNext_[order[k]] = k + 1 == n_ ? kNone : order[k + 1];
-        }
     }
 
     void measureBoundingBox() {
@@ -417,9 +436,10 @@ class ClippingRing {
     const std::vector<Point>& points_;
     const std::vector<std::uint32_t>& polygon_;
     std::size_t n_;
-    std::vector<std::size_t> prev_, next_, zPrev_, zNext_;
-    std::vector<std::uint32_t> z_;
-    std::vector<char> reflex_;
+    std::vector<std::uint32_t> prev_, next_;
+    std::vector<char> reflex_, listed_;
+    std::vector<ZEntry> byZ_;
+    std::size_t unlisted_ = 0;
     double minX_ = 0, minY_ = 0, scale_ = 0;
 };
 
@@ -445,7 +465,10 @@ void PolygonTriangulator::clipEars(const std::vector<std::uint32_t>& polygon) {
             emit(current);
             ring.remove(current);
             --remaining;
-            current = ring.next(current);
+            // Going on past the next corner peels the outline in rounds of small ears;
+            // going on with it would grow a fan of ever larger triangles around one
+            // corner, each of which has to be checked against most corners.
+            current = ring.next(ring.next(current));
             stalled = 0;
             continue;
         }
