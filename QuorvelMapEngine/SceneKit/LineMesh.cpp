@@ -69,24 +69,12 @@ LineMesh::Data LineMesh::releaseData() {
     return data;
 }
 
-std::vector<Point> LineMesh::unitDirections() const {
-    const std::size_t count = segmentCount();
-    std::vector<Point> directions(count);
-    // Zero-length segments take the direction before them; those before the first
-    // segment with a length take its direction, and a line without one runs east.
-    std::size_t firstKnown = count;
-    for (std::size_t i = 0; i < count; ++i) {
-        const Point d = segment(i).direction();
-        if (d.squaredNorm() > kShortestSquaredLength && isFinite(d)) {
-            directions[i] = d.normalized();
-            firstKnown = std::min(firstKnown, i);
-        } else if (firstKnown < count) {
-            directions[i] = directions[i - 1];
-        }
+std::optional<Point> LineMesh::ownDirection(std::size_t i) const {
+    const Point d = segment(i).direction();
+    if (d.squaredNorm() > kShortestSquaredLength && isFinite(d)) {
+        return d.normalized();
     }
-    const Point leading = firstKnown < count ? directions[firstKnown] : Point(1.0f, 0.0f);
-    std::fill_n(directions.begin(), firstKnown, leading);
-    return directions;
+    return std::nullopt;
 }
 
 namespace {
@@ -105,8 +93,17 @@ void putPair(float*& out, const Point& first, const Point& second) {
 }  // namespace
 
 LineMesh::Data LineMesh::buildData() const {
-    const std::vector<Point> unit = unitDirections();
     const std::size_t count = segmentCount();
+    // Unit directions are made as the loop goes, one segment ahead: a zero-length
+    // segment takes the direction before it; those before the first segment with a
+    // length take its direction, and a line without one runs east.
+    Point u(1.0f, 0.0f);  // of segment i in the loop below
+    for (std::size_t i = 0; i < count; ++i) {
+        if (auto own = ownDirection(i)) {
+            u = *own;
+            break;
+        }
+    }
     Data data;
     // Sized once and written through pointers: a long line is built in one pass.
     data.vertices.resize(6 * points_.size());
@@ -118,7 +115,6 @@ LineMesh::Data LineMesh::buildData() const {
 
     for (std::size_t i = 0; i < count; ++i) {
         const Segment segment = this->segment(i);
-        const Point& u = unit[i];
         // The segment's own normal where it has a length (the shader normalises it);
         // a zero-length segment uses the normal of the direction it borrowed.
         Point n = segment.normal();
@@ -131,11 +127,12 @@ LineMesh::Data LineMesh::buildData() const {
             const Point t = meanDirection(u, u);
             putPair(tangent, t, t);
         }
-        const Point& uNext = i + 1 < count ? unit[i + 1] : u;
+        const Point uNext = i + 1 < count ? ownDirection(i + 1).value_or(u) : u;
         putPair(vertex, segment.P1, segment.P1);
         putPair(normal, -n, n);
         const Point t = meanDirection(u, uNext);
         putPair(tangent, t, t);
+        u = uNext;
     }
     return data;
 }

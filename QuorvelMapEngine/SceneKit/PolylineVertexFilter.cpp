@@ -93,7 +93,7 @@ std::vector<cl::LocationPtr> PolylineVertexFilter::filtered(
     // The kept vertices form a stack: each new vertex r first takes off the top vertex
     // for as long as that one fails between its predecessor and r, which is the
     // step-back-and-check-again of the removal, in linear time.
-    std::vector<std::size_t> kept;  // positions in `vertices`
+    std::vector<cl::LocationPtr> kept;
     kept.reserve(vertices.size());
     FlatTest flatTest;
     auto keeps = [&](const cl::Location& p, const cl::Location& q, const cl::Location& r) {
@@ -107,23 +107,16 @@ std::vector<cl::LocationPtr> PolylineVertexFilter::filtered(
         }
         return keepsVertex(p, q, r);
     };
-    for (std::size_t i = 0; i < vertices.size(); ++i) {
-        const cl::Location* r = vertices[i].get();
+    for (const auto& r : vertices) {
         // Nothing can be drawn through a vertex without a valid coordinate, and its
         // NaN bearings would take valid neighbours with it.
         if (!r || !cl::LocationCoordinate2DIsValid(r->coordinate())) {
             continue;
         }
-        while (kept.size() >= 2 &&
-               !keeps(*vertices[kept[kept.size() - 2]], *vertices[kept.back()], *r)) {
+        while (kept.size() >= 2 && !keeps(*kept[kept.size() - 2], *kept.back(), *r)) {
             kept.pop_back();
         }
-        kept.push_back(i);
+        kept.push_back(r);
     }
-    std::vector<cl::LocationPtr> result;
-    result.reserve(kept.size());
-    for (std::size_t i : kept) {
-        result.push_back(vertices[i]);
-    }
-    return result;
+    return kept;
 }
