@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "Platform/mk/MapPoint.h"
+#include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapperHelper.h"
 #include "QuorvelWendmoor/adapters/QVLMapEngineMapWrapper.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
 #include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
 #include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationView.h"
 
