@@ -19,6 +19,7 @@
 #include "Outside/TarnwickSDK/Controller.h"
 #include "Outside/TarnwickSDK/SampleBuilding.h"
 #include "Platform/cl/LocationCoordinate2D.h"
+#include "Platform/dispatch/RunLoop.h"
 #include "Platform/gfx/ImageContext.h"
 #include "Platform/gfx/TextStyle.h"
 #include "Platform/ui/Screen.h"
@@ -266,8 +267,8 @@ int main(int argc, char** argv) {
                      (options.output / "index.html").c_str());
         return 1;
     }
-    std::printf("%zu demo frames and index.html written to %s\n", frames.count(),
-                options.output.c_str());
+    std::printf("%zu demo frames and index.html written to %s (%.1f s on the virtual clock)\n",
+                frames.count(), options.output.c_str(), dispatch::RunLoop::main().now());
     if (!allShown || frames.failures() > 0) {
         std::fprintf(stderr, "%s: some parts of the demo did not show everything (see above)\n",
                      program.c_str());
