@@ -339,9 +339,8 @@ void SceneRenderer::Impl::drawDirect(const gl::DrawPlan::DirectDraw& draw, Trans
     const Material& material = *draw.material;
     t.model = item.worldTransform;
     draw.raster.applyTo(state);
-    const bool ready = material.program()
-                           ? useCustomProgram(item, *draw.mesh, element, material, t)
-                           : useBuiltin(item, *draw.mesh, element, material, t);
+    const bool ready = material.program() ? useCustomProgram(item, *draw.mesh, element, material, t)
+                                          : useBuiltin(item, *draw.mesh, element, material, t);
     if (!ready) {
         ++statistics.skippedElements;
         return;
@@ -456,9 +455,8 @@ std::shared_ptr<SceneRenderer> SceneRenderer::create(int pixelWidth, int pixelHe
     const DriverLimits limits = DriverLimits::query(*gl);
     std::optional<gl::BuiltinProgram> built[4];
     for (int i = 0; i < 4; ++i) {
-        built[i] = gl::BuiltinProgram::build({.textured = (i & 1) != 0,
-                                              .clipSpacePositions = (i & 2) != 0},
-                                             failure);
+        built[i] = gl::BuiltinProgram::build(
+            {.textured = (i & 1) != 0, .clipSpacePositions = (i & 2) != 0}, failure);
         if (!built[i]) {
             if (error) {
                 *error = "The built-in program failed: " + failure;

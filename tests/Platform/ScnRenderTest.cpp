@@ -498,8 +498,8 @@ TEST_F(ScnRender, JoinedDrawsShowTheSamePixelsAsOneDrawPerElement) {
             contents = cg::Color::rgba(0, 0.8, 0.8, 0.6);
         }
         auto node = addPlane(2.4, 2.4, contents, i % 17 == 0 ? 0.5f : 0.0f);
-        node->setPosition(
-            Vector3(float(-6.6 + (i % 8) * 1.9), float(-4.8 + (i / 8) * 1.9), node->position().z()));
+        node->setPosition(Vector3(float(-6.6 + (i % 8) * 1.9), float(-4.8 + (i / 8) * 1.9),
+                                  node->position().z()));
         auto& material = *node->geometry()->firstMaterial();
         material.setReadsFromDepthBuffer(i % 17 == 0);
         node->setRenderingOrder(i / 8 == 2 ? 5 : (i % 16 == 9 ? -3 : 0));

@@ -41,8 +41,8 @@ void DrawPlan::addStreamed(const Mesh::Element& element, const Eigen::Matrix4f& 
             return;
         }
     }
-    steps_.push_back(StreamedDraw{{image, colour, raster}, static_cast<GLint>(first), count,
-                                  triangles});
+    steps_.push_back(
+        StreamedDraw{{image, colour, raster}, static_cast<GLint>(first), count, triangles});
 }
 
 void DrawPlan::addDirect(DirectDraw draw) {
