@@ -4,8 +4,10 @@
 #include "DemoFrames.h"
 #include "DemoFraming.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <numbers>
 #include <string>
 
 #include "Outside/TarnwickSDK/Controller.h"
@@ -13,10 +15,11 @@
 #include "Platform/dispatch/RunLoop.h"
 #include "Platform/ui/Window.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapMarkerInfoBottomViewType.h"
+#include "QuorvelWendmoor/Markers/QVLIndoorMapMarkerPinWithTextWrapper.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapTarnwickVenueModelMarker.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapTextMarkerAppearance.h"
-#include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapperHelper.h"
 #include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
+#include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapperHelper.h"
 #include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
 #include "QuorvelWendmoor/core/QVLWendmoorLevelPlanChangeModel.h"
 #include "QuorvelWendmoor/core/outside/TWGenericModelSQLite.h"
@@ -66,35 +69,93 @@ std::shared_ptr<QVLWendmoor> showGroundFloorWithMarkers(
     return wendmoor;
 }
 
-// The markers cluster where their icons would overlap: zoomed out until the floor takes
-// about half the view's width, neighbours gather into clusters with count badges; half a
-// zoom level closer most come apart. The markers' text is one point larger than the
-// default, and so are the count badges (a size below the text's).
+// The host's own markers beside the venue markers: today's offers, each a little east or
+// west of its shop's marker (a shop may have two). Beside the shop's marker at the zoom
+// that fits the floor into the view, half a zoom level closer clear of its title.
+struct DemoOffer {
+    const char* venue;
+    const char* text;
+    double metresEast;
+};
+constexpr double kOfferDistance = 4.0;
+constexpr DemoOffer kOffers[] = {
+    {"Juniper Books", "New", kOfferDistance},  {"Kestrel Electronics", "-20 %", -kOfferDistance},
+    {"Marlow Shoes", "Sale", -kOfferDistance}, {"Fennel Market", "2 for 1", kOfferDistance},
+    {"Larkspur Toys", "New", -kOfferDistance}, {"Larkspur Toys", "Sale", kOfferDistance},
+};
+
+QVLIndoorMapsMarkerWrapperPtr offerMarker(const QVLIndoorMapsMarkerWrapperPtr& venueMarker,
+                                          const DemoOffer& offer,
+                                          const QVLIndoorMapTextMarkerAppearancePtr& appearance) {
+    constexpr double kMetresPerDegree = 111320.0;
+    auto marker = QVLIndoorMapMarkerPinWithTextWrapper::create();
+    const auto at = venueMarker->markerPosition();
+    const double degreesEast =
+        offer.metresEast / (kMetresPerDegree * std::cos(at.latitude * std::numbers::pi / 180));
+    marker->setMarkerPosition({at.latitude, at.longitude + degreesEast});
+    marker->setMarkerLevelNumber(venueMarker->markerLevelNumber());
+    marker->setMarkerText(std::string(offer.text));
+    marker->setMarkerAppearance(appearance);
+    return marker;
+}
+
+// Adds the offers of kOffers to the markers of the shops they belong to.
+void addOffers(QVLIndoorMapMarkerGroups& byLevel,
+               const QVLIndoorMapTextMarkerAppearancePtr& appearance) {
+    for (auto& level : byLevel) {
+        std::vector<QVLIndoorMapsMarkerWrapperPtr> offers;
+        for (const auto& marker : level.second) {
+            const auto* venueMarker =
+                dynamic_cast<const QVLIndoorMapTarnwickVenueModelMarker*>(marker.get());
+            if (!venueMarker || !venueMarker->venueModel()) {
+                continue;
+            }
+            for (const auto& offer : kOffers) {
+                if (venueMarker->venueModel()->venueName() == offer.venue) {
+                    offers.push_back(offerMarker(marker, offer, appearance));
+                }
+            }
+        }
+        level.second.insert(level.second.end(), offers.begin(), offers.end());
+    }
+}
+
+// The markers cluster where their icons would overlap: with the floor fitted into the
+// view, each offer gathers under its shop's marker, which carries the count badge; half a
+// zoom level closer they come apart. The count badges are drawn a size below the
+// appearance's text size: 13 points gives readable badges that leave the pin's pictogram in
+// sight (the pin text picks its own size).
 void showClusters(DemoFrames& frames, const std::vector<TWGenericModelSQLitePtr>& venues) {
     auto markers = QVLWendmoor::venueMarkersForVenues(venues, QVLVenueMarkerModeByVenueType);
+    auto largerText = [] {
+        auto appearance = QVLIndoorMapTextMarkerAppearance::create();
+        appearance->setFontSize(13);
+        return appearance;
+    };
     for (auto& level : markers) {
         for (auto& marker : level.second) {
             if (marker->respondsToSetMarkerAppearance()) {
-                auto appearance = QVLIndoorMapTextMarkerAppearance::create();
-                appearance->setFontSize(14);
-                marker->setMarkerAppearance(appearance);
+                marker->setMarkerAppearance(largerText());
             }
         }
     }
+    addOffers(markers, largerText());
     const auto source = std::make_shared<VenueMarkerSource>(std::move(markers));
     auto window = ui::Window::create({0, 0, kDemoViewWidth, kDemoViewHeight});
     auto wendmoor = showGroundFloorWithMarkers(*window, source);
+    // The floor fitted into the view is about the closest default zoom: allow one closer.
+    wendmoor->setMaxZoomLevel(wendmoor->maxZoomLevel() + 1);
     demoFrameLevelPlan(*wendmoor);
     DemoClock::run(1.0);
     const auto camera = wendmoor->mapViewWrapper() ? wendmoor->mapViewWrapper()->camera() : nullptr;
     const double fitted = camera ? camera->zoom() : 19.0;
-    zoomTo(*wendmoor, fitted - 1.2);
     frames.write(*window, "markers-2-clustered",
-                 "Public view, zoomed out: neighbouring markers gather into clusters, each "
-                 "with a count badge");
-    zoomTo(*wendmoor, fitted - 0.6);
+                 "Public view with the host's offers beside the shops: each offer gathers "
+                 "under its shop's marker, which carries a count badge");
+    zoomTo(*wendmoor, fitted + 0.5);
     frames.write(*window, "markers-3-apart",
-                 "Public view, half a zoom level closer: most clusters come apart");
+                 "Public view, half a zoom level closer: the offers come apart from their "
+                 "shops");
     wendmoor->removeFromSuperview();
     DemoClock::run(0.1);
 }
