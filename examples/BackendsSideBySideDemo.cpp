@@ -14,11 +14,11 @@
 #include "Platform/ui/ImageView.h"
 #include "Platform/ui/Label.h"
 #include "Platform/ui/Window.h"
+#include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
 #include "QuorvelWendmoor/adapters/QVLGoogleMapsMapWrapper.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapperHelper.h"
 #include "QuorvelWendmoor/adapters/QVLUsedMapEngine.h"
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreLevelPlanTilesUrlModelHandler.h"
-#include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
 #include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
 #include "QuorvelWendmoor/core/QVLWendmoorLevelPlanChangeModel.h"
 #include "QuorvelWendmoor/core/outside/TWGenericModelSQLite.h"
@@ -113,7 +113,7 @@ SceneResult showScene(std::int64_t backend, const QVLIndoorMapMarkerGroups& mark
     }
     // The cross-fade ends first, so the camera and position below are not reset by its end.
     DemoClock::runUntil([&] { return shown; });
-    DemoClock::run(0.5);
+    DemoClock::run(0.1);
     const auto view = wendmoor->mapView();
     const auto map = wendmoor->mapViewWrapper();
     if (!view || !map) {
@@ -123,13 +123,13 @@ SceneResult showScene(std::int64_t backend, const QVLIndoorMapMarkerGroups& mark
     view->displayBackgroundLayer("E9E5DC");
     // The same camera on both: the whole building, north up, kept there.
     demoFrameLevelPlan(*wendmoor);
-    DemoClock::run(1.0);
+    DemoClock::run(0.3);
     const auto route = drawRoute(map);
     wendmoor->publishPositionUpdate(
         std::make_shared<const cl::Location>(buildingPlace(30, 30), 0.0, 3.0, -1.0, -1.0, -1.0,
                                              dispatch::RunLoop::main().wallClockNow()));
     // Let the tiles, markers, position move and accuracy animation arrive.
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 3; ++i) {
         DemoClock::runWithLoads(0.25);
         window->snapshotImage(1.0);
     }
@@ -142,7 +142,7 @@ SceneResult showScene(std::int64_t backend, const QVLIndoorMapMarkerGroups& mark
                       !wendmoor->unclusteredMarkerWrapperModelsForCurrentLevel().empty();
     result.frame = window->snapshotImage(1.0);
     wendmoor->removeFromSuperview();
-    DemoClock::run(0.5);
+    DemoClock::run(0.1);
     return result;
 }
 

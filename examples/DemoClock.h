@@ -6,7 +6,9 @@
 // animations, fades, timers and the engine's frames all come as the demo moves time on,
 // as fast as they can be drawn. Only work on other threads (the loopback tile server and
 // the URL loads that reach it) takes real time, and the demo waits for it where it
-// shows its result.
+// shows its result. Steps wait for what they start by condition (a completion handler,
+// tiles that stopped coming) and then only as long as the animations that follow take:
+// every moment of virtual time costs the engine's frames at 60 a second.
 class DemoClock {
   public:
     // Switches the main run loop to a virtual clock whose wall clock reads the real date.

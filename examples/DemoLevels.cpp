@@ -14,10 +14,10 @@
 
 #include "Outside/TarnwickSDK/SampleBuilding.h"
 #include "Platform/ui/Window.h"
-#include "QuorvelWendmoor/core/QVLIndoorMapCoreView+LevelChange.h"
 #include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
-#include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
 #include "QuorvelWendmoor/PublicView/QVLWendmoorDelegate.h"
+#include "QuorvelWendmoor/core/QVLIndoorMapCoreView+LevelChange.h"
+#include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
 #include "QuorvelWendmoor/core/QVLWendmoorLevelPlanChangeTilesUrlModel.h"
 #include "QuorvelWendmoor/core/outside/TWGenericModelSQLite.h"
 #include "QuorvelWendmoor/core/outside/TWSDKModelStore.h"
@@ -107,7 +107,7 @@ bool showWendmoorLevels(DemoFrames& frames) {
     bool done = false;
     wendmoor->retrieveLevelsFromTarnwickUsingLevelNames(false, true, 0, [&] { done = true; });
     allShown &= DemoClock::runUntil([&] { return done; });
-    DemoClock::run(0.5);
+    DemoClock::run(0.1);
     std::printf("  %zu levels listed; level %lld shown\n", wendmoor->levels().size(),
                 static_cast<long long>(wendmoor->currentLevelNumber()));
     // The position and navigation layers mark their levels through the core's operations.
@@ -115,7 +115,7 @@ bool showWendmoorLevels(DemoFrames& frames) {
         internal->setCurrentPositionLevelForLevelSwitcher(1);
         internal->setNavigationTargetLevelForLevelSwitcher(-1);
     }
-    DemoClock::run(0.5);
+    DemoClock::run(0.1);
     frames.write(*window, "levels-1-level-0-picture",
                  "Public view: the ground floor as a picture plan; the level switcher marks "
                  "level 1 (the user) and level -1 (the navigation target)");
@@ -127,7 +127,7 @@ bool showWendmoorLevels(DemoFrames& frames) {
     allShown &= wendmoor->loadLevelWithLevelNumber(1, QVLLevelPlanFittingBehaviourKeepCamera,
                                                    [&] { done = true; });
     allShown &= DemoClock::runUntil([&] { return done; });
-    DemoClock::runWithLoads(1.2);  // a tile check and its deliveries
+    DemoClock::runWithLoads(0.6);  // a tile check and its deliveries
     frames.write(*window, "levels-2-level-1-mbtiles",
                  "Public view: the first floor from the building's MBTiles file, the camera "
                  "kept");
@@ -151,7 +151,7 @@ bool showWendmoorLevels(DemoFrames& frames) {
     done = false;
     wendmoor->setLevelPlanWithLevelPlanChangeModel(model, [&] { done = true; });
     allShown &= DemoClock::runUntil([&] { return done; });
-    DemoClock::runWithLoads(1.2);
+    DemoClock::runWithLoads(0.6);
     DemoClock::waitUntilSteady([&] { return server.requests(); });
     DemoClock::run(0.3);
     frames.write(*window, "levels-3-level-2-url-tiles",

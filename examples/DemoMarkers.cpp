@@ -51,7 +51,7 @@ void zoomTo(QVLWendmoor& wendmoor, double zoom) {
     if (camera) {
         map->setCamera(QVLIndoorMapSDKWrapperHelper::cameraWithTarget(camera->target(), zoom));
     }
-    DemoClock::run(1.0);
+    DemoClock::run(0.3);
 }
 
 // A public view filling `window` that shows the ground floor, fitted, with the venue
@@ -65,7 +65,7 @@ std::shared_ptr<QVLWendmoor> showGroundFloorWithMarkers(
     wendmoor->loadLevelWithLevelNumber(0, QVLLevelPlanFittingBehaviourFitBounds,
                                        [&] { done = true; });
     DemoClock::runUntil([&] { return done; });
-    DemoClock::run(1.0);
+    DemoClock::run(0.1);
     return wendmoor;
 }
 
@@ -146,7 +146,7 @@ void showClusters(DemoFrames& frames, const std::vector<TWGenericModelSQLitePtr>
     // The floor fitted into the view is about the closest default zoom: allow one closer.
     wendmoor->setMaxZoomLevel(wendmoor->maxZoomLevel() + 1);
     demoFrameLevelPlan(*wendmoor);
-    DemoClock::run(1.0);
+    DemoClock::run(0.3);
     const auto camera = wendmoor->mapViewWrapper() ? wendmoor->mapViewWrapper()->camera() : nullptr;
     const double fitted = camera ? camera->zoom() : 19.0;
     frames.write(*window, "markers-2-clustered",
@@ -220,7 +220,7 @@ bool showWendmoorMarkers(DemoFrames& frames) {
         std::printf("markers: sheet for %s\n", chosenVenue->venueModel()->venueName().c_str());
     }
     // Selecting centred the map on the marker: the host frames the floor again.
-    DemoClock::run(0.5);
+    DemoClock::run(0.3);
     demoFrameLevelPlan(*wendmoor);
     DemoClock::run(0.5);
     frames.write(*window, "markers-4-selected-with-sheet",

@@ -11,8 +11,8 @@
 #include "Outside/TarnwickSDK/LocalFrame.h"
 #include "Platform/dispatch/RunLoop.h"
 #include "Platform/ui/Window.h"
-#include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapperHelper.h"
 #include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
+#include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapperHelper.h"
 #include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
 #include "QuorvelWendmoor/core/outside/TWSDKModelStore.h"
 #include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationView.h"
@@ -61,7 +61,7 @@ TWGenericModelSQLitePtr venueLocationOnLevel(std::int64_t level, const std::stri
 // The host keeps the whole floor in view rather than following the user.
 void frameWholeFloor(QVLWendmoor& wendmoor) {
     demoFrameLevelPlan(wendmoor);
-    DemoClock::run(0.6);
+    DemoClock::run(0.3);
 }
 
 // What the frame shows, printed for whoever runs the demo.
@@ -108,12 +108,12 @@ bool showNavigationToVenue(DemoFrames& frames) {
     bool shown = false;
     wendmoor->retrieveLevelsFromTarnwickUsingLevelNames(false, true, 0, [&] { shown = true; });
     DemoClock::runUntil([&] { return shown; });
-    DemoClock::run(0.5);
+    DemoClock::run(0.1);
 
     // The host names the venue, then its positioning reports the user in the west corridor.
     wendmoor->setNavigationTargetVenueLocation(venue);
     wendmoor->publishPositionUpdate(buildingPosition(10, 30, 0));
-    DemoClock::run(1.0);
+    DemoClock::run(0.7);  // with the framing's 0.3 s, the dot's 0.9 s move is over
     frameWholeFloor(*wendmoor);
     std::printf("  to \"%s\"\n", venue->venueName().c_str());
     bool ok = describe(*wendmoor, "level 0");
@@ -135,7 +135,7 @@ bool showNavigationToVenue(DemoFrames& frames) {
     }
     if (firstOnTarget > 2) {
         wendmoor->publishPositionUpdate(positionOfStep((*route)[firstOnTarget / 2]));
-        DemoClock::run(1.0);
+        DemoClock::run(0.7);
         frameWholeFloor(*wendmoor);
         ok &= describe(*wendmoor, "on the way");
         frames.write(*window, "navigation-2-on-the-way",
@@ -148,7 +148,7 @@ bool showNavigationToVenue(DemoFrames& frames) {
         // The view follows the user again, and with the user to the new level.
         wendmoor->setMapViewScrollingState(QVLWendmoorScrollingStateFollow);
         wendmoor->publishPositionUpdate(positionOfStep((*route)[firstOnTarget]));
-        DemoClock::run(2.0);
+        DemoClock::run(0.7);  // the level switch is immediate; the dot's move takes 0.9 s
         frameWholeFloor(*wendmoor);
         ok &= describe(*wendmoor, "after the switch");
         frames.write(*window, "navigation-3-route-level2",
@@ -158,6 +158,6 @@ bool showNavigationToVenue(DemoFrames& frames) {
     std::printf("  route, panels and markers %s\n", ok ? "shown on every frame" : "missing");
     wendmoor->setPossibleNavigationTargetLocations({});
     wendmoor->removeFromSuperview();
-    DemoClock::run(0.6);
+    DemoClock::run(0.1);
     return ok;
 }

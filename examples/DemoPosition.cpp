@@ -58,7 +58,7 @@ bool showPositionWalk(DemoFrames& frames) {
     wendmoor->setMapViewScrollingState(QVLWendmoorScrollingStateFree);
     const auto previousCircleColour = kQVLWendmoorAppearancePositionAccuracyCircleColor;
     QVLWendmoorAppearance::setPositionAccuracyCircleColorTo("1E88E5");
-    DemoClock::run(1.0);
+    DemoClock::run(0.5);
     auto view = wendmoor->mapView();
     bool allShown = done && view;
     auto shown = [&] {
@@ -84,7 +84,9 @@ bool showPositionWalk(DemoFrames& frames) {
             DemoClock::run(0.55);
             continue;
         }
-        DemoClock::run(1.0);
+        // A fix shown in a frame gets the whole move (0.9 s); the one before the east end
+        // is only passed through.
+        DemoClock::run(i == 3 ? 0.1 : 1.0);
         if (i == 0 || i == 2 || i == 4) {
             allShown &= shown();
             const char* name = i == 0 ? "west-end-dot" : i == 2 ? "centre-arrow" : "east-end";

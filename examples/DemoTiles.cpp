@@ -152,7 +152,7 @@ bool showUrlTileLayer(DemoFrames& frames) {
     layer->setMap(map);
 
     // The first tile check asks for the view's tiles; the loopback server answers them.
-    DemoClock::runWithLoads(1.0);
+    DemoClock::runWithLoads(0.5);
     DemoClock::waitUntilSteady([&] { return server.served(); });
     DemoClock::run(0.3);
     const int firstView = server.served();
@@ -177,9 +177,9 @@ bool showUrlTileLayer(DemoFrames& frames) {
         map->setCamera(QuorvelMapEngineCamera::create(kCentre, step.rotation, step.tilt, step.zoom),
                        true);
         // One tile check a second at most; then the downloads and the clean-up.
-        DemoClock::runWithLoads(1.2);
+        DemoClock::runWithLoads(1.0);
         DemoClock::waitUntilSteady([&] { return server.served(); });
-        DemoClock::run(0.3);
+        DemoClock::run(0.2);
         frames.write(*window, step.name, step.caption);
     }
     layer->setMap(nullptr);

@@ -203,7 +203,7 @@ bool showGoogleMapsBackend(DemoFrames& frames) {
 
     // Let the tiles arrive (file URLs load on the URL session's threads); the stand-in
     // asks for the tiles of what it draws.
-    for (int step = 0; step < 12; ++step) {
+    for (int step = 0; step < 4; ++step) {
         window->snapshotImage(1);
         DemoClock::runWithLoads(0.25);
     }

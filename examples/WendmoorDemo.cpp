@@ -141,7 +141,7 @@ bool showSideview(DemoFrames& frames, const std::shared_ptr<QuorvelMapEngine>& m
         kCentre.latitude,
         kSouthWest.longitude + 0.7 * (kNorthEast.longitude - kSouthWest.longitude)};
     map->setCamera(QuorvelMapEngineCamera::create(east, 0, 0, wholePlanZoom + 1), false);
-    DemoClock::run(0.3);
+    DemoClock::run(0.1);
 
     auto building = SideviewDemoBuilding::sample();
     building.southLatitude = kSouthWest.latitude;
