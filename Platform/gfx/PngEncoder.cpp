@@ -22,16 +22,21 @@ std::optional<std::vector<std::uint8_t>> PngEncoder::encode(const Image& image) 
     const void* pixels = image.pixels().data();
     auto stride = static_cast<png_int_32>(image.pixelWidth() * 4);
 
-    // First pass asks for the size, the second writes.
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&info, nullptr, &size, 0, pixels, stride, nullptr)) {
-        png_image_free(&info);
-        return std::nullopt;
-    }
+    // One pass into a buffer of libpng's upper bound for the stream: asking for the size
+    // first would compress the whole picture twice. Should the bound fall short, libpng
+    // answers the size it needs, and a second pass writes into that.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(info);
     std::vector<std::uint8_t> bytes(size);
     if (!png_image_write_to_memory(&info, bytes.data(), &size, 0, pixels, stride, nullptr)) {
-        png_image_free(&info);
-        return std::nullopt;
+        if (size <= bytes.size()) {
+            png_image_free(&info);
+            return std::nullopt;
+        }
+        bytes.resize(size);
+        if (!png_image_write_to_memory(&info, bytes.data(), &size, 0, pixels, stride, nullptr)) {
+            png_image_free(&info);
+            return std::nullopt;
+        }
     }
     bytes.resize(size);
     return bytes;

@@ -151,6 +151,26 @@ TEST(ImageCodec, PngRoundTripKeepsEveryPixelWithStraightAlpha) {
     EXPECT_EQ(result.image->size(), (cg::Size{8, 4.5}));
 }
 
+// Noise does not compress: the encoded stream is about as large as it can be, and the
+// encoder's buffer, sized for the worst case, still holds it in one pass.
+TEST(ImageCodec, PngRoundTripOfNoiseThatDoesNotCompress) {
+    std::vector<Rgba8> pixels;
+    std::uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<std::uint8_t>(state >> 24);
+    };
+    for (int i = 0; i < 97 * 61; ++i) {
+        pixels.push_back({next(), next(), next(), 255});
+    }
+    auto original = Image::create(97, 61, std::move(pixels));
+    const Bytes encoded = encodePng(*original);
+    EXPECT_GT(encoded.size(), std::size_t{97 * 61 * 3});
+    auto result = ImageDecoder::decode(encoded, 1.0);
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.image->pixels(), original->pixels());
+}
+
 TEST(ImageCodec, ScaleThatIsNotAPositiveNumberCountsAsOne) {
     Bytes png = encodePng(*samplePicture(2, 2));
     for (double scale : {0.0, -2.0, double(NAN), double(INFINITY)}) {
