@@ -200,7 +200,7 @@ TEST_F(EngineSceneView, AnimatedMoveShowsIntermediateZoomsAndReportsRestAtTheEnd
     EXPECT_EQ(delegate->named("idle")[0].camera->zoom(), 20.0f);
 }
 
-TEST_F(EngineSceneView, NewMoveCancelsTheRunningOne) {
+TEST_F(EngineSceneView, NewMoveEndsTheRunningOneWhichReportsItsRestOnce) {
     view->setCamera(cameraAt(0, 0, 16), false);
     runMainQueue();
     delegate->events.clear();
@@ -209,9 +209,12 @@ TEST_F(EngineSceneView, NewMoveCancelsTheRunningOne) {
     view->setCamera(cameraAt(0, 0, 17), false);
     EXPECT_EQ(view->cameraProjection()->mapZoom(), 17.0f);
     runFor(0.5);
-    // Only the second move comes to rest; the first one's steps and completion are gone.
-    ASSERT_EQ(delegate->named("idle").size(), 1u);
+    // The replaced move reports its rest before the new move begins; its zoom steps are
+    // gone, so both rest reports show where the camera now is.
+    ASSERT_EQ(delegate->names(), (std::vector<std::string>{"willMove", "willMove", "change", "idle",
+                                                           "change", "idle"}));
     EXPECT_EQ(delegate->named("idle")[0].camera->zoom(), 17.0f);
+    EXPECT_EQ(delegate->named("idle")[1].camera->zoom(), 17.0f);
     EXPECT_EQ(view->cameraProjection()->mapZoom(), 17.0f);
 
     delegate->events.clear();
@@ -219,8 +222,54 @@ TEST_F(EngineSceneView, NewMoveCancelsTheRunningOne) {
     runFor(0.1);
     view->setCamera(cameraAt(0, 0, 18), true);
     runFor(0.5);
-    ASSERT_EQ(delegate->named("idle").size(), 1u);
-    EXPECT_EQ(delegate->named("idle")[0].camera->zoom(), 18.0f);
+    ASSERT_EQ(delegate->named("idle").size(), 2u);
+    EXPECT_EQ(delegate->named("idle")[1].camera->zoom(), 18.0f);
+    EXPECT_EQ(view->cameraProjection()->mapZoom(), 18.0f);
+}
+
+// The camera tick of follow mode moves the camera animated every 0.2 s, each move as
+// long as the tick: whether a move has ended or is replaced when the next one comes,
+// each reports rest exactly once, in the order of the moves.
+TEST_F(EngineSceneView, BackToBackAnimatedMovesEachReportRestOnceInOrder) {
+    for (double spacing : {0.1, 0.2, 0.3}) {
+        SCOPED_TRACE(spacing);
+        view->setCamera(cameraAt(0, 0, 18), false);
+        runFor(0.5);
+        delegate->events.clear();
+        for (int move = 1; move <= 10; ++move) {
+            view->setCamera(
+                cameraAt(move, 0, 18, {kTarget.latitude, kTarget.longitude + 1e-4 * move}), true);
+            runFor(spacing);
+        }
+        runFor(0.5);
+        ASSERT_EQ(delegate->named("willMove").size(), 10u);
+        ASSERT_EQ(delegate->named("idle").size(), 10u);
+        ASSERT_EQ(delegate->named("change").size(), 10u);
+        // The k-th rest report comes after the k-th move began and before the one after
+        // next; the cameras it shows never go back.
+        std::vector<std::size_t> willMoveAt;
+        std::vector<std::size_t> idleAt;
+        for (std::size_t i = 0; i < delegate->events.size(); ++i) {
+            const auto& name = delegate->events[i].name;
+            if (name == "willMove") {
+                willMoveAt.push_back(i);
+            } else if (name == "idle") {
+                idleAt.push_back(i);
+            }
+        }
+        double lastLongitude = -180;
+        for (std::size_t k = 0; k < 10; ++k) {
+            EXPECT_GT(idleAt[k], willMoveAt[k]) << k;
+            if (k + 2 < 10) {
+                EXPECT_LT(idleAt[k], willMoveAt[k + 2]) << k;
+            }
+            double longitude = delegate->named("idle")[k].camera->target().longitude;
+            EXPECT_GE(longitude, lastLongitude) << k;
+            lastLongitude = longitude;
+        }
+        EXPECT_NEAR(lastLongitude, kTarget.longitude + 1e-3, 1e-9);
+        EXPECT_NEAR(delegate->named("idle")[9].camera->rotation(), 10, 1e-4);
+    }
 }
 
 TEST_F(EngineSceneView, MoveAfterGestureStepsTakesOverTheirRestReport) {
