@@ -11,9 +11,9 @@
 #include "Platform/ui/Screen.h"
 #include "Platform/ui/Window.h"
 #include "QuorvelMapEngine/API/QuorvelMapEngineFactory.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
+#include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
 #include "QuorvelWendmoor/core/QVLWendmoorLevelPlanChangeImageModel.h"
-#include "QuorvelWendmoor/core/QVLWendmoorResourceBundle.h"
+#include "QuorvelWendmoor/Utils/QVLWendmoorResourceBundle.h"
 
 namespace {
 
