@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <any>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 
 #include "Platform/dispatch/RunLoop.h"
 #include "QuorvelMapEngine/API/QuorvelMapEngineFactory.h"
+#include "QuorvelMapEngine/SceneKit/CircleNode.h"
 #include "QuorvelMapEngine/SceneKit/GeoNode.h"
 #include "QuorvelMapEngine/SceneKit/LevelPlanNode.h"
+#include "QuorvelMapEngine/SceneKit/MarkerNode.h"
+#include "QuorvelMapEngine/SceneKit/PolygonNode.h"
 #include "QuorvelMapEngine/SceneKit/QuorvelMapEngineSceneView.h"
 #include "QuorvelMapEngine/Utils/CameraProjection.h"
 #include "QuorvelMapEngine/Utils/GeoUtils.h"
@@ -411,6 +416,84 @@ TEST_F(EngineSceneView, SettingAnotherKindOfEngineDetaches) {
     EXPECT_EQ(plan->map(), foreign);
     EXPECT_EQ(plan->parent(), nullptr);
     EXPECT_EQ(plan->cameraProjection(), nullptr);
+}
+
+// Every level change makes a new engine view; an element set onto it straight from the
+// old one leaves the old view as a detach does (its user info stays) and is placed by
+// the new view's projection, exactly as one attached to the new view alone.
+TEST_F(EngineSceneView, AnElementMovedToAnotherViewIsPlacedByIt) {
+    const cl::LocationCoordinate2D there{kTarget.latitude, kTarget.longitude + 0.0067};  // 500 m
+    auto at = [](cl::LocationCoordinate2D c, double east) {
+        return std::make_shared<cl::Location>(c.latitude, c.longitude + east);
+    };
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<GeoNode>()> make;
+    };
+    const Case cases[] = {
+        {"marker",
+         [&] {
+             auto marker = MarkerNode::create();
+             marker->setMarkerIcon(gfx::Image::filled(8, 8, {255, 0, 0, 255}));
+             marker->setCoordinate(there);
+             return std::shared_ptr<GeoNode>(marker);
+         }},
+        {"circle",
+         [&] {
+             auto circle = CircleNode::create();
+             circle->setCoordinate(there);
+             circle->setRadius(5);
+             return std::shared_ptr<GeoNode>(circle);
+         }},
+        {"polygon",
+         [&] {
+             auto polygon = PolygonNode::create();
+             polygon->setPolygonCorners({at(there, 0), at(there, 1e-4), at(there, 2e-4)});
+             return std::shared_ptr<GeoNode>(polygon);
+         }},
+        {"level plan",
+         [&] {
+             return std::shared_ptr<GeoNode>(LevelPlanNode::create(
+                 Coordinate::from(there),
+                 Coordinate::from({there.latitude + 1e-3, there.longitude + 1e-3})));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto first = QuorvelMapEngineSceneView::create({0, 0, 320, 480});
+        first->setCamera(cameraAt(0, 0, 18), false);
+        auto second = QuorvelMapEngineSceneView::create({0, 0, 320, 480});
+        second->setCamera(cameraAt(0, 0, 18, there), false);
+
+        auto moved = c.make();
+        moved->setMap(first);
+        runFor(0.05);
+        moved->setUserInfo(std::string("desk"));
+        moved->setMap(second);
+        auto alone = c.make();
+        alone->setMap(second);
+        runFor(0.05);
+
+        EXPECT_EQ(moved->parent(), second->defaultScene()->rootNode());
+        for (const auto& child : first->defaultScene()->rootNode()->childNodes()) {
+            EXPECT_NE(child, moved);
+        }
+        EXPECT_EQ(moved->cameraProjection(), second->cameraProjection());
+        EXPECT_EQ(std::any_cast<std::string>(moved->userInfo()), "desk");
+        EXPECT_NEAR(moved->position().x(), alone->position().x(), 1e-3);
+        EXPECT_NEAR(moved->position().y(), alone->position().y(), 1e-3);
+        if (auto polygon = std::dynamic_pointer_cast<PolygonNode>(moved)) {
+            auto reference = std::dynamic_pointer_cast<PolygonNode>(alone);
+            ASSERT_TRUE(polygon->lastPath() && reference->lastPath());
+            const auto& got = polygon->lastPath()->elements();
+            const auto& want = reference->lastPath()->elements();
+            ASSERT_EQ(got.size(), want.size());
+            for (std::size_t i = 0; i < got.size(); ++i) {
+                EXPECT_NEAR(got[i].points[0].x, want[i].points[0].x, 1e-6) << i;
+                EXPECT_NEAR(got[i].points[0].y, want[i].points[0].y, 1e-6) << i;
+            }
+        }
+    }
 }
 
 TEST_F(EngineSceneView, ReleasingTheViewDetachesItsElements) {

@@ -445,7 +445,7 @@ TEST_F(SideviewScrollViewTest, AnUnusableDescriptionLeavesTheWidgetAsItWas) {
     setUpSideview();
     auto projection = sideview->sideviewProjection();
     Json noHeight = smallBuilding();
-    noHeight["levels"] = {{{"levelNumber", 0}}, {{"levelNumber", 1}}};
+    noHeight["levels"] = {level(0, 0, 0), level(1, 0, 0)};  // bands of no height
     EXPECT_FALSE(sideview->setupSideviewWith(picture(), writeDescription(noHeight), &error));
     EXPECT_NE(error.find("no height"), std::string::npos);
     EXPECT_EQ(sideview->sideviewProjection(), projection);
