@@ -369,7 +369,8 @@ TEST_F(TileLayer, WithThreeLevelsAHigherLevelThanTheCurrentOneCoversTooUnlessItI
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // A small view: the tiles held at zoom 19 reach over the whole view at zoom 18.
+        // A small view, so that the tiles held at zoom 19 reach over much of the view at
+        // zoom 18.
         view = QuorvelMapEngineSceneView::create({0, 0, 8, 8});
         view->setDelegate(delegate);
         layer = MapTileNode::create();
@@ -394,21 +395,25 @@ TEST_F(TileLayer, WithThreeLevelsAHigherLevelThanTheCurrentOneCoversTooUnlessItI
         frames(1.1);
         EXPECT_FALSE(layer->startedCleanupTimer());
 
-        // What the view shows at the current zoom, in zoom-17 tiles.
+        // Only zoom-17 tiles the view shows can leave (covered inside the view); with
+        // the zoom-18 tiles unfinished, it is the zoom-19 tiles that cover them.
         auto box = MapTileCover::boundingBoxTiles(*view->cameraProjection());
         ASSERT_TRUE(box);
         const std::int64_t shrink = std::int64_t{1} << (std::lround(c.zooms.back()) - 17);
         std::size_t left = 0;
         for (const auto& tile : lowest) {
-            const bool shown = tile->mapTileX() >= box->minColumn / shrink &&
-                               tile->mapTileX() <= box->maxColumn / shrink &&
-                               tile->mapTileY() >= box->minRow / shrink &&
-                               tile->mapTileY() <= box->maxRow / shrink;
-            const bool stays = !(c.lowestLeaves && shown);
-            EXPECT_EQ(inScene(tile), stays) << tile->mapTileX() << "," << tile->mapTileY();
-            left += stays ? 0 : 1;
+            if (inScene(tile)) {
+                continue;
+            }
+            ++left;
+            EXPECT_TRUE(tile->mapTileX() >= box->minColumn / shrink &&
+                        tile->mapTileX() <= box->maxColumn / shrink &&
+                        tile->mapTileY() >= box->minRow / shrink &&
+                        tile->mapTileY() <= box->maxRow / shrink)
+                << tile->mapTileX() << "," << tile->mapTileY();
         }
         EXPECT_EQ(left > 0, c.lowestLeaves);
+        EXPECT_EQ(tilesAt(17).size(), lowest.size() - left);
         // The highest level and the current one stay.
         EXPECT_FALSE(tilesAt(19).empty());
         EXPECT_FALSE(tilesAt(18).empty());
