@@ -13,6 +13,7 @@
 #include "Platform/ui/LayoutConstraint.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapDefaultMarkerWrapper.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapMarkerInfoBottomView.h"
+#include "QuorvelWendmoor/Markers/QVLIndoorMapMarkerTarnwickVenueWrapper.h"
 #include "QuorvelWendmoor/Utils/QVLLudrinHelpers.h"
 #include "QuorvelWendmoor/core/EMVerticalSegmentedControl.h"
 #include "QuorvelWendmoor/core/QVLMapDirectionHandler.h"
@@ -730,6 +731,51 @@ TEST_P(NavigationModeTest, VenueTargetsAreTheEntrancesInTheirOrderElseEveryPoint
         EXPECT_EQ(view->navigationTargetVenueLocation(), venue);
         EXPECT_EQ(view->navigationBottomView()->targetLabel()->text(), "Scripted");
     }
+}
+
+// The venue's marker is the one whose model is the venue or has its UID, and while only
+// targets are shown a venue marker of that UID stays visible wherever it stands.
+TEST_P(ScriptedTaskNavigationTest, TheVenuesMarkerIsFoundAndShownByItsModelOrItsUID) {
+    const auto makeVenue = [](const char* uid) -> TWGenericModelSQLitePtr {
+        return std::make_shared<ScriptedVenueLocation>(
+            uid, 0, std::vector<nlohmann::json>{typedPoint(47.4, 8.5)});
+    };
+    const auto venue = makeVenue("venue-7");
+    const auto carrying = [](const TWGenericModelSQLitePtr& model) {
+        auto marker = markerAt(20, 30, false);
+        marker->setUserInfo(model);
+        return marker;
+    };
+    const auto sameObject = carrying(venue);
+    const auto sameUID = carrying(makeVenue("venue-7"));
+    const auto otherUID = carrying(makeVenue("venue-8"));
+    const auto markers = std::make_shared<OneLevelMarkers>();
+    wendmoor->setMapMarkerDataSource(markers);
+    view->setNavigationTargetVenueLocation(venue);
+    struct Case {
+        const char* what;
+        std::vector<QVLIndoorMapsMarkerWrapperPtr> markers;
+        QVLIndoorMapsMarkerWrapperPtr found;
+    };
+    const Case cases[] = {
+        {"the venue itself", {otherUID, sameObject}, sameObject},
+        {"another model with the venue's UID", {otherUID, sameUID}, sameUID},
+        {"another venue only", {otherUID}, nullptr},
+    };
+    for (const auto& c : cases) {
+        markers->markers = c.markers;
+        EXPECT_EQ(view->navigationTargetMarker(), c.found) << c.what;
+    }
+
+    wendmoor->setHideNonTargetMarkersDuringNavigation(true);
+    positiontest::postPosition(positionAt(10, 30, 0));
+    ASSERT_TRUE(view->hasActiveNavigation());
+    const auto venueMarker = QVLIndoorMapMarkerTarnwickVenueWrapper::create();
+    venueMarker->setVenueLocationModel(makeVenue("venue-7"));
+    const auto otherVenueMarker = QVLIndoorMapMarkerTarnwickVenueWrapper::create();
+    otherVenueMarker->setVenueLocationModel(makeVenue("venue-8"));
+    EXPECT_TRUE(view->markerIsVisible(*venueMarker));
+    EXPECT_FALSE(view->markerIsVisible(*otherVenueMarker));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, NavigationModeTest,
