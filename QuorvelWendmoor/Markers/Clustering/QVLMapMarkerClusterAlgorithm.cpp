@@ -183,17 +183,40 @@ void QVLMapMarkerClusterAlgorithm::layOutInLeafOrder() {
     grid_.build(std::span<const mk::MapPoint>(pointOfAddedItem_).first(inTree));
 }
 
+namespace {
+
+// Empties the array; with `release` its memory goes back as well.
+template <class Container>
+void emptyArray(Container& container, bool release) {
+    if (release) {
+        Container().swap(container);
+    } else {
+        container.clear();
+    }
+}
+
+}  // namespace
+
 void QVLMapMarkerClusterAlgorithm::clearItems() {
+    // The arrays keep their memory for the next run, which usually has about as many
+    // markers. Memory kept from a much larger run (a level with far more markers shown
+    // before) is given back instead of being held for good.
+    const bool release = keptItemCapacity() > kKeptCapacityFactor * addedItems_.size();
     quadTree_.clear();
-    clusterItems_.clear();
-    addedIndexOfClusterItem_.clear();
-    addedItems_.clear();
-    identityOfAddedItem_.clear();
-    pointOfAddedItem_.clear();
-    markerAtPlace_.clear();
-    markersInAddedOrder_.clear();
-    identityByHash_.clear();
-    grid_.clear();
+    emptyArray(clusterItems_, release);
+    emptyArray(addedIndexOfClusterItem_, release);
+    emptyArray(addedItems_, release);
+    emptyArray(identityOfAddedItem_, release);
+    emptyArray(pointOfAddedItem_, release);
+    emptyArray(markerAtPlace_, release);
+    emptyArray(markersInAddedOrder_, release);
+    emptyArray(identityByHash_, release);
+    if (release) {
+        grid_ = QVLClusterPointGrid();
+        spareBuffers_.reset();
+    } else {
+        grid_.clear();
+    }
     layoutStale_ = false;
 }
 
@@ -510,6 +533,17 @@ struct QVLMapMarkerClusterAlgorithm::PassBuffers {
     };
     std::vector<Candidate> candidates;
 };
+
+std::size_t QVLMapMarkerClusterAlgorithm::keptItemCapacity() const {
+    std::size_t capacity = std::max({clusterItems_.capacity(), addedItems_.capacity(),
+                                     pointOfAddedItem_.capacity(), markerAtPlace_.capacity()});
+    if (spareBuffers_) {
+        capacity = std::max({capacity, spareBuffers_->footprints.capacity(),
+                             spareBuffers_->mapCorners.capacity(),
+                             spareBuffers_->identityStates.capacity()});
+    }
+    return capacity;
+}
 
 // One clustering pass. Per-item data lives in arrays indexed by the item's position in
 // addedItems_, per-identity data (items of equal hash share it) in arrays indexed by the

@@ -58,8 +58,13 @@ class QVLMapMarkerClusterAlgorithm {
 
     // Stores the marker for the next runs (null is ignored).
     void addMarker(const QVLIndoorMapsMarkerWrapperPtr& marker);
-    // Takes every stored marker's map marker off the map and forgets the markers.
+    // Takes every stored marker's map marker off the map and forgets the markers. The
+    // arrays kept for the next run give their memory back when they have room for more
+    // than kKeptCapacityFactor times the markers forgotten.
     void clearItems();
+    static constexpr std::size_t kKeptCapacityFactor = 4;
+    // The most items any array kept between runs has room for.
+    std::size_t keptItemCapacity() const;
     // Orders the markers by the host's comparator when its data source has one, else by
     // descending `markerPriority`. Any comparator answers are safe: the sort stays in
     // bounds and ends; ties have no fixed order.

@@ -43,6 +43,94 @@ TEST(QVLMapMarkerClusterAlgorithmArithmeticTest, IntersectionAreaOverstatesNeste
     EXPECT_EQ(Algorithm::distanceSquared({1, 2}, {4, 6}), 25.0);
 }
 
+// The helpers the pass and the plain steps share: a wrong constant here would pass every
+// comparison between the two.
+TEST(QVLMapMarkerClusterAlgorithmArithmeticTest, SearchMarginIsHalfOf30ScreenPointsInMapPoints) {
+    struct Case {
+        float zoom;
+        double margin;
+    };
+    // The world is 2^28 map points wide, 2^(zoom - 1) x 256 screen points at a zoom.
+    const Case cases[] = {{18, 120}, {20, 30}, {21, 15}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(Algorithm::searchMarginForZoom(c.zoom), c.margin) << c.zoom;
+    }
+}
+
+// A host's marker that answers only what a marker must.
+class RequiredMembersMarker final : public QVLIndoorMapsMarkerWrapper {
+  public:
+    QVLIndoorMapMarkerState markerState() const override { return 0; }
+    void setMarkerState(QVLIndoorMapMarkerState) override {}
+    QVLIndoorMapMarkerVisibility markerVisibility() const override { return 0; }
+    void setMarkerVisibility(QVLIndoorMapMarkerVisibility) override {}
+    cl::LocationCoordinate2D markerPosition() const override { return {}; }
+    void setMarkerPosition(cl::LocationCoordinate2D) override {}
+    std::int64_t markerLevelNumber() const override { return 0; }
+    void setMarkerLevelNumber(std::int64_t) override {}
+    std::any userInfo() const override { return {}; }
+    void setUserInfo(std::any) override {}
+    QVLIndoorMapSDKMarkerWrapperPtr mapImplementationMarker() const override { return nullptr; }
+    void setMapImplementationMarker(QVLIndoorMapSDKMarkerWrapperPtr) override {}
+};
+
+TEST(QVLMapMarkerClusterAlgorithmArithmeticTest, RootAreaIsTheIconAreaOr50By50) {
+    const auto withIcon = QVLIndoorMapDefaultMarkerWrapper::create();
+    withIcon->setLastRenderedIcon(gfx::Image::filled(60, 40, {0, 0, 255, 255}, 2.0));
+    struct Case {
+        const char* what;
+        std::shared_ptr<QVLIndoorMapsMarkerWrapper> marker;
+        double area;
+    };
+    const Case cases[] = {
+        {"no dimensions answered", std::make_shared<RequiredMembersMarker>(), 2500},
+        {"default marker without icon", QVLIndoorMapDefaultMarkerWrapper::create(), 2500},
+        {"icon of 30 x 20 points", withIcon, 600},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Algorithm::rootAreaOfMarker(*c.marker), c.area) << c.what;
+    }
+}
+
+// A map whose camera zoom and top zoom a test sets.
+class ZoomMap final : public fake::InertMapWrapper {
+  public:
+    ZoomMap(double zoom, float supportedMaximum)
+        : zoom_(zoom), supportedMaximum_(supportedMaximum) {}
+    float mapSupportedZoomMax() const override { return supportedMaximum_; }
+    QVLIndoorMapSDKCameraWrapperPtr camera() const override {
+        return QVLMapEngineCameraWrapper::cameraWithTarget(clustering::kBuildingCentre, zoom_, 0,
+                                                           0);
+    }
+
+  private:
+    double zoom_;
+    float supportedMaximum_;
+};
+
+TEST(QVLMapMarkerClusterAlgorithmArithmeticTest, TheTopZoomIsTheSmallerLimitWithinAThousandth) {
+    struct Case {
+        const char* what;
+        double cameraZoom;
+        float backendMaximum;
+        float mapViewMaximum;
+        bool atMaximum;
+    };
+    const Case cases[] = {
+        {"at the map view's limit, below the backend's", 20, 23, 20, true},
+        {"at the backend's limit, below the map view's", 21, 21, 22, true},
+        {"at the larger of the two limits", 22, 21, 22, false},
+        {"just within a thousandth", 20.0009, 23, 20, true},
+        {"just beyond a thousandth", 19.998, 23, 20, false},
+        {"half a level below", 19.5, 23, 20, false},
+    };
+    for (const Case& c : cases) {
+        const Algorithm::Environment environment{
+            std::make_shared<ZoomMap>(c.cameraZoom, c.backendMaximum), c.mapViewMaximum, 0.0f};
+        EXPECT_EQ(Algorithm::cameraIsAtMaximumZoom(environment), c.atMaximum) << c.what;
+    }
+}
+
 // Markers on a real engine map at zoom 20 (about one map point per screen point) and an
 // algorithm fed with them.
 class ClusterAlgorithmTest : public testing::Test {
@@ -607,6 +695,35 @@ TEST(ClusterAlgorithmRunsTest, EachRunGivesThePlainStepsWhateverRanBefore) {
         EXPECT_EQ(reference::comparable(algorithm.clustersForZoom(zoom, environment)),
                   reference::comparable(reference::clustersForZoom(algorithm, zoom, environment)));
     }
+}
+
+// The arrays a pass keeps for the next run are kept while runs stay about as large, and
+// given back on clearing once they hold room for more than four times the markers.
+TEST(ClusterAlgorithmRunsTest, ArraysOfAMuchLargerRunAreGivenBackOnClearing) {
+    Algorithm algorithm;
+    const auto map = clustering::engineMap(18);
+    const Algorithm::Environment environment{map, 21.5f, 0.0f};
+    const auto run = [&](std::size_t count) {
+        algorithm.clearItems();
+        for (const auto& marker : clustering::buildingMarkers(count, 300, 7)) {
+            algorithm.addMarker(marker);
+        }
+        algorithm.sortClusterItemsByPriority();
+        EXPECT_EQ(reference::comparable(algorithm.clustersForZoom(18.0f, environment)),
+                  reference::comparable(reference::clustersForZoom(algorithm, 18.0f, environment)));
+    };
+    run(4000);
+    EXPECT_GE(algorithm.keptItemCapacity(), 4000u);
+    // Cleared with 4,000 and then with 1,500 markers held: kept.
+    run(1500);
+    run(200);
+    EXPECT_GE(algorithm.keptItemCapacity(), 4000u);
+    // Cleared with 200 markers held: the room for 4,000 goes back.
+    algorithm.clearItems();
+    EXPECT_EQ(algorithm.keptItemCapacity(), 0u);
+    run(200);
+    EXPECT_GE(algorithm.keptItemCapacity(), 200u);
+    EXPECT_LE(algorithm.keptItemCapacity(), 800u);
 }
 
 }  // namespace
