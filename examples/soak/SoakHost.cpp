@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
+#include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
 
 SoakHost::SoakHost(std::vector<TWGenericModelSQLitePtr> venues) : venues_(std::move(venues)) {
     remakeMarkers();

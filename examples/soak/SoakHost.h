@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "QuorvelWendmoor/Markers/QVLIndoorMapsMapMarkerDataSource.h"
-#include "QuorvelWendmoor/core/QVLWendmoorDelegate.h"
+#include "QuorvelWendmoor/PublicView/QVLWendmoorDelegate.h"
 #include "QuorvelWendmoor/core/outside/TWGenericModelSQLite.h"
 
 // The soak run's host: serves the venue markers of the sample building by level, made

@@ -15,7 +15,7 @@
 
 #include "Platform/dispatch/RunLoop.h"
 #include "QuorvelWendmoor/adapters/QVLUsedMapEngine.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
+#include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
 #include "SoakPlot.h"
 #include "SoakSample.h"
 #include "SoakScenario.h"

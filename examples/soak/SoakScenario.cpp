@@ -13,7 +13,7 @@
 #include "QuorvelWendmoor/Markers/QVLIndoorMapMarkerInfoBottomViewType.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapTarnwickVenueModelMarker.h"
 #include "QuorvelWendmoor/core/EMVerticalSegmentedControl.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
+#include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
 #include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
 #include "QuorvelWendmoor/core/outside/TWSDKModelStore.h"
 #include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationView.h"
