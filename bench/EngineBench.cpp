@@ -1,10 +1,13 @@
 // Speed goals of the map engine:
 //  - the per-frame scene walk over 10,000 elements takes at most 1 ms;
-//  - a 1024 x 768 frame of a level plan and 2,000 textured quads takes at most 1.3 times
-//    what a bare OpenGL ES loop needs to draw the same quads, and at most 3 ms of the
-//    main thread's processor time. Both run in this binary, side by side;
-//    BM_EngineFrameOverBareGl reports the ratio of the two directly, and the main
-//    thread's processor time of each (the driver rasterises on threads of its own).
+//  - a 1024 x 768 frame of a level plan and 2,000 quads that show one picture takes
+//    at most what a bare OpenGL ES loop, one draw call per quad, needs for the same
+//    picture, and at most 2 ms of the main thread's processor time;
+//  - the same frame with a picture of its own for every quad (nothing to join) takes
+//    at most 1.3 times the bare loop's.
+//  Both sides run in this binary, side by side; BM_EngineFrameOverBareGl reports the
+//  ratio of the two directly, and the main thread's processor time of each (the
+//  driver rasterises on threads of its own). Argument 0: one picture; 1: one per quad.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
@@ -67,6 +70,11 @@ BENCHMARK(BM_SceneWalk)->Arg(10000)->Unit(benchmark::kMicrosecond);
 struct Pictures {
     gfx::ImagePtr plan;
     gfx::ImagePtr quad;
+    std::vector<gfx::ImagePtr> perQuad;  // a picture (and colour) of its own for each quad
+
+    const gfx::ImagePtr& forQuad(int i, bool ownPictures) const {
+        return ownPictures ? perQuad[static_cast<std::size_t>(i)] : quad;
+    }
 
     static const Pictures& shared() {
         static const Pictures pictures = [] {
@@ -78,8 +86,15 @@ struct Pictures {
                                                   : gfx::Rgba8{200, 215, 235, 255};
             }
             std::vector<gfx::Rgba8> quad(64 * 64, gfx::Rgba8{200, 30, 30, 255});
+            std::vector<gfx::ImagePtr> perQuad;
+            for (int i = 0; i < kQuadCount; ++i) {
+                const gfx::Rgba8 colour{static_cast<std::uint8_t>(40 + i % 200),
+                                        static_cast<std::uint8_t>(30 + (i / 7) % 200),
+                                        static_cast<std::uint8_t>(60 + (i / 50) % 180), 255};
+                perQuad.push_back(gfx::Image::filled(64, 64, colour));
+            }
             return Pictures{gfx::Image::create(512, 512, std::move(plan)),
-                            gfx::Image::create(64, 64, std::move(quad))};
+                            gfx::Image::create(64, 64, std::move(quad)), std::move(perQuad)};
         }();
         return pictures;
     }
@@ -91,9 +106,10 @@ struct EngineFrame {
     QuorvelMapEngineSceneViewPtr view;
     std::vector<GeoNodePtr> quads;
     std::shared_ptr<LevelPlanNode> plan;
+    bool ownPictures;
     bool ready = false;
 
-    EngineFrame() {
+    explicit EngineFrame(bool ownPictures) : ownPictures(ownPictures) {
         ui::Screen::main().setScale(1.0);
         view = QuorvelMapEngineSceneView::create({0, 0, kWidth, kHeight});
         view->sceneView()->host()->setPlaying(false);  // frames come from the benchmark
@@ -113,7 +129,7 @@ struct EngineFrame {
         const double side = 16 * pointsPerViewPoint;
         for (int i = 0; i < kQuadCount; ++i) {
             auto plane = scn::Plane::create(side, side);
-            plane->firstMaterial()->setDiffuse(Pictures::shared().quad);
+            plane->firstMaterial()->setDiffuse(Pictures::shared().forQuad(i, ownPictures));
             plane->firstMaterial()->setReadsFromDepthBuffer(false);
             auto quad = GeoNode::create();
             quad->setGeometry(plane);
@@ -168,7 +184,7 @@ struct BareGlFrame {
     GLuint program = 0;
     GLuint quadBuffer = 0;
     GLuint planTexture = 0;
-    GLuint quadTexture = 0;
+    std::vector<GLuint> quadTextures;  // one per quad; all the same name for one picture
     GLint mvpLocation = -1;
     GLint opacityLocation = -1;
     Eigen::Matrix4f planMvp;
@@ -224,7 +240,11 @@ void main() {
         glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
         glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
         planTexture = upload(*Pictures::shared().plan);
-        quadTexture = upload(*Pictures::shared().quad);
+        const GLuint sharedTexture = upload(*Pictures::shared().quad);
+        for (int i = 0; i < kQuadCount; ++i) {
+            quadTextures.push_back(engine.ownPictures ? upload(*Pictures::shared().perQuad[i])
+                                                      : sharedTexture);
+        }
 
         // The engine's camera, depth range and node transforms, computed once.
         const auto& pointOfView = engine.view->cameraNode();
@@ -271,9 +291,9 @@ void main() {
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 
         glDisable(GL_DEPTH_TEST);
-        for (const auto& mvp : quadMvps) {
-            glBindTexture(GL_TEXTURE_2D, quadTexture);
-            glUniformMatrix4fv(mvpLocation, 1, GL_FALSE, mvp.data());
+        for (std::size_t i = 0; i < quadMvps.size(); ++i) {
+            glBindTexture(GL_TEXTURE_2D, quadTextures[i]);
+            glUniformMatrix4fv(mvpLocation, 1, GL_FALSE, quadMvps[i].data());
             glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         }
         glFinish();
@@ -297,6 +317,8 @@ struct FramePair {
     EngineFrame engine;
     BareGlFrame bare{engine};
 
+    explicit FramePair(bool ownPictures) : engine(ownPictures) {}
+
     // Both sides must show the same picture for the comparison to mean anything: the
     // share of pixels that differ by more than a little.
     double differingShare() {
@@ -315,17 +337,26 @@ struct FramePair {
         return static_cast<double>(differing) / static_cast<double>(bareImage.size());
     }
 
-    static FramePair& shared() {
-        static FramePair* pair = [] {
+    // Argument 0: one picture for all quads; 1: a picture of its own for each.
+    static FramePair& shared(const benchmark::State& state) {
+        static FramePair* pairs[2] = {};
+        const bool ownPictures = state.range(0) != 0;
+        FramePair*& pair = pairs[ownPictures ? 1 : 0];
+        if (!pair) {
             dispatch::RunLoop::main().useVirtualClock(0);
-            return new FramePair();
-        }();
+            pair = new FramePair(ownPictures);
+        }
         return *pair;
+    }
+
+    static const char* label(const benchmark::State& state) {
+        return state.range(0) != 0 ? "level plan + 2000 quads, a picture each, 1024x768"
+                                   : "level plan + 2000 quads, one picture, 1024x768";
     }
 };
 
 void BM_EngineFrame(benchmark::State& state) {
-    FramePair& frames = FramePair::shared();
+    FramePair& frames = FramePair::shared(state);
     if (!frames.engine.ready) {
         state.SkipWithError("no OpenGL ES");
         return;
@@ -335,12 +366,12 @@ void BM_EngineFrame(benchmark::State& state) {
     for (auto _ : state) {
         frames.engine.draw(time += 1.0 / 60);
     }
-    state.SetLabel("level plan + 2000 textured quads, 1024x768");
+    state.SetLabel(FramePair::label(state));
 }
-BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EngineFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BareGlFrame(benchmark::State& state) {
-    FramePair& frames = FramePair::shared();
+    FramePair& frames = FramePair::shared(state);
     if (!frames.bare.ready) {
         state.SkipWithError("no OpenGL ES");
         return;
@@ -349,9 +380,9 @@ void BM_BareGlFrame(benchmark::State& state) {
     for (auto _ : state) {
         frames.bare.draw();
     }
-    state.SetLabel("the same quads, plain GL calls");
+    state.SetLabel(std::string("plain GL calls: ") + FramePair::label(state));
 }
-BENCHMARK(BM_BareGlFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareGlFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Processor time of the calling thread, in seconds.
 double threadSeconds() {
@@ -362,7 +393,7 @@ double threadSeconds() {
 
 // Both frames in turns, so that machine load hits both alike; reports their ratio.
 void BM_EngineFrameOverBareGl(benchmark::State& state) {
-    FramePair& frames = FramePair::shared();
+    FramePair& frames = FramePair::shared(state);
     if (!frames.engine.ready || !frames.bare.ready) {
         state.SkipWithError("no OpenGL ES");
         return;
@@ -403,7 +434,8 @@ void BM_EngineFrameOverBareGl(benchmark::State& state) {
     state.counters["differing_pixels_percent"] = differing * 100;
     state.counters["draw_calls"] = static_cast<double>(
         frames.engine.view->sceneView()->host()->renderer()->lastFrameStatistics().drawCalls);
+    state.SetLabel(FramePair::label(state));
 }
-BENCHMARK(BM_EngineFrameOverBareGl)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EngineFrameOverBareGl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "BackendsSideBySideDemo.h"
 
+#include "DemoClock.h"
+#include "DemoFrames.h"
+#include "DemoFraming.h"
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -7,7 +11,6 @@
 
 #include "Outside/TarnwickSDK/LocalFrame.h"
 #include "Platform/dispatch/RunLoop.h"
-#include "Platform/gfx/PngEncoder.h"
 #include "Platform/ui/ImageView.h"
 #include "Platform/ui/Label.h"
 #include "Platform/ui/Window.h"
@@ -24,8 +27,8 @@
 
 namespace {
 
-constexpr double kSceneWidth = 600;
-constexpr double kSceneHeight = 640;
+constexpr double kSceneWidth = kDemoViewWidth;
+constexpr double kSceneHeight = kDemoViewHeight;
 constexpr double kCaptionHeight = 30;
 
 // The sample building's south-west corner; places are metres east and north of it.
@@ -61,10 +64,6 @@ QVLIndoorMapMarkerGroups venueMarkersOfTheBuilding() {
     const auto venues = TWSDKModelStore::modelsForType(modelClass->modelTypeVenue(), nullptr,
                                                        kTWSDKModelStoreUseCurrentRootScopeId);
     return QVLWendmoor::venueMarkersForVenues(venues, QVLVenueMarkerModeByVenueType);
-}
-
-void settleScene(double seconds) {
-    dispatch::RunLoop::main().runFor(seconds);
 }
 
 // The route drawn with the backend's own polyline (the route layer has not landed): from the
@@ -112,12 +111,9 @@ SceneResult showScene(std::int64_t backend, const QVLIndoorMapMarkerGroups& mark
                                             [&] { shown = true; })) {
         return result;
     }
-    // The cross-fade ends on the run loop's real clock: wait for it however busy the machine
-    // is, so the camera and position below are not reset by its end.
-    for (int step = 0; step < 200 && !shown; ++step) {
-        settleScene(0.05);
-    }
-    settleScene(0.5);
+    // The cross-fade ends first, so the camera and position below are not reset by its end.
+    DemoClock::runUntil([&] { return shown; });
+    DemoClock::run(0.5);
     const auto view = wendmoor->mapView();
     const auto map = wendmoor->mapViewWrapper();
     if (!view || !map) {
@@ -125,16 +121,16 @@ SceneResult showScene(std::int64_t backend, const QVLIndoorMapMarkerGroups& mark
     }
     // The same ground around the building on both (the engine's is black without one).
     view->displayBackgroundLayer("E9E5DC");
-    // The same camera on both: the middle of the building, north up.
-    map->setCamera(QVLIndoorMapSDKWrapperHelper::cameraWithTarget(buildingPlace(48, 30), 18.7));
-    settleScene(1.0);
+    // The same camera on both: the whole building, north up, kept there.
+    demoFrameLevelPlan(*wendmoor);
+    DemoClock::run(1.0);
     const auto route = drawRoute(map);
     wendmoor->publishPositionUpdate(
         std::make_shared<const cl::Location>(buildingPlace(30, 30), 0.0, 3.0, -1.0, -1.0, -1.0,
                                              dispatch::RunLoop::main().wallClockNow()));
     // Let the tiles, markers, position move and accuracy animation arrive.
-    for (int i = 0; i < 40; ++i) {
-        settleScene(0.1);
+    for (int i = 0; i < 8; ++i) {
+        DemoClock::runWithLoads(0.25);
         window->snapshotImage(1.0);
     }
     result.planForm = std::dynamic_pointer_cast<QVLIndoorMapCoreLevelPlanTilesUrlModelHandler>(
@@ -146,7 +142,7 @@ SceneResult showScene(std::int64_t backend, const QVLIndoorMapMarkerGroups& mark
                       !wendmoor->unclusteredMarkerWrapperModelsForCurrentLevel().empty();
     result.frame = window->snapshotImage(1.0);
     wendmoor->removeFromSuperview();
-    settleScene(0.5);
+    DemoClock::run(0.5);
     return result;
 }
 
@@ -159,7 +155,7 @@ std::shared_ptr<ui::Label> caption(const std::string& text, double x) {
 
 }  // namespace
 
-bool showSampleBuildingOnBothBackends(const std::filesystem::path& output) {
+bool showSampleBuildingOnBothBackends(DemoFrames& frames) {
     const auto markers = venueMarkersOfTheBuilding();
     const auto previousBackend = kQVLUsedMapEngine;
     const auto engine = showScene(QVLUsedMapEngineQuorvelMapEngine, markers);
@@ -185,14 +181,13 @@ bool showSampleBuildingOnBothBackends(const std::filesystem::path& output) {
     right->setImage(google.frame);
     sheet->addSubview(left);
     sheet->addSubview(right);
-    const auto file = output / "backends-side-by-side.png";
     const auto image = sheet->snapshotImage(1.0);
-    if (!image || !gfx::PngEncoder::writeFile(*image, file)) {
-        std::printf("could not write %s\n", file.c_str());
+    if (!image || !frames.write(*image, "backends-side-by-side",
+                                "Both backends through the public view, same camera: the "
+                                "engine (left) and the Google Maps stand-in (right)")) {
         return false;
     }
-    std::printf("wrote %s (engine %s, Google Maps %s)\n", file.c_str(),
-                engine.complete ? "complete" : "incomplete",
+    std::printf("  engine %s, Google Maps %s\n", engine.complete ? "complete" : "incomplete",
                 google.complete ? "complete" : "incomplete");
     return engine.complete && google.complete;
 }

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "DemoClock.h"
 #include "Platform/cl/Location.h"
-#include "Platform/dispatch/RunLoop.h"
 #include "Platform/gfx/ImageContext.h"
 #include "QuorvelMapEngine/API/QuorvelMapEngineFactory.h"
 
@@ -61,10 +61,10 @@ gfx::ImagePtr drawArrow() {
 
 }  // namespace
 
-void showDemoElements(const QuorvelMapEngineFactory& factory,
-                      const std::shared_ptr<QuorvelMapEngine>& map,
-                      cl::LocationCoordinate2D southWest, cl::LocationCoordinate2D northEast,
-                      const std::function<void(const std::string&)>& writeFrame) {
+void showDemoElements(
+    const QuorvelMapEngineFactory& factory, const std::shared_ptr<QuorvelMapEngine>& map,
+    cl::LocationCoordinate2D southWest, cl::LocationCoordinate2D northEast,
+    const std::function<void(const std::string&, const std::string&)>& writeFrame) {
     const LevelFrame level{southWest, northEast};
 
     // An L-shaped highlight over the auditorium: concave, so it shows the fill rule.
@@ -104,8 +104,10 @@ void showDemoElements(const QuorvelMapEngineFactory& factory,
     library->setGroundAnchor({0.5, 1.0});
     library->setMap(map);
 
-    dispatch::RunLoop::main().runFor(0.1);
-    writeFrame("elements");
+    DemoClock::run(0.1);
+    writeFrame("elements",
+               "Engine: a route, an L-shaped area, an accuracy circle with a flat arrow and "
+               "two upright pins");
 
     // Walk the position to the corridor: the arrow turns east on the way and the frame
     // in the middle of the move shows where it is presented.
@@ -113,14 +115,15 @@ void showDemoElements(const QuorvelMapEngineFactory& factory,
     const auto along = level.at(0.30, 0.50);
     position->setCoordinate(corner, true, 0.6);
     accuracy->updateCircleWithCoordinate(corner, 3.0, true, 0.6);
-    dispatch::RunLoop::main().runFor(0.6);
+    DemoClock::run(0.6);
     position->setRotation(90, true, 0.3);
     position->setCoordinate(along, true, 1.0);
     accuracy->updateCircleWithCoordinate(along, 2.5, true, 1.0);
-    dispatch::RunLoop::main().runFor(0.5);
+    DemoClock::run(0.5);
     const auto shown = position->presentedCoordinate();
     std::printf("position mid-way: %.7f, %.7f\n", shown.latitude, shown.longitude);
-    writeFrame("position-mid-way");
-    dispatch::RunLoop::main().runFor(0.6);
-    writeFrame("position-in-corridor");
+    writeFrame("position-mid-way",
+               "Engine: the arrow halfway along its animated move, turning east");
+    DemoClock::run(0.6);
+    writeFrame("position-in-corridor", "Engine: the arrow at rest in the corridor, facing east");
 }

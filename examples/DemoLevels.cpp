@@ -1,7 +1,11 @@
 #include "DemoLevels.h"
 
+#include "DemoClock.h"
+#include "DemoFrames.h"
+#include "DemoFraming.h"
 #include "DemoLoopbackServer.h"
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -9,8 +13,6 @@
 #include <string>
 
 #include "Outside/TarnwickSDK/SampleBuilding.h"
-#include "Platform/dispatch/RunLoop.h"
-#include "Platform/gfx/PngEncoder.h"
 #include "Platform/ui/Window.h"
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreView+LevelChange.h"
 #include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
@@ -22,9 +24,6 @@
 #include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationView.h"
 
 namespace {
-
-constexpr double kWindowWidth = 1024;
-constexpr double kWindowHeight = 768;
 
 // Serves "/tiles/<level>/<zoom>/<x>/<y>.png" from the sample building's tile folder on
 // 127.0.0.1 at a free port, for the life of the object. Rows are counted from the south,
@@ -42,9 +41,11 @@ class LoopbackTileFolderServer {
     std::string urlPattern(const std::string& level) const {
         return server_.url("/tiles/" + level + "/%zoom%/%x%/%y%.png");
     }
+    long requests() const { return requests_.load(); }
 
   private:
-    void serve(const httplib::Request& request, httplib::Response& response) const {
+    void serve(const httplib::Request& request, httplib::Response& response) {
+        ++requests_;
         // The pattern admits only plain names and digits: no way out of the folder.
         auto file = tilesFolder_ / request.matches[1].str() / request.matches[2].str() /
                     request.matches[3].str() / (request.matches[4].str() + ".png");
@@ -58,6 +59,8 @@ class LoopbackTileFolderServer {
     }
 
     std::filesystem::path tilesFolder_;
+    std::atomic<long> requests_{0};
+    // Last: it stops (and so stops calling serve()) before the members above go.
     DemoLoopbackServer server_;
 };
 
@@ -69,27 +72,6 @@ class LevelLogger : public QVLWendmoorDelegate {
         std::printf("  host told: level %lld\n", static_cast<long long>(level));
     }
 };
-
-void settle(double seconds) {
-    dispatch::RunLoop::main().runFor(seconds);
-}
-
-void writeFrame(ui::Window& window, const std::filesystem::path& file) {
-    auto image = window.snapshotImage(1.0);
-    if (image && gfx::PngEncoder::writeFile(*image, file)) {
-        std::printf("wrote %s\n", file.c_str());
-    } else {
-        std::printf("could not write %s\n", file.c_str());
-    }
-}
-
-// Runs the loop until `done` or a few seconds have passed.
-bool waitFor(const bool& done) {
-    for (int step = 0; step < 100 && !done; ++step) {
-        settle(0.05);
-    }
-    return done;
-}
 
 // The platform's level model of a number, or null.
 TWGenericModelSQLitePtr platformLevel(std::int64_t number) {
@@ -108,23 +90,24 @@ TWGenericModelSQLitePtr platformLevel(std::int64_t number) {
 
 }  // namespace
 
-bool showWendmoorLevels(const std::filesystem::path& output) {
-    auto window = ui::Window::create({0, 0, kWindowWidth, kWindowHeight});
-    auto wendmoor = QVLWendmoor::create({0, 0, kWindowWidth, kWindowHeight});
+bool showWendmoorLevels(DemoFrames& frames) {
+    auto window = ui::Window::create({0, 0, kDemoViewWidth, kDemoViewHeight});
+    auto wendmoor = QVLWendmoor::create({0, 0, kDemoViewWidth, kDemoViewHeight});
     window->addSubview(wendmoor);
     auto logger = std::make_shared<LevelLogger>();
     wendmoor->setQuorvelMapViewDelegate(logger);
     wendmoor->setUseBetaMapTilingInQuorvelEngine(true);
     bool allShown = true;
 
-    // Level 0 as a picture: the level list comes first, then its default level.
+    // Level 0 as a picture: the level list comes first, then its default level. The
+    // built-in switcher at the right edge is a narrow column: it shows level numbers.
     std::printf("levels: level 0 as a picture plan\n");
     wendmoor->setPreferredLevelplanFormat(QVLLevelplanFormatImage);
-    wendmoor->setEnableLevelSwitcher(true);  // the built-in switcher at the right edge
+    wendmoor->setEnableLevelSwitcher(true);
     bool done = false;
-    wendmoor->retrieveLevelsFromTarnwickUsingLevelNames(true, true, 0, [&] { done = true; });
-    allShown &= waitFor(done);
-    settle(0.5);
+    wendmoor->retrieveLevelsFromTarnwickUsingLevelNames(false, true, 0, [&] { done = true; });
+    allShown &= DemoClock::runUntil([&] { return done; });
+    DemoClock::run(0.5);
     std::printf("  %zu levels listed; level %lld shown\n", wendmoor->levels().size(),
                 static_cast<long long>(wendmoor->currentLevelNumber()));
     // The position and navigation layers mark their levels through the core's operations.
@@ -132,8 +115,10 @@ bool showWendmoorLevels(const std::filesystem::path& output) {
         internal->setCurrentPositionLevelForLevelSwitcher(1);
         internal->setNavigationTargetLevelForLevelSwitcher(-1);
     }
-    settle(0.5);
-    writeFrame(*window, output / "levels-1-level-0-picture.png");
+    DemoClock::run(0.5);
+    frames.write(*window, "levels-1-level-0-picture",
+                 "Public view: the ground floor as a picture plan; the level switcher marks "
+                 "level 1 (the user) and level -1 (the navigation target)");
 
     // Level 1 from the building's MBTiles file, keeping the camera.
     std::printf("levels: level 1 as MBTiles tiles\n");
@@ -141,9 +126,11 @@ bool showWendmoorLevels(const std::filesystem::path& output) {
     done = false;
     allShown &= wendmoor->loadLevelWithLevelNumber(1, QVLLevelPlanFittingBehaviourKeepCamera,
                                                    [&] { done = true; });
-    allShown &= waitFor(done);
-    settle(2.5);  // tile checks and deliveries
-    writeFrame(*window, output / "levels-2-level-1-mbtiles.png");
+    allShown &= DemoClock::runUntil([&] { return done; });
+    DemoClock::runWithLoads(1.2);  // a tile check and its deliveries
+    frames.write(*window, "levels-2-level-1-mbtiles",
+                 "Public view: the first floor from the building's MBTiles file, the camera "
+                 "kept");
 
     // Level 2 as URL tiles from the loopback server.
     std::printf("levels: level 2 as URL tiles from a loopback server\n");
@@ -163,10 +150,14 @@ bool showWendmoorLevels(const std::filesystem::path& output) {
     model->setTileUrlConstructor(QVLLevelTileUrlConstructor(server.urlPattern("level-2")));
     done = false;
     wendmoor->setLevelPlanWithLevelPlanChangeModel(model, [&] { done = true; });
-    allShown &= waitFor(done);
-    settle(2.5);
-    writeFrame(*window, output / "levels-3-level-2-url-tiles.png");
+    allShown &= DemoClock::runUntil([&] { return done; });
+    DemoClock::runWithLoads(1.2);
+    DemoClock::waitUntilSteady([&] { return server.requests(); });
+    DemoClock::run(0.3);
+    frames.write(*window, "levels-3-level-2-url-tiles",
+                 "Public view: the second floor as URL tiles from a loopback tile server");
+    std::printf("  %ld tiles asked of the loopback server\n", server.requests());
     wendmoor->removeFromSuperview();
-    settle(0.1);
+    DemoClock::run(0.1);
     return allShown;
 }

@@ -1,5 +1,9 @@
 #include "DemoMarkers.h"
 
+#include "DemoClock.h"
+#include "DemoFrames.h"
+#include "DemoFraming.h"
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -7,10 +11,10 @@
 #include "Outside/TarnwickSDK/Controller.h"
 #include "Outside/TarnwickSDK/LocalFrame.h"
 #include "Platform/dispatch/RunLoop.h"
-#include "Platform/gfx/PngEncoder.h"
 #include "Platform/ui/Window.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapMarkerInfoBottomViewType.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapTarnwickVenueModelMarker.h"
+#include "QuorvelWendmoor/Markers/QVLIndoorMapTextMarkerAppearance.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapperHelper.h"
 #include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
 #include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
@@ -19,9 +23,6 @@
 #include "QuorvelWendmoor/core/outside/TWSDKModelStore.h"
 
 namespace {
-
-constexpr double kMarkersWindowWidth = 1024;
-constexpr double kMarkersWindowHeight = 768;
 
 // Serves the venue markers of the level asked for (the builders group them by level).
 class VenueMarkerSource : public QVLIndoorMapsMapMarkerDataSource {
@@ -41,31 +42,66 @@ class VenueMarkerSource : public QVLIndoorMapsMapMarkerDataSource {
     QVLIndoorMapMarkerGroups byLevel_;
 };
 
-void settleMarkers(double seconds) {
-    dispatch::RunLoop::main().runFor(seconds);
-}
-
-void writeMarkersFrame(ui::Window& window, const std::filesystem::path& file) {
-    auto image = window.snapshotImage(1.0);
-    if (image && gfx::PngEncoder::writeFile(*image, file)) {
-        std::printf("wrote %s\n", file.c_str());
-    } else {
-        std::printf("could not write %s\n", file.c_str());
-    }
-}
-
 void zoomTo(QVLWendmoor& wendmoor, double zoom) {
     const auto map = wendmoor.mapViewWrapper();
     const auto camera = map ? map->camera() : nullptr;
     if (camera) {
         map->setCamera(QVLIndoorMapSDKWrapperHelper::cameraWithTarget(camera->target(), zoom));
     }
-    settleMarkers(2.0);
+    DemoClock::run(1.0);
+}
+
+// A public view filling `window` that shows the ground floor, fitted, with the venue
+// markers of `source`.
+std::shared_ptr<QVLWendmoor> showGroundFloorWithMarkers(
+    ui::Window& window, const std::shared_ptr<VenueMarkerSource>& source) {
+    auto wendmoor = QVLWendmoor::create(window.bounds());
+    window.addSubview(wendmoor);
+    wendmoor->setMapMarkerDataSource(source);
+    bool done = false;
+    wendmoor->loadLevelWithLevelNumber(0, QVLLevelPlanFittingBehaviourFitBounds,
+                                       [&] { done = true; });
+    DemoClock::runUntil([&] { return done; });
+    DemoClock::run(1.0);
+    return wendmoor;
+}
+
+// The markers cluster where their icons would overlap: zoomed out until the floor takes
+// about half the view's width, neighbours gather into clusters with count badges; half a
+// zoom level closer most come apart. The markers' text is one point larger than the
+// default, and so are the count badges (a size below the text's).
+void showClusters(DemoFrames& frames, const std::vector<TWGenericModelSQLitePtr>& venues) {
+    auto markers = QVLWendmoor::venueMarkersForVenues(venues, QVLVenueMarkerModeByVenueType);
+    for (auto& level : markers) {
+        for (auto& marker : level.second) {
+            if (marker->respondsToSetMarkerAppearance()) {
+                auto appearance = QVLIndoorMapTextMarkerAppearance::create();
+                appearance->setFontSize(14);
+                marker->setMarkerAppearance(appearance);
+            }
+        }
+    }
+    const auto source = std::make_shared<VenueMarkerSource>(std::move(markers));
+    auto window = ui::Window::create({0, 0, kDemoViewWidth, kDemoViewHeight});
+    auto wendmoor = showGroundFloorWithMarkers(*window, source);
+    demoFrameLevelPlan(*wendmoor);
+    DemoClock::run(1.0);
+    const auto camera = wendmoor->mapViewWrapper() ? wendmoor->mapViewWrapper()->camera() : nullptr;
+    const double fitted = camera ? camera->zoom() : 19.0;
+    zoomTo(*wendmoor, fitted - 1.2);
+    frames.write(*window, "markers-2-clustered",
+                 "Public view, zoomed out: neighbouring markers gather into clusters, each "
+                 "with a count badge");
+    zoomTo(*wendmoor, fitted - 0.6);
+    frames.write(*window, "markers-3-apart",
+                 "Public view, half a zoom level closer: most clusters come apart");
+    wendmoor->removeFromSuperview();
+    DemoClock::run(0.1);
 }
 
 }  // namespace
 
-bool showWendmoorMarkers(const std::filesystem::path& output) {
+bool showWendmoorMarkers(DemoFrames& frames) {
     auto modelClass = TWGenericModelSQLite::publishedClass();
     if (!modelClass) {
         std::printf("markers: no outside platform\n");
@@ -81,23 +117,11 @@ bool showWendmoorMarkers(const std::filesystem::path& output) {
     }
     std::printf("markers: %zu venues, %zu markers\n", venues.size(), markerCount);
 
-    auto window = ui::Window::create({0, 0, kMarkersWindowWidth, kMarkersWindowHeight});
-    auto wendmoor = QVLWendmoor::create({0, 0, kMarkersWindowWidth, kMarkersWindowHeight});
-    window->addSubview(wendmoor);
-    wendmoor->setMapMarkerDataSource(source);
-    bool done = false;
-    wendmoor->loadLevelWithLevelNumber(0, QVLLevelPlanFittingBehaviourFitBounds,
-                                       [&] { done = true; });
-    for (int step = 0; step < 100 && !done; ++step) {
-        settleMarkers(0.05);
-    }
-    settleMarkers(2.0);
-    writeMarkersFrame(*window, output / "markers-1-venues.png");
-
-    zoomTo(*wendmoor, 16.5);
-    writeMarkersFrame(*window, output / "markers-2-clustered.png");
-    zoomTo(*wendmoor, 19.5);
-    writeMarkersFrame(*window, output / "markers-3-apart.png");
+    auto window = ui::Window::create({0, 0, kDemoViewWidth, kDemoViewHeight});
+    auto wendmoor = showGroundFloorWithMarkers(*window, source);
+    frames.write(*window, "markers-1-venues",
+                 "Public view: the ground floor's venue markers, each at its room's centre");
+    showClusters(frames, venues);
 
     // The user stands in the corridor; the outside platform's positioning knows it too, so
     // the sheet can ask for the walking distance.
@@ -134,10 +158,15 @@ bool showWendmoorMarkers(const std::filesystem::path& output) {
         wendmoor->toggleMarkerInfoBottomView(true);
         std::printf("markers: sheet for %s\n", chosenVenue->venueModel()->venueName().c_str());
     }
-    settleMarkers(1.0);
-    writeMarkersFrame(*window, output / "markers-4-selected-with-sheet.png");
+    // Selecting centred the map on the marker: the host frames the floor again.
+    DemoClock::run(0.5);
+    demoFrameLevelPlan(*wendmoor);
+    DemoClock::run(0.5);
+    frames.write(*window, "markers-4-selected-with-sheet",
+                 "Public view: a venue marker selected, its info sheet slid in with the "
+                 "walking distance");
     wendmoor->removeFromSuperview();
-    settleMarkers(0.1);
+    DemoClock::run(0.1);
     if (const auto platform = tarnwick::Controller::shared()) {
         platform->setLastCalculatedIndoorLocation(nullptr);
     }

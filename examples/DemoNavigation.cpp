@@ -1,12 +1,15 @@
 #include "DemoNavigation.h"
 
+#include "DemoClock.h"
+#include "DemoFrames.h"
+#include "DemoFraming.h"
+
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "Outside/TarnwickSDK/LocalFrame.h"
 #include "Platform/dispatch/RunLoop.h"
-#include "Platform/gfx/PngEncoder.h"
 #include "Platform/ui/Window.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapperHelper.h"
 #include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
@@ -18,8 +21,6 @@
 
 namespace {
 
-constexpr double kWindowWidth = 1024;
-constexpr double kWindowHeight = 768;
 const cl::LocationCoordinate2D kBuildingSouthWest{47.4, 8.5};
 
 cl::LocationPtr buildingPosition(double x, double y, double level) {
@@ -35,34 +36,32 @@ cl::LocationPtr positionOfStep(const TWSDKNavigationRouteStepPtr& step) {
                                                 dispatch::RunLoop::main().wallClockNow());
 }
 
-void settle(double seconds) {
-    dispatch::RunLoop::main().runFor(seconds);
-}
-
-void writeFrame(ui::Window& window, const std::filesystem::path& file) {
-    auto image = window.snapshotImage(1.0);
-    if (image && gfx::PngEncoder::writeFile(*image, file)) {
-        std::printf("wrote %s\n", file.c_str());
-    } else {
-        std::printf("could not write %s\n", file.c_str());
-    }
-}
-
-// A venue location of the sample building on that level.
-TWGenericModelSQLitePtr venueLocationOnLevel(std::int64_t level) {
+// The location on that level of the venue of that name, else the first venue location on
+// the level.
+TWGenericModelSQLitePtr venueLocationOnLevel(std::int64_t level, const std::string& name) {
     const auto modelClass = TWGenericModelSQLite::publishedClass();
     if (!modelClass) {
         return nullptr;
     }
+    TWGenericModelSQLitePtr first;
     for (const auto& location :
          TWSDKModelStore::modelsForType(modelClass->modelTypeVenueLocation(), nullptr,
                                         kTWSDKModelStoreUseCurrentRootScopeId)) {
         if (location->venueLocationLevelNumber() == level &&
             !location->venueLocationTypedGeoPoints().empty() && !location->venueName().empty()) {
-            return location;
+            if (location->venueName() == name) {
+                return location;
+            }
+            first = first ? first : location;
         }
     }
-    return nullptr;
+    return first;
+}
+
+// The host keeps the whole floor in view rather than following the user.
+void frameWholeFloor(QVLWendmoor& wendmoor) {
+    demoFrameLevelPlan(wendmoor);
+    DemoClock::run(0.6);
 }
 
 // What the frame shows, printed for whoever runs the demo.
@@ -88,15 +87,17 @@ bool describe(const QVLWendmoor& wendmoor, const char* when) {
 
 }  // namespace
 
-bool showNavigationToVenue(const std::filesystem::path& output) {
+bool showNavigationToVenue(DemoFrames& frames) {
     std::printf("navigation: from level 0 to a venue on level 2\n");
-    const auto venue = venueLocationOnLevel(2);
+    // Across the corridor from the top of the west stairs: on level 2 the route turns
+    // left into the corridor and then right to the door, so the banner's two rows differ.
+    const auto venue = venueLocationOnLevel(2, "Frost Gelato");
     if (!venue) {
         std::printf("  no venue on level 2\n");
         return false;
     }
-    auto window = ui::Window::create({0, 0, kWindowWidth, kWindowHeight});
-    auto wendmoor = QVLWendmoor::create({0, 0, kWindowWidth, kWindowHeight});
+    auto window = ui::Window::create({0, 0, kDemoViewWidth, kDemoViewHeight});
+    auto wendmoor = QVLWendmoor::create({0, 0, kDemoViewWidth, kDemoViewHeight});
     window->addSubview(wendmoor);
     wendmoor->setPreferredLevelplanFormat(QVLLevelplanFormatImage);
     wendmoor->setDisplayTurnByTurnDisplay(true);
@@ -104,21 +105,21 @@ bool showNavigationToVenue(const std::filesystem::path& output) {
     wendmoor->setImmediateLevelSwitch(true);
     wendmoor->setMapViewDisplayState(QVLWendmoorDisplayStatePosition);
     wendmoor->setEnableLevelSwitcher(true);
-    wendmoor->retrieveLevelsFromTarnwickUsingLevelNames(false, true, 0, {});
-    settle(1.5);
-    const auto centre = tarnwick::LocalFrame(kBuildingSouthWest).toCoordinate({48, 30});
-    if (const auto adapter = wendmoor->mapViewWrapper()) {
-        adapter->setCamera(QVLIndoorMapSDKWrapperHelper::cameraWithTarget(centre, 19.4));
-    }
-    settle(1.0);
+    bool shown = false;
+    wendmoor->retrieveLevelsFromTarnwickUsingLevelNames(false, true, 0, [&] { shown = true; });
+    DemoClock::runUntil([&] { return shown; });
+    DemoClock::run(0.5);
 
     // The host names the venue, then its positioning reports the user in the west corridor.
     wendmoor->setNavigationTargetVenueLocation(venue);
     wendmoor->publishPositionUpdate(buildingPosition(10, 30, 0));
-    settle(1.0);
+    DemoClock::run(1.0);
+    frameWholeFloor(*wendmoor);
     std::printf("  to \"%s\"\n", venue->venueName().c_str());
     bool ok = describe(*wendmoor, "level 0");
-    writeFrame(*window, output / "navigation-1-route-level0.png");
+    frames.write(*window, "navigation-1-route-level0",
+                 "Navigation: the route from the west corridor to \"" + venue->venueName() +
+                     "\" on level 2, with the turn-by-turn banner and the summary bar");
 
     // Walking on along the route, halfway to the level change.
     const auto view = wendmoor->mapView();
@@ -134,22 +135,29 @@ bool showNavigationToVenue(const std::filesystem::path& output) {
     }
     if (firstOnTarget > 2) {
         wendmoor->publishPositionUpdate(positionOfStep((*route)[firstOnTarget / 2]));
-        settle(1.0);
+        DemoClock::run(1.0);
+        frameWholeFloor(*wendmoor);
         ok &= describe(*wendmoor, "on the way");
-        writeFrame(*window, output / "navigation-2-on-the-way.png");
+        frames.write(*window, "navigation-2-on-the-way",
+                     "Navigation: on the way, the banner shows the next turn");
     }
 
     // Up the stairs: the next position is on level 2; the map follows and the route of
     // level 2 is drawn once the level is loaded.
     if (firstOnTarget < route->size()) {
+        // The view follows the user again, and with the user to the new level.
+        wendmoor->setMapViewScrollingState(QVLWendmoorScrollingStateFollow);
         wendmoor->publishPositionUpdate(positionOfStep((*route)[firstOnTarget]));
-        settle(2.0);
+        DemoClock::run(2.0);
+        frameWholeFloor(*wendmoor);
         ok &= describe(*wendmoor, "after the switch");
-        writeFrame(*window, output / "navigation-3-route-level2.png");
+        frames.write(*window, "navigation-3-route-level2",
+                     "Navigation: up the stairs, the map follows to level 2 and draws its part "
+                     "of the route");
     }
     std::printf("  route, panels and markers %s\n", ok ? "shown on every frame" : "missing");
     wendmoor->setPossibleNavigationTargetLocations({});
     wendmoor->removeFromSuperview();
-    settle(0.6);
+    DemoClock::run(0.6);
     return ok;
 }

@@ -1,5 +1,7 @@
 #include "DemoTiles.h"
 
+#include "DemoClock.h"
+#include "DemoFrames.h"
 #include "DemoLoopbackServer.h"
 
 #include <httplib.h>
@@ -11,7 +13,6 @@
 #include <string>
 #include <thread>
 
-#include "Platform/dispatch/RunLoop.h"
 #include "Platform/gfx/ImageContext.h"
 #include "Platform/gfx/PngEncoder.h"
 #include "Platform/gfx/TextStyle.h"
@@ -21,8 +22,8 @@
 
 namespace {
 
-constexpr double kViewWidth = 1024;
-constexpr double kViewHeight = 768;
+constexpr double kViewWidth = 864;
+constexpr double kViewHeight = 576;
 constexpr int kTileSize = 256;
 const cl::LocationCoordinate2D kCentre{48.137360, 11.575808};
 
@@ -121,23 +122,9 @@ std::shared_ptr<const ns::URL> tileUrl(std::string text, std::uint64_t x, std::u
     return url ? std::make_shared<const ns::URL>(*url) : nullptr;
 }
 
-// Lets the loop run (real time): tile checks, downloads and their deliveries.
-void settle(double seconds) {
-    dispatch::RunLoop::main().runFor(seconds);
-}
-
-void writeFrame(ui::Window& window, const std::filesystem::path& file) {
-    auto image = window.snapshotImage(1.0);
-    if (image && gfx::PngEncoder::writeFile(*image, file)) {
-        std::printf("wrote %s\n", file.c_str());
-    } else {
-        std::printf("could not write %s\n", file.c_str());
-    }
-}
-
 }  // namespace
 
-bool showUrlTileLayer(const std::filesystem::path& output) {
+bool showUrlTileLayer(DemoFrames& frames) {
     auto factory = QuorvelMapEngineFactory::lookup();
     if (!factory) {
         std::printf("URL tiles: the engine is not loaded\n");
@@ -164,27 +151,36 @@ bool showUrlTileLayer(const std::filesystem::path& output) {
         });
     layer->setMap(map);
 
-    settle(1.0);
+    // The first tile check asks for the view's tiles; the loopback server answers them.
+    DemoClock::runWithLoads(1.0);
+    DemoClock::waitUntilSteady([&] { return server.served(); });
+    DemoClock::run(0.3);
     const int firstView = server.served();
-    writeFrame(*window, output / "url-tiles-1-zoom-18.png");
+    frames.write(*window, "url-tiles-1-zoom-18",
+                 "Engine: a raster tile layer loading from a loopback tile server, zoom 18.4 "
+                 "(each tile shows its zoom/x/y)");
 
     struct Step {
         double rotation;
         double tilt;
         float zoom;
         const char* name;
+        const char* caption;
     };
     const Step steps[] = {
-        {0, 0, 19.4f, "url-tiles-2-zoom-19"},
-        {30, 0, 19.4f, "url-tiles-3-rotated"},
-        {30, 50, 19.0f, "url-tiles-4-tilted"},
+        {0, 0, 19.4f, "url-tiles-2-zoom-19", "Engine: the tile layer at zoom 19.4"},
+        {30, 0, 19.4f, "url-tiles-3-rotated", "Engine: the tile layer turned by 30 degrees"},
+        {30, 50, 19.0f, "url-tiles-4-tilted",
+         "Engine: the tile layer turned and tilted by 50 degrees"},
     };
     for (const Step& step : steps) {
         map->setCamera(QuorvelMapEngineCamera::create(kCentre, step.rotation, step.tilt, step.zoom),
                        true);
         // One tile check a second at most; then the downloads and the clean-up.
-        settle(2.5);
-        writeFrame(*window, output / (std::string(step.name) + ".png"));
+        DemoClock::runWithLoads(1.2);
+        DemoClock::waitUntilSteady([&] { return server.served(); });
+        DemoClock::run(0.3);
+        frames.write(*window, step.name, step.caption);
     }
     layer->setMap(nullptr);
     std::printf("URL tiles: %d tiles served over the loopback interface (%d for the first view)\n",

@@ -1,5 +1,9 @@
 #include "GoogleMapsDemo.h"
 
+#include "DemoClock.h"
+#include "DemoFrames.h"
+#include "DemoFraming.h"
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -9,9 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Outside/TarnwickSDK/SampleBuilding.h"
-#include "Platform/dispatch/RunLoop.h"
 #include "Platform/gfx/ImageContext.h"
-#include "Platform/gfx/PngEncoder.h"
 #include "Platform/ns/URL.h"
 #include "Platform/ui/Window.h"
 #include "QuorvelWendmoor/adapters/QVLGoogleMapsHost.h"
@@ -21,9 +23,6 @@
 #include "QuorvelWendmoor/adapters/googlemaps/GMSGeometryUtils.h"
 
 namespace {
-
-constexpr double kWidth = 1024;
-constexpr double kHeight = 768;
 
 // What the demo reads of the sample building's venue file.
 struct SampleLevel {
@@ -124,7 +123,7 @@ std::vector<cl::LocationPtr> locationsOf(const std::vector<cl::LocationCoordinat
 
 }  // namespace
 
-bool showGoogleMapsBackend(const std::filesystem::path& output) {
+bool showGoogleMapsBackend(DemoFrames& frames) {
     const auto level = readLevelZero(tarnwick::sampleBuildingVenueFile());
     if (!level) {
         std::fprintf(stderr, "Google Maps demo: the sample building has no level 0\n");
@@ -142,8 +141,8 @@ bool showGoogleMapsBackend(const std::filesystem::path& output) {
     }
     auto host = std::make_shared<DemoHost>();
     map->setEventDelegate(host);
-    auto window = ui::Window::create({0, 0, kWidth, kHeight});
-    map->mapView()->setFrame({0, 0, kWidth, kHeight});
+    auto window = ui::Window::create({0, 0, kDemoViewWidth, kDemoViewHeight});
+    map->mapView()->setFrame({0, 0, kDemoViewWidth, kDemoViewHeight});
     window->addSubview(map->mapView());
     map->setMapViewType(0);
     map->setBackgroundLayerColor("E9ECEF");
@@ -152,7 +151,8 @@ bool showGoogleMapsBackend(const std::filesystem::path& output) {
     const cl::LocationCoordinate2D centre{
         (level->southWest.latitude + level->northEast.latitude) / 2,
         (level->southWest.longitude + level->northEast.longitude) / 2};
-    map->setCamera(QVLIndoorMapSDKWrapperHelper::cameraWithTarget(centre, 19.6, 0));
+    map->setCamera(QVLIndoorMapSDKWrapperHelper::cameraWithTarget(
+        centre, demoZoomToFit(level->southWest, level->northEast), 0));
 
     auto plan = QVLIndoorMapSDKWrapperHelper::createTilesUrlLayer();
     plan->setTilesUrlConstructor(tileFolderConstructor(level->tilesFolder));
@@ -201,17 +201,13 @@ bool showGoogleMapsBackend(const std::filesystem::path& output) {
         markers.push_back(marker);
     }
 
-    // Let the tiles arrive (file URLs load on the URL session's threads).
-    for (int i = 0; i < 50; ++i) {
+    // Let the tiles arrive (file URLs load on the URL session's threads); the stand-in
+    // asks for the tiles of what it draws.
+    for (int step = 0; step < 12; ++step) {
         window->snapshotImage(1);
-        dispatch::RunLoop::main().runFor(0.1);
+        DemoClock::runWithLoads(0.25);
     }
-    const auto frame = window->snapshotImage(1);
-    const auto file = output / "google-maps-level-0.png";
-    if (!frame || !gfx::PngEncoder::writeFile(*frame, file)) {
-        std::fprintf(stderr, "Google Maps demo: could not write %s\n", file.c_str());
-        return false;
-    }
-    std::printf("wrote %s\n", file.c_str());
-    return true;
+    return frames.write(*window, "google-maps-level-0",
+                        "Google Maps stand-in: the ground floor as URL tiles, venue markers, a "
+                        "dashed route, a shaded line and an accuracy circle");
 }

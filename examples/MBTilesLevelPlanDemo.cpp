@@ -1,5 +1,7 @@
 #include "MBTilesLevelPlanDemo.h"
 
+#include "DemoFrames.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -134,7 +136,7 @@ class DemoLevelPlan final : public QVLIndoorMapTilesFileLevelPlanModel,
 
 }  // namespace
 
-bool showMBTilesLevelPlan(const std::filesystem::path& output) {
+bool showMBTilesLevelPlan(DemoFrames& frames) {
     const auto geo = QuorvelMapEngineGeoUtils::lookup();
     if (!geo) {
         std::printf("MBTiles level plan: the engine is not loaded\n");
@@ -142,7 +144,7 @@ bool showMBTilesLevelPlan(const std::filesystem::path& output) {
     }
     const TileRange range = tileRangeOfPlan(*geo);
     const auto plan = drawLevelPlan(range);
-    const auto file = output / "level-1.mbtiles";
+    const auto file = frames.folder() / "level-1.mbtiles";
     if (!plan || !writeMBTiles(file, *plan, range)) {
         std::printf("MBTiles level plan: could not write %s\n", file.c_str());
         return false;
@@ -177,7 +179,9 @@ bool showMBTilesLevelPlan(const std::filesystem::path& output) {
     tilesFileLayer->setMapView(nullptr);
     const auto image = frame.makeImage();
     const bool written =
-        image && gfx::PngEncoder::writeFile(*image, output / "level-plan-mbtiles.png");
+        image && frames.write(*image, "level-plan-mbtiles",
+                              "Map adapters: the tiles of an MBTiles level plan, served one by "
+                              "one as the engine asks for them, put together");
     const int wanted = range.columns() * range.rows();
     std::printf("MBTiles level plan: %d of %d tiles at zoom %llu served through the adapters%s\n",
                 served, wanted, static_cast<unsigned long long>(kZoom),

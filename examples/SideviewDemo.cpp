@@ -8,6 +8,7 @@
 
 #include "Platform/gfx/ImageContext.h"
 #include "Platform/gfx/PngEncoder.h"
+#include "Platform/gfx/TextMeasurer.h"
 #include "Platform/gfx/TextStyle.h"
 #include "Platform/ui/ImageView.h"
 #include "Platform/ui/View.h"
@@ -53,7 +54,7 @@ bool writeText(const std::filesystem::path& file, const std::string& text) {
 gfx::ImagePtr drawSidePicture(const SideviewDemoBuilding& building, const SideviewProjection& scale,
                               cg::Size size) {
     gfx::ImageContext context(size, true, 1.0);
-    const double ppm = scale.pointsPerMeter();
+    const double ppm = scale.pointsPerMeter().value_or(0);
     const double left = kSideOffset;
     const double right = size.width - kSideOffset;
 
@@ -71,15 +72,24 @@ gfx::ImagePtr drawSidePicture(const SideviewDemoBuilding& building, const Sidevi
         context.fillRect({left, ceilingY, right - left, floorY - ceilingY});
         context.setFillColor(cg::Color::rgba(0.45, 0.45, 0.5));
         context.fillRect({left, floorY - 3, right - left, 3});
-        context.setFillColor(cg::Color::rgba(0.55, 0.7, 0.85));
-        const double windowHeight = (floorY - ceilingY) * 0.45;
-        for (double x = left + 40; x + 18 < right - 10; x += 34) {
-            context.fillRect({x, ceilingY + (floorY - ceilingY) * 0.25, 18, windowHeight});
-        }
+        // The level's name on a plate at the storey's west end, large enough to read
+        // when the strip shows the whole building (a third of the picture's size or less);
+        // the windows run on after it.
+        const double storey = floorY - ceilingY;
         gfx::TextStyle style;
-        style.font = gfx::Font::boldSystemFont(12);
-        style.color = cg::Color::rgba(0.2, 0.2, 0.25);
-        context.drawText(level.name, cg::Point{left + 6, ceilingY + 4}, style);
+        style.font = gfx::Font::boldSystemFont(std::round(storey * 0.5));
+        style.color = cg::Color::rgba(0.12, 0.12, 0.16);
+        const auto nameSize = gfx::TextMeasurer::current()->measure(level.name, style.font);
+        const cg::Rect plate{left + 8, ceilingY + (storey - nameSize.height) / 2 - 2,
+                             nameSize.width + 16, nameSize.height + 4};
+        context.setFillColor(cg::Color::rgba(1, 1, 1, 0.85));
+        context.fillRect(plate);
+        context.drawText(level.name, cg::Point{plate.origin.x + 8, plate.origin.y + 2}, style);
+        context.setFillColor(cg::Color::rgba(0.55, 0.7, 0.85));
+        const double windowHeight = storey * 0.45;
+        for (double x = plate.maxX() + 24; x + 18 < right - 10; x += 34) {
+            context.fillRect({x, ceilingY + storey * 0.25, 18, windowHeight});
+        }
     }
     context.setFillColor(cg::Color::rgba(0.4, 0.3, 0.3));
     cg::Path roof;
@@ -133,8 +143,11 @@ std::optional<SideviewDemoFiles> writeSideviewDemoFiles(const std::filesystem::p
         // The vertical scale and the building's length give the picture width that keeps
         // the picture to scale; the projection's width does not change either figure.
         auto scale = SideviewProjection::create(files.description, 1000, kPictureHeight);
+        if (!scale->pointsPerMeter()) {
+            return std::nullopt;  // a building without storeys has no scale to draw at
+        }
         const double width =
-            std::ceil(2 * kSideOffset + *scale->boundsDistance() * scale->pointsPerMeter());
+            std::ceil(2 * kSideOffset + *scale->boundsDistance() * *scale->pointsPerMeter());
         files.image = drawSidePicture(building, *scale, {width, kPictureHeight});
     } catch (const std::exception&) {
         return std::nullopt;

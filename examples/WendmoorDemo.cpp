@@ -3,10 +3,13 @@
 #include <string>
 
 #include "BackendsSideBySideDemo.h"
+#include "DemoClock.h"
 #include "DemoElements.h"
+#include "DemoFrames.h"
 #include "DemoLevels.h"
 #include "DemoMarkers.h"
 #include "DemoNavigation.h"
+#include "DemoOptions.h"
 #include "DemoPosition.h"
 #include "DemoTiles.h"
 #include "GoogleMapsDemo.h"
@@ -18,19 +21,19 @@
 #include "Platform/cl/LocationCoordinate2D.h"
 #include "Platform/dispatch/RunLoop.h"
 #include "Platform/gfx/ImageContext.h"
-#include "Platform/gfx/PngEncoder.h"
 #include "Platform/gfx/TextStyle.h"
 #include "Platform/ui/Screen.h"
 #include "Platform/ui/Window.h"
 #include "QuorvelMapEngine/API/QuorvelMapEngineFactory.h"
 #include "QuorvelWendmoor/core/outside/TWSDKModelStore.h"
 
-// Demo host: shows the sample building end to end and writes PNG frames into the
-// folder given as first argument.
+// Demo host: shows the sample building end to end and writes PNG frames, with index.html
+// to look at them, into the folder given with --out (or as the only argument).
 //
 // It reaches the map engine as a host does, by class name through the registry, shows a
-// level plan between its corners in an engine view of 1024 x 768 points, moves the
-// camera (zoom, rotation, tilt) and writes a frame after each step.
+// level plan between its corners in an engine view, moves the camera (zoom, rotation,
+// tilt) and writes a frame after each step; then it shows the sample building through the
+// public view. Time runs on the run loop's virtual clock (see DemoClock).
 
 namespace {
 
@@ -52,8 +55,11 @@ bool loadSampleBuilding() {
     return true;
 }
 
-constexpr double kViewWidth = 1024;
-constexpr double kViewHeight = 768;
+// The engine's scale grows with its view's height, while the plan's first zoom fits the
+// plan as a map of 256 points per tile would show it: on a view about 590 points high
+// both agree, so the first frame shows the whole plan. The view has the plan's shape.
+constexpr double kViewWidth = 864;
+constexpr double kViewHeight = 576;
 
 // The sample level: about 120 m east-west and 80 m north-south.
 const cl::LocationCoordinate2D kSouthWest{48.137000, 11.575000};
@@ -125,73 +131,54 @@ class EventLogger : public QuorvelMapEngineDelegate {
     }
 };
 
-class FrameWriter {
-  public:
-    FrameWriter(std::filesystem::path folder, ui::WindowPtr window)
-        : folder_(std::move(folder)), window_(std::move(window)) {}
-
-    void write(const std::string& name) {
-        auto image = window_->snapshotImage(1.0);
-        auto path = folder_ / (std::to_string(++count_) + "-" + name + ".png");
-        if (image && gfx::PngEncoder::writeFile(*image, path)) {
-            std::printf("wrote %s\n", path.c_str());
-        } else {
-            std::printf("could not write %s\n", path.c_str());
-        }
-    }
-
-  private:
-    std::filesystem::path folder_;
-    ui::WindowPtr window_;
-    int count_ = 0;
-};
-
-void settle(double seconds) {
-    dispatch::RunLoop::main().runFor(seconds);
-}
-
 // One frame with the building's side view under the map: the side view follows the
 // engine's camera and shows the user's position on the displayed level.
-void showSideview(const std::filesystem::path& output,
-                  const std::shared_ptr<QuorvelMapEngine>& map) {
+bool showSideview(DemoFrames& frames, const std::shared_ptr<QuorvelMapEngine>& map,
+                  float wholePlanZoom) {
+    // Closer in over the east part of the plan, so that the side view marks a part of the
+    // building.
+    const cl::LocationCoordinate2D east{
+        kCentre.latitude,
+        kSouthWest.longitude + 0.7 * (kNorthEast.longitude - kSouthWest.longitude)};
+    map->setCamera(QuorvelMapEngineCamera::create(east, 0, 0, wholePlanZoom + 1), false);
+    DemoClock::run(0.3);
+
     auto building = SideviewDemoBuilding::sample();
     building.southLatitude = kSouthWest.latitude;
     building.northLatitude = kNorthEast.latitude;
     building.westLongitude = kSouthWest.longitude;
     building.eastLongitude = kNorthEast.longitude;
-    auto files = writeSideviewDemoFiles(output, building);
+    auto files = writeSideviewDemoFiles(frames.folder(), building);
     if (!files) {
         std::fprintf(stderr, "Side view files could not be written\n");
-        return;
+        return false;
     }
     SideviewDemoScene scene;
     scene.engine = map;
     scene.displayedLevel = 0;
-    scene.userPosition = kCentre;
+    scene.userPosition = east;
     scene.userLevel = 0;
     std::string error;
-    auto frame = output / "map-with-sideview.png";
-    if (writeSideviewDemoFrame(frame, *files, scene, &error)) {
-        std::printf("wrote %s\n", frame.c_str());
-    } else {
+    const std::string file = "map-with-sideview.png";
+    if (!writeSideviewDemoFrame(frames.folder() / file, *files, scene, &error)) {
         std::fprintf(stderr, "Side view frame not written: %s\n", error.c_str());
+        return false;
     }
+    std::printf("wrote %s\n", (frames.folder() / file).c_str());
+    frames.add(file,
+               "Side view under the map: the red box marks what the camera sees on the "
+               "ground floor, the blue strip at the top its east-west extent, the dot the "
+               "user");
+    return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::filesystem::path output = argc > 1 ? argv[1] : "demo-output";
-    std::filesystem::create_directories(output);
-    if (!loadSampleBuilding()) {
-        return 1;
-    }
-    ui::Screen::main().setScale(1.0);
-
+// The demo's own plan on a bare engine view: the first camera, the map elements, then
+// camera moves with a frame midway and one at rest. Answers whether the engine was there.
+bool showEngineCameraMoves(DemoFrames& frames) {
     auto factory = QuorvelMapEngineFactory::lookup();
     if (!factory) {
         std::printf("The map engine is not available.\n");
-        return 1;
+        return false;
     }
     auto window = ui::Window::create({0, 0, kViewWidth, kViewHeight});
     auto map = factory->createMap();
@@ -199,42 +186,93 @@ int main(int argc, char** argv) {
     map->setDelegate(logger);
     map->view()->setFrame({0, 0, kViewWidth, kViewHeight});
     window->addSubview(map->view());
-    FrameWriter frames(output, window);
+    int number = 0;
+    auto write = [&](const std::string& name, const std::string& caption) {
+        frames.write(*window, std::to_string(++number) + "-" + name, caption);
+    };
 
     // The plan is the first element: it centres the camera and picks the first zoom.
     auto plan = factory->createLevelPlanNodeWith(drawLevelPlan(), kSouthWest, kNorthEast);
     plan->setMap(map);
-    settle(0.1);
-    frames.write("plan-first-camera");
-    showDemoElements(*factory, map, kSouthWest, kNorthEast,
-                     [&](const std::string& name) { frames.write(name); });
+    DemoClock::run(0.1);
+    write("plan-first-camera",
+          "Engine: the first camera, centred on the plan at the zoom that fits it into the "
+          "view");
+    const float wholePlanZoom = map->camera() ? map->camera()->zoom() : 19.5f;
+    showDemoElements(*factory, map, kSouthWest, kNorthEast, write);
 
-    auto move = [&](double rotation, double tilt, float zoom, const char* name) {
+    auto move = [&](double rotation, double tilt, float zoom, const char* name,
+                    const std::string& caption) {
         std::printf("%s\n", name);
         map->setCamera(QuorvelMapEngineCamera::create(kCentre, rotation, tilt, zoom), true);
-        settle(0.1);
-        frames.write(std::string(name) + "-midway");
-        settle(0.2);
-        frames.write(name);
+        DemoClock::run(0.1);
+        write(std::string(name) + "-midway", caption + ", a third of the way there");
+        DemoClock::run(0.2);
+        write(name, caption);
     };
-    move(0, 0, 19.2f, "whole-plan");
-    move(0, 0, 20.2f, "zoomed-in");
-    move(35, 0, 19.5f, "rotated");
-    move(35, 45, 19.5f, "tilted");
-    move(-70, 55, 19.0f, "turned-and-steep");
-    move(0, 0, 19.2f, "north-up-again");
-    showSideview(output, map);
+    move(0, 0, wholePlanZoom, "whole-plan", "Engine: back to the whole plan, north up");
+    move(0, 0, wholePlanZoom + 1, "zoomed-in", "Engine: one zoom level closer");
+    move(35, 0, wholePlanZoom + 0.2f, "rotated", "Engine: the map turned by 35 degrees");
+    move(35, 45, wholePlanZoom + 0.2f, "tilted", "Engine: turned and tilted by 45 degrees");
+    move(-70, 55, wholePlanZoom - 0.2f, "turned-and-steep",
+         "Engine: turned the other way, tilted as far as the engine allows (55 degrees)");
+    move(0, 0, wholePlanZoom, "north-up-again", "Engine: north up over the whole plan again");
+    bool shown = showSideview(frames, map, wholePlanZoom);
 
     auto corner = map->projection()->topLeftCoordinate();
     std::printf("top left of the last frame: %.6f, %.6f\n", corner.latitude, corner.longitude);
-    showMBTilesLevelPlan(output);
-    showUrlTileLayer(output);
-    showWendmoorLevels(output);
-    showWendmoorMarkers(output);
-    showPositionWalk(output);
-    showNavigationToVenue(output);
-    showGoogleMapsBackend(output);
-    showSampleBuildingOnBothBackends(output);
-    std::printf("Demo frames written to %s\n", output.c_str());
+    map->view()->removeFromSuperview();
+    return shown;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string program = std::filesystem::path(argv[0]).filename().string();
+    const auto options = DemoOptions::parse({argv + 1, argv + argc});
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "%s: %s\n\n%s", program.c_str(), options.error.c_str(),
+                     DemoOptions::usage(program).c_str());
+        return 2;
+    }
+    if (options.showHelp) {
+        std::printf("%s", DemoOptions::usage(program).c_str());
+        return 0;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(options.output, error);
+    if (error) {
+        std::fprintf(stderr, "%s: cannot create %s: %s\n", program.c_str(), options.output.c_str(),
+                     error.message().c_str());
+        return 1;
+    }
+    DemoClock::start();
+    if (!loadSampleBuilding()) {
+        return 1;
+    }
+    ui::Screen::main().setScale(1.0);
+
+    DemoFrames frames(options.output);
+    bool allShown = showEngineCameraMoves(frames);
+    allShown &= showMBTilesLevelPlan(frames);
+    allShown &= showUrlTileLayer(frames);
+    allShown &= showWendmoorLevels(frames);
+    allShown &= showWendmoorMarkers(frames);
+    allShown &= showPositionWalk(frames);
+    allShown &= showNavigationToVenue(frames);
+    allShown &= showGoogleMapsBackend(frames);
+    allShown &= showSampleBuildingOnBothBackends(frames);
+    if (!frames.writeIndex()) {
+        std::fprintf(stderr, "%s: cannot write %s\n", program.c_str(),
+                     (options.output / "index.html").c_str());
+        return 1;
+    }
+    std::printf("%zu demo frames and index.html written to %s (%.1f s on the virtual clock)\n",
+                frames.count(), options.output.c_str(), dispatch::RunLoop::main().now());
+    if (!allShown || frames.failures() > 0) {
+        std::fprintf(stderr, "%s: some parts of the demo did not show everything (see above)\n",
+                     program.c_str());
+        return 1;
+    }
     return 0;
 }

@@ -16,10 +16,13 @@
 #include "Platform/scn/UniformBinding.h"
 #include "Platform/scn/gl/BuiltinProgram.h"
 #include "Platform/scn/gl/DrawList.h"
+#include "Platform/scn/gl/DrawPlan.h"
 #include "Platform/scn/gl/GlStateCache.h"
 #include "Platform/scn/gl/MeshCache.h"
 #include "Platform/scn/gl/OffscreenFramebuffer.h"
 #include "Platform/scn/gl/ProgramCache.h"
+#include "Platform/scn/gl/RasterState.h"
+#include "Platform/scn/gl/StreamBuffer.h"
 #include "Platform/scn/gl/TextureCache.h"
 
 namespace scn {
@@ -56,12 +59,39 @@ std::uint32_t attributeBit(GLint location) {
                : 0u;
 }
 
+// The colour the built-in program multiplies with: the material's colour (white for
+// pictures and for no contents), premultiplied, times the node's opacity.
+std::array<float, 4> drawnColour(const Material& material, double nodeOpacity) {
+    const auto opacity = static_cast<float>(nodeOpacity);
+    const auto& diffuse = material.diffuse();
+    const auto* image = std::get_if<gfx::ImagePtr>(&diffuse);
+    if (image && *image) {
+        return {opacity, opacity, opacity, opacity};
+    }
+    cg::Color c = cg::Color::white();
+    if (const auto* colour = std::get_if<cg::Color>(&diffuse)) {
+        c = *colour;
+    }
+    const auto a = static_cast<float>(c.alpha) * opacity;
+    return {static_cast<float>(c.red) * a, static_cast<float>(c.green) * a,
+            static_cast<float>(c.blue) * a, a};
+}
+
 }  // namespace
 
-// Draws one frame from the scene: the draw list in drawing order, each element with
-// the state its material asks for. The GL state cache makes a frame of many alike
-// items (equal quads, one picture) cost little more than its draw calls.
+// Draws one frame from the scene: the draw list in drawing order, planned first (small
+// elements of the built-in program carried into clip space and joined into as few
+// draws as the drawing order allows), then drawn, each draw with the state its
+// material asks for. The GL state cache makes the remaining draws pay only for the
+// state that really changes.
 struct SceneRenderer::Impl {
+    // The programs of one kind of draw: plain colour, or a picture times a colour.
+    struct Programs {
+        gl::BuiltinProgram colour;
+        gl::BuiltinProgram texture;
+        gl::BuiltinProgram& forImage(bool textured) { return textured ? texture : colour; }
+    };
+
     // The transforms of one item: the camera's, shared by all, and the item's own.
     struct Transforms {
         Eigen::Matrix4d view;
@@ -71,29 +101,31 @@ struct SceneRenderer::Impl {
         double viewDeterminant = 1;  // of the view's 3 x 3 part
     };
 
-    Impl(GlContext& context, const DriverLimits& driver, gl::BuiltinProgram colourProgram,
-         gl::BuiltinProgram textureProgram)
+    Impl(GlContext& context, const DriverLimits& driver, Programs modelSpace, Programs clipSpace)
         : gl(context),
           limits(driver),
-          colourProgram(std::move(colourProgram)),
-          textureProgram(std::move(textureProgram)),
+          builtin(std::move(modelSpace)),
+          streamed(std::move(clipSpace)),
           framebuffer(state, driver.depth24),
           meshes(state, driver.uintIndices),
           textures(state, driver.maxTextureSize),
-          programs(state) {
+          programs(state),
+          stream(state) {
         state.setAttributeCount(static_cast<GLuint>(std::max(driver.vertexAttributes, 0)));
     }
 
     GlContext& gl;
     DriverLimits limits;
     gl::GlStateCache state;
-    gl::BuiltinProgram colourProgram;
-    gl::BuiltinProgram textureProgram;
+    Programs builtin;   // for draws of one element in its own space
+    Programs streamed;  // for draws from the frame's clip-space stream
     gl::OffscreenFramebuffer framebuffer;
     gl::MeshCache meshes;
     gl::TextureCache textures;
     gl::ProgramCache programs;
     gl::DrawList drawList;
+    gl::DrawPlan plan;
+    gl::StreamBuffer stream;
     cg::Color background = cg::Color::white();
     FrameStatistics statistics;
     std::string lastError;
@@ -103,10 +135,9 @@ struct SceneRenderer::Impl {
     void resize(int w, int h);
     void render(const Scene& scene, const std::shared_ptr<const Node>& pointOfView);
     void clear(const cg::Color& colour);
-    void drawItem(const DrawItem& item, gl::MeshCache::Hint& hint, Transforms& t);
-    void drawElement(const DrawItem& item, const gl::Mesh& mesh, std::size_t index,
-                     const Material& material, const Transforms& t);
-    void applyMaterialState(const Material& material, const Transforms& t);
+    void planItem(std::uint32_t index, gl::MeshCache::Hint& hint, const Transforms& t);
+    void drawStreamed(const gl::DrawPlan::StreamedDraw& draw);
+    void drawDirect(const gl::DrawPlan::DirectDraw& draw, Transforms& t);
     bool useBuiltin(const DrawItem& item, const gl::Mesh& mesh, const gl::Mesh::Element& element,
                     const Material& material, const Transforms& t);
     bool useCustomProgram(const DrawItem& item, const gl::Mesh& mesh,
@@ -147,30 +178,6 @@ void SceneRenderer::Impl::clear(const cg::Color& bg) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void SceneRenderer::Impl::applyMaterialState(const Material& material, const Transforms& t) {
-    if (material.readsFromDepthBuffer()) {
-        state.depthTest = true;
-        state.depthFunc = GL_LEQUAL;
-    } else if (material.writesToDepthBuffer()) {
-        // OpenGL writes depth only while the test is on: a test that always passes.
-        state.depthTest = true;
-        state.depthFunc = GL_ALWAYS;
-    } else {
-        state.depthTest = false;
-    }
-    state.depthMask = material.writesToDepthBuffer();
-    if (material.isDoubleSided()) {
-        state.cullFace = false;
-    } else {
-        state.cullFace = true;
-        // A mirroring transform turns the winding over (back faces are culled). The
-        // determinant of view times model is the product of theirs.
-        const double determinant = t.viewDeterminant * t.model.topLeftCorner<3, 3>().determinant();
-        const bool mirrored = determinant < 0;
-        state.frontFace = mirrored ? GL_CW : GL_CCW;
-    }
-}
-
 void SceneRenderer::Impl::bindSource(GLint location, const gl::Mesh& mesh,
                                      const gl::Mesh::Element& element, Semantic semantic,
                                      std::uint32_t& used) {
@@ -190,11 +197,10 @@ void SceneRenderer::Impl::bindSource(GLint location, const gl::Mesh& mesh,
 bool SceneRenderer::Impl::useBuiltin(const DrawItem& item, const gl::Mesh& mesh,
                                      const gl::Mesh::Element& element, const Material& material,
                                      const Transforms& t) {
-    const auto opacity = static_cast<float>(item.opacity);
     const auto& diffuse = material.diffuse();
     const auto* image = std::get_if<gfx::ImagePtr>(&diffuse);
     const bool textured = image && *image;
-    gl::BuiltinProgram& program = textured ? textureProgram : colourProgram;
+    gl::BuiltinProgram& program = builtin.forImage(textured);
     state.program = program.name();
     std::uint32_t used = 0;
     bindSource(program.positionLocation(), mesh, element, Semantic::Vertex, used);
@@ -205,16 +211,8 @@ bool SceneRenderer::Impl::useBuiltin(const DrawItem& item, const gl::Mesh& mesh,
     program.setModelViewProjection(mvp.data());
     if (textured) {
         textures.bind(*image);
-        program.setColour({opacity, opacity, opacity, opacity});
-    } else {
-        cg::Color c = cg::Color::white();
-        if (const auto* colour = std::get_if<cg::Color>(&diffuse)) {
-            c = *colour;
-        }
-        const auto a = static_cast<float>(c.alpha) * opacity;
-        program.setColour({static_cast<float>(c.red) * a, static_cast<float>(c.green) * a,
-                           static_cast<float>(c.blue) * a, a});
     }
+    program.setColour(drawnColour(material, item.opacity));
     return true;
 }
 
@@ -269,20 +267,80 @@ bool SceneRenderer::Impl::useCustomProgram(const DrawItem& item, const gl::Mesh&
     return true;
 }
 
-void SceneRenderer::Impl::drawElement(const DrawItem& item, const gl::Mesh& mesh, std::size_t index,
-                                      const Material& material, const Transforms& t) {
-    const gl::Mesh::Element& element = mesh.elements[index];
-    if (!element.fault.empty()) {
-        ++statistics.skippedElements;
-        fail(element.fault);
+void SceneRenderer::Impl::planItem(std::uint32_t index, gl::MeshCache::Hint& hint,
+                                   const Transforms& t) {
+    const DrawItem& item = drawList.items()[index];
+    if (item.opacity <= 0) {
         return;
     }
-    if (element.count == 0 || mesh.vertexCount == 0) {
-        return;
+    const gl::Mesh& mesh = meshes.meshFor(item.geometry, hint);
+    static const MaterialPtr fallback = Material::create();
+    const auto& materials = item.geometry->materials();
+    // The determinant of view times model is the product of theirs.
+    const double determinant =
+        t.viewDeterminant * item.worldTransform.topLeftCorner<3, 3>().determinant();
+    std::optional<Eigen::Matrix4f> modelViewProjection;  // once an element needs it
+    for (std::size_t i = 0; i < mesh.elements.size(); ++i) {
+        const gl::Mesh::Element& element = mesh.elements[i];
+        if (!element.fault.empty()) {
+            ++statistics.skippedElements;
+            fail(element.fault);
+            continue;
+        }
+        if (element.count == 0 || mesh.vertexCount == 0) {
+            continue;
+        }
+        const MaterialPtr& material =
+            materials.empty() ? fallback : materials[i % materials.size()];
+        const auto raster = gl::RasterState::of(*material, determinant);
+        if (material->program() || !element.streamable) {
+            plan.addDirect({index, &mesh, static_cast<std::uint32_t>(i), material, raster});
+            continue;
+        }
+        if (!modelViewProjection) {
+            modelViewProjection = (t.viewProjection * item.worldTransform).cast<float>();
+        }
+        const auto* image = std::get_if<gfx::ImagePtr>(&material->diffuse());
+        static const gfx::ImagePtr noImage;
+        plan.addStreamed(element, *modelViewProjection, image ? *image : noImage,
+                         drawnColour(*material, item.opacity), raster);
     }
-    applyMaterialState(material, t);
-    const bool ready = material.program() ? useCustomProgram(item, mesh, element, material, t)
-                                          : useBuiltin(item, mesh, element, material, t);
+}
+
+void SceneRenderer::Impl::drawStreamed(const gl::DrawPlan::StreamedDraw& draw) {
+    draw.look.raster.applyTo(state);
+    const bool textured = draw.look.image != nullptr;
+    gl::BuiltinProgram& program = streamed.forImage(textured);
+    state.program = program.name();
+    constexpr auto stride = static_cast<GLsizei>(gl::DrawPlan::kFloatsPerVertex * sizeof(float));
+    std::uint32_t used = 0;
+    if (const GLint location = program.positionLocation(); location >= 0) {
+        state.setAttributeArray(static_cast<GLuint>(location), stream.name(), 4, stride, 0);
+        used |= attributeBit(location);
+    }
+    if (const GLint location = program.textureCoordinateLocation(); location >= 0) {
+        state.setAttributeArray(static_cast<GLuint>(location), stream.name(), 2, stride,
+                                4 * sizeof(float));
+        used |= attributeBit(location);
+    }
+    state.disableAttributeArraysExcept(used);
+    if (textured) {
+        textures.bind(draw.look.image);
+    }
+    program.setColour(draw.look.colour);
+    glDrawArrays(GL_TRIANGLES, draw.first, draw.count);
+    ++statistics.drawCalls;
+    statistics.triangles += draw.triangles;
+}
+
+void SceneRenderer::Impl::drawDirect(const gl::DrawPlan::DirectDraw& draw, Transforms& t) {
+    const DrawItem& item = drawList.items()[draw.item];
+    const gl::Mesh::Element& element = draw.mesh->elements[draw.element];
+    const Material& material = *draw.material;
+    t.model = item.worldTransform;
+    draw.raster.applyTo(state);
+    const bool ready = material.program() ? useCustomProgram(item, *draw.mesh, element, material, t)
+                                          : useBuiltin(item, *draw.mesh, element, material, t);
     if (!ready) {
         ++statistics.skippedElements;
         return;
@@ -295,34 +353,6 @@ void SceneRenderer::Impl::drawElement(const DrawItem& item, const gl::Mesh& mesh
     }
     ++statistics.drawCalls;
     statistics.triangles += element.primitives;
-}
-
-void SceneRenderer::Impl::drawItem(const DrawItem& item, gl::MeshCache::Hint& hint, Transforms& t) {
-    if (item.opacity <= 0) {
-        return;
-    }
-    const gl::Mesh& mesh = meshes.meshFor(item.geometry, hint);
-    if (mesh.elements.empty()) {
-        return;
-    }
-    t.model = item.worldTransform;
-    static const Material fallback;
-    const auto& materials = item.geometry->materials();
-    // A binding handler of a custom program may change the geometry's materials mid-
-    // draw: then the materials are held for the draw. Other draws run no outside code.
-    const bool runsHandlers =
-        std::any_of(materials.begin(), materials.end(),
-                    [](const MaterialPtr& material) { return material && material->program(); });
-    const std::vector<MaterialPtr>* drawn = &materials;
-    std::vector<MaterialPtr> held;
-    if (runsHandlers) {
-        held = materials;
-        drawn = &held;
-    }
-    for (std::size_t i = 0; i < mesh.elements.size(); ++i) {
-        const Material& material = drawn->empty() ? fallback : *(*drawn)[i % drawn->size()];
-        drawElement(item, mesh, i, material, t);
-    }
 }
 
 void SceneRenderer::Impl::render(const Scene& scene,
@@ -363,13 +393,27 @@ void SceneRenderer::Impl::render(const Scene& scene,
     t.viewProjection = t.projection * t.view;
     t.viewDeterminant = t.view.topLeftCorner<3, 3>().determinant();
 
-    state.blend = true;
-    state.blendFunc = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+    // Planned whole before the first draw: a frame draws the materials it began with,
+    // even where a binding handler changes them on the way.
     const auto& order = drawList.drawingOrder();
     meshHints.resize(order.size());
+    plan.clear();
     for (std::size_t i = 0; i < order.size(); ++i) {
-        drawItem(items[order[i]], meshHints[i], t);
+        planItem(order[i], meshHints[i], t);
     }
+    plan.dropUnreadDepthWrites();
+    stream.upload(plan.stream());
+
+    state.blend = true;
+    state.blendFunc = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+    for (const auto& step : plan.steps()) {
+        if (const auto* streamedDraw = std::get_if<gl::DrawPlan::StreamedDraw>(&step)) {
+            drawStreamed(*streamedDraw);
+        } else {
+            drawDirect(std::get<gl::DrawPlan::DirectDraw>(step), t);
+        }
+    }
+    plan.clear();      // holds materials and pictures
     drawList.clear();  // the nodes are the scene's, not the renderer's
     state.depthMask = true;
     if (GLenum error = glGetError(); error != GL_NO_ERROR) {
@@ -409,16 +453,20 @@ std::shared_ptr<SceneRenderer> SceneRenderer::create(int pixelWidth, int pixelHe
         return nullptr;
     }
     const DriverLimits limits = DriverLimits::query(*gl);
-    auto colourProgram = gl::BuiltinProgram::build(false, failure);
-    auto textureProgram = colourProgram ? gl::BuiltinProgram::build(true, failure) : std::nullopt;
-    if (!colourProgram || !textureProgram) {
-        if (error) {
-            *error = "The built-in program failed: " + failure;
+    std::optional<gl::BuiltinProgram> built[4];
+    for (int i = 0; i < 4; ++i) {
+        built[i] = gl::BuiltinProgram::build(
+            {.textured = (i & 1) != 0, .clipSpacePositions = (i & 2) != 0}, failure);
+        if (!built[i]) {
+            if (error) {
+                *error = "The built-in program failed: " + failure;
+            }
+            return nullptr;
         }
-        return nullptr;
     }
-    auto impl =
-        std::make_unique<Impl>(*gl, limits, std::move(*colourProgram), std::move(*textureProgram));
+    auto impl = std::make_unique<Impl>(*gl, limits,
+                                       Impl::Programs{std::move(*built[0]), std::move(*built[1])},
+                                       Impl::Programs{std::move(*built[2]), std::move(*built[3])});
     impl->resize(pixelWidth, pixelHeight);
     return std::shared_ptr<SceneRenderer>(new SceneRenderer(std::move(impl)));
 }
@@ -435,6 +483,13 @@ void SceneRenderer::setPixelSize(int pixelWidth, int pixelHeight) {
         !impl_->framebuffer.isComplete()) {
         impl_->resize(pixelWidth, pixelHeight);
     }
+}
+
+bool SceneRenderer::joinsDraws() const {
+    return impl_->plan.joinsDraws();
+}
+void SceneRenderer::setJoinsDraws(bool on) {
+    impl_->plan.setJoinsDraws(on);
 }
 
 const cg::Color& SceneRenderer::backgroundColor() const {

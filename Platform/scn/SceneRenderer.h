@@ -16,7 +16,9 @@ class Scene;
 // bits and a depth buffer) and reads frames back as images. Runs headless on Mesa's
 // surfaceless platform (see GlContext). Use from one thread (the main thread).
 //
-// Drawing: nodes with geometry in ascending rendering order, ties in tree order; no
+// Drawing: nodes with geometry in ascending rendering order, ties in tree order
+// (elements that follow each other in that order with the same look go to the driver
+// as one draw, which keeps both the order and the pixels); no
 // lighting (contents are shown as they are); colours and images are blended as
 // premultiplied alpha, scaled by the node's inherited opacity; a material decides
 // depth reading and writing and face culling; a custom program replaces the built-in
@@ -48,6 +50,12 @@ class SceneRenderer {
     // Shown where the scene has no background of its own. White at first.
     const cg::Color& backgroundColor() const;
     void setBackgroundColor(const cg::Color& colour);
+
+    // Whether elements that follow each other in the drawing order with the same look
+    // (picture or colour, opacity, depth use, culling) are drawn by one draw call. On
+    // at first; off, every element is a draw call of its own, with the same pixels.
+    bool joinsDraws() const;
+    void setJoinsDraws(bool on);
 
     // Draws one frame of `scene` as the camera of `pointOfView` sees it. Without a
     // point of view carrying a camera only the background is drawn.

@@ -483,6 +483,79 @@ TEST_F(ScnRender, ContentChangesAreUploadedAgain) {
     EXPECT_TRUE(near(at(draw(), 3, 0), kWhite));  // and the old content is released
 }
 
+TEST_F(ScnRender, JoinedDrawsShowTheSamePixelsAsOneDrawPerElement) {
+    // Overlapping quads in a grid: three pictures (one half transparent) and a colour
+    // interleaved in runs, rendering orders against the tree order, some reading
+    // depth, half-transparent, fully transparent and hidden nodes, a hidden parent's
+    // child, a mirrored double-sided quad, a disc, and a custom program in the middle.
+    const gfx::ImagePtr pictures[] = {
+        gfx::Image::create(2, 2, {kRed, kGreen, kGreen, kRed}),
+        gfx::Image::create(2, 2, {kBlue, Rgba8{0, 0, 0, 128}, kWhite, kBlue}),
+        gfx::Image::filled(3, 1, Rgba8{250, 200, 0, 255})};
+    for (int i = 0; i < 48; ++i) {
+        scn::MaterialContents contents = pictures[(i / 6) % 3];
+        if (i % 16 == 3) {
+            contents = cg::Color::rgba(0, 0.8, 0.8, 0.6);
+        }
+        auto node = addPlane(2.4, 2.4, contents, i % 17 == 0 ? 0.5f : 0.0f);
+        node->setPosition(Vector3(float(-6.6 + (i % 8) * 1.9), float(-4.8 + (i / 8) * 1.9),
+                                  node->position().z()));
+        auto& material = *node->geometry()->firstMaterial();
+        material.setReadsFromDepthBuffer(i % 17 == 0);
+        node->setRenderingOrder(i / 8 == 2 ? 5 : (i % 16 == 9 ? -3 : 0));
+        node->setOpacity(i % 12 == 4 ? 0.5 : (i % 13 == 12 ? 0.0 : 1.0));
+        node->setHidden(i % 10 == 7);
+        if (i == 17 || i == 30) {
+            auto child = Node::create(Plane::create(1, 1));
+            child->geometry()->firstMaterial()->setDiffuse(pictures[0]);
+            child->geometry()->firstMaterial()->setReadsFromDepthBuffer(false);
+            node->addChildNode(child);  // 17 is hidden: so is its child
+        }
+        if (i == 21) {
+            node->setEulerAngles(Vector3(0, float(M_PI), 0));
+            material.setDoubleSided(true);
+        }
+        if (i == 26) {
+            std::static_pointer_cast<Plane>(node->geometry())->setCornerRadius(1.2);
+        }
+    }
+    auto line = lineMesh(3);
+    auto lineMaterial = Material::create();
+    lineMaterial->setProgram(lineProgram());
+    lineMaterial->setReadsFromDepthBuffer(false);
+    lineMaterial->setDoubleSided(true);
+    lineMaterial->handleBindingOfSymbol(
+        "u_lineWidth", [](scn::UniformBinding& binding) { binding.setFloat(0.6f); });
+    lineMaterial->handleBindingOfSymbol("u_color1", [](scn::UniformBinding& binding) {
+        binding.setVector4(scn::Vector4(0.5, 0, 0.5, 0.5));
+    });
+    line->setMaterials({lineMaterial});
+    auto lineNode = Node::create(line);
+    scene->rootNode()->insertChildNode(lineNode, 20);
+
+    renderer->setJoinsDraws(false);
+    auto separate = draw();
+    const auto separateStatistics = renderer->lastFrameStatistics();
+    renderer->setJoinsDraws(true);
+    auto joined = draw();
+    const auto joinedStatistics = renderer->lastFrameStatistics();
+
+    EXPECT_TRUE(renderer->lastError().empty()) << renderer->lastError();
+    EXPECT_LE(joinedStatistics.drawCalls * 3, separateStatistics.drawCalls * 2);
+    EXPECT_EQ(joinedStatistics.triangles, separateStatistics.triangles);
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (!(joined->pixelAt(x, y) == separate->pixelAt(x, y)) && ++differing <= 5) {
+                ADD_FAILURE() << "at (" << x << ", " << y << "): joined "
+                              << describe(joined->pixelAt(x, y)) << ", separate "
+                              << describe(separate->pixelAt(x, y));
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
 TEST(ScnSceneViewHostRender, DisplayLinkDrawsFramesAndSnapshotsFollowTheScene) {
     auto host = scn::SceneViewHost::create({32, 24}, 2.0);
     std::string error;

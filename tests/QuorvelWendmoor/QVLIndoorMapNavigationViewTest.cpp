@@ -473,6 +473,39 @@ TEST_P(NavigationModeTest, TheInfoSheetsStartButtonNavigatesToItsVenue) {
     EXPECT_TRUE(sheet->isHidden());
 }
 
+// The host makes its map view anew in the middle of a route: the platform keeps running
+// the route task, and the new view takes it up again, target, state and route.
+TEST_P(NavigationModeTest, ANewViewResumesTheRouteThePlatformStillRuns) {
+    const auto venue = venueLocationsOnLevel(0).front();
+    view->setNavigationTargetVenueLocation(venue);
+    positiontest::postPosition(positionAt(10, 30, 0));
+    ASSERT_TRUE(view->hasActiveNavigation());
+    const std::weak_ptr<TWSDKNavigationTask> oldTask = view->activeNavigationTask();
+
+    wendmoor->removeFromSuperview();
+    view.reset();
+    wendmoor.reset();
+    settle();
+    EXPECT_FALSE(oldTask.expired());  // the platform holds it
+
+    wendmoor = QVLWendmoor::create({0, 0, 320, 480});
+    wendmoor->setQuorvelMapViewDelegate(host);
+    window->addSubview(wendmoor);
+    window->layoutIfNeeded();
+    view = wendmoor->mapView();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->navigationTargetVenueLocation(), venue);
+    EXPECT_EQ(wendmoor->mapViewDisplayState(), QVLWendmoorDisplayStateNavigation);
+    ASSERT_TRUE(platformTask());
+    EXPECT_EQ(platformTask()->userInfo(), venue);
+    ASSERT_TRUE(view->loadLevelWithLevelNumber(0, QVLLevelPlanFittingBehaviourFitBounds, {}));
+    settle();
+    positiontest::postPosition(positionAt(12, 30, 0));
+    EXPECT_TRUE(view->hasActiveNavigation());
+    ASSERT_TRUE(view->lastCalculatedNavigationRoute());
+    EXPECT_FALSE(routeLines().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, NavigationModeTest,
                          testing::ValuesIn(coretest::kCoreViewBackends), coretest::backendName);
 

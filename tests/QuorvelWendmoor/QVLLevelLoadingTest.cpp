@@ -9,8 +9,10 @@
 #include "Platform/dispatch/RunLoop.h"
 #include "Platform/ns/URL.h"
 #include "Platform/ui/Window.h"
+#include "QuorvelMapEngine/TileLayer/MapTileNode.h"
 #include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
 #include "QuorvelWendmoor/PublicView/QVLWendmoorDelegate.h"
+#include "QuorvelWendmoor/adapters/QVLMapEngineTilesFileLayerWrapper.h"
 #include "QuorvelWendmoor/core/QVLGenericSelectionItem.h"
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreLevelPlanImageModelHandler.h"
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreLevelPlanTilesFileModelHandler.h"
@@ -186,6 +188,49 @@ TEST_F(LevelLoadingTest, BetaTilingWithTheAutomaticFormatTakesUrlTiles) {
     EXPECT_TRUE(handler->tileUrlLayer());
 }
 
+// The platform hands the tile file over later, from one of its threads: the level shows
+// it, the engine asks for the tiles it needs, and the answers, read from the file off the
+// main thread, reach the engine's tiles.
+TEST_F(LevelLoadingTest, ATileFileHandedOverLateFromAPlatformThreadFillsTheEnginesTiles) {
+    controller()->behaviour().setDeliveryModeForAll(DeliveryMode::Immediate);
+    controller()->behaviour().setDeliveryMode(tarnwick::Callback::LevelPlanTilesFile,
+                                              DeliveryMode::WorkerThread);
+    wendmoor->setUseBetaMapTilingInQuorvelEngine(true);
+    wendmoor->setPreferredLevelplanFormat(QVLLevelplanFormatTilesFile);
+    auto window = ui::Window::create({0, 0, 320, 480});
+    window->addSubview(wendmoor);
+    window->layoutIfNeeded();
+    auto& loop = dispatch::RunLoop::main();
+    ASSERT_TRUE(view->loadLevelWithLevelNumber(2, 0, {}));
+
+    auto fileModel = [&] {
+        return std::dynamic_pointer_cast<QVLWendmoorLevelPlanChangeTilesFileModel>(shownModel());
+    };
+    ASSERT_TRUE(loop.runUntil([&] { return fileModel() != nullptr; }, 10.0));
+    const auto adapter =
+        std::dynamic_pointer_cast<QVLMapEngineTilesFileLayerWrapper>(fileModel()->tilesFileLayer());
+    ASSERT_TRUE(adapter);
+    const auto layer = std::dynamic_pointer_cast<MapTileNode>(adapter->tileLayer());
+    ASSERT_TRUE(layer);
+    EXPECT_TRUE(layer->map());
+    auto tilesWithPicture = [&] {
+        std::size_t count = 0;
+        for (const auto& [zoom, tiles] : layer->mapTiles()) {
+            for (const auto& tile : tiles) {
+                count += tile->tileImage() ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    // Frames let the engine ask; the answers come back through the main queue.
+    for (int round = 0; round < 20 && tilesWithPicture() == 0; ++round) {
+        loop.runFor(0.1);
+        loop.runUntil([&] { return tilesWithPicture() > 0; }, 0.5);
+    }
+    EXPECT_GT(tilesWithPicture(), 0u);
+    wendmoor->removeFromSuperview();
+}
+
 TEST(QVLLevelPlanFormChoiceTest, FirstApplicableRuleDecides) {
     using F = QVLLevelPlanForm;
     struct Case {
@@ -305,6 +350,42 @@ TEST_F(LevelLoadingTest, ADefaultLevelThatCannotBeLoadedIsStillReported) {
     EXPECT_TRUE(done);
     EXPECT_EQ(host->calls, std::vector<std::string>{"selected 77"});
     EXPECT_FALSE(view->currentLevelPlanHandler());
+}
+
+// A picture the platform already holds (the level was shown before) fills the
+// placeholder at once, without asking for it.
+TEST_F(LevelLoadingTest, LowResolutionPlaceholderTakesAPictureThePlatformAlreadyHolds) {
+    controller()->behaviour().setDeliveryModeForAll(DeliveryMode::Immediate);
+    ASSERT_TRUE(view->loadLevelWithLevelNumber(0, 0, {}));
+    ASSERT_TRUE(shownPicture());
+    ASSERT_TRUE(view->loadLevelWithLevelNumber(1, 0, {}));
+
+    wendmoor->setShowLowResolutionFallbackImage(true);
+    wendmoor->setLowResolutionFallbackImageDimension(40);
+    // The real plan never comes: the placeholder stays to be looked at.
+    controller()->behaviour().setDeliveryMode(tarnwick::Callback::LevelPlanImage,
+                                              DeliveryMode::Never);
+    controller()->clearRecordedRequests();
+    ASSERT_TRUE(view->loadLevelWithLevelNumber(0, 0, {}));
+    auto placeholder = view->currentLevelPlanHandler()->lowResolutionImageOverlayWrapper();
+    ASSERT_TRUE(placeholder);
+    const auto picture = placeholder->icon();
+    ASSERT_TRUE(picture);
+    EXPECT_LE(std::max(picture->pixelWidth(), picture->pixelHeight()), 40);
+
+    std::vector<std::pair<std::string, std::int64_t>> asked;
+    for (const auto& request : controller()->recordedRequests()) {
+        asked.emplace_back(request.operation, request.maximumDimension);
+    }
+    const std::pair<std::string, std::int64_t> held{
+        "synchronouslyRequestImageAtRelativeServerRestPath", 40};
+    EXPECT_NE(std::find(asked.begin(), asked.end(), held), asked.end());
+    // Only the real plan is asked for later, at its own size.
+    for (const auto& [operation, dimension] : asked) {
+        if (operation == "requestLevelPlanImageWithMaximumDimensionInPixel") {
+            EXPECT_NE(dimension, 40);
+        }
+    }
 }
 
 TEST_F(LevelLoadingTest, LowResolutionPlaceholderWaitsUnderTheRealPicture) {

@@ -20,6 +20,7 @@ constexpr Rgb kStairs{0.85, 0.83, 0.80};
 constexpr Rgb kElevator{0.81, 0.85, 0.89};
 constexpr Rgb kService{0.86, 0.86, 0.86};
 constexpr Rgb kEscalator{0.79, 0.81, 0.84};
+constexpr Rgb kSite{0.97, 0.97, 0.95};
 
 Rgb categoryColour(const std::string& uid) {
     if (uid == "cat-food")
@@ -285,6 +286,22 @@ void drawPictogram(cairo_t* cr, const std::string& kind) {
     }
 }
 
+// The name a room carries on the plan: stairs, lift and service rooms are named there;
+// venue rooms are left to their markers.
+std::string fixedFeatureLabel(const Room& room) {
+    switch (room.kind) {
+        case RoomKind::Stairs:
+        case RoomKind::Service:
+            return room.label;
+        case RoomKind::Elevator:
+            return "Lift";
+        case RoomKind::Unit:
+        case RoomKind::Kiosk:
+            return {};
+    }
+    return {};
+}
+
 class LevelCanvas {
   public:
     LevelCanvas(cairo_t* cr) : cr_(cr) {}
@@ -390,6 +407,9 @@ Surface PlanPainter::paintLevel(const Level& level) const {
     cairo_t* cr = context.get();
     LevelCanvas canvas(cr);
 
+    // The ground around the building is painted too, so that the level title in the top
+    // margin reads on any map background.
+    canvas.fill({0, 0, Layout::kWidth, Layout::kHeight}, kSite);
     canvas.fill(Layout::kOutline, kFloor);
     canvas.fill(Layout::kMainCorridor, kCorridor);
     canvas.fill(Layout::kCrossCorridor, kCorridor);
@@ -441,24 +461,17 @@ Surface PlanPainter::paintLevel(const Level& level) const {
     }
     canvas.outline(Layout::kOutline, 0.4);
 
+    // Only the building's fixed features are named on the plan; the venues' names come
+    // with their markers, which stand at the rooms' centres.
     setColour(cr, kText);
     for (const auto& room : level.rooms) {
-        double w = room.area.x1 - room.area.x0;
-        double size = room.kind == RoomKind::Kiosk ? 0.55 : 1.1;
-        if (room.kind == RoomKind::Stairs || room.kind == RoomKind::Elevator) {
-            size = 0.8;
-        }
-        std::string label = room.label;
-        if (room.kind == RoomKind::Elevator) {
-            label = "Lift";
-        }
-        // Kiosks too small for a readable name are left to their markers.
-        if (!label.empty() && w >= 3.0) {
+        const std::string label = fixedFeatureLabel(room);
+        if (!label.empty()) {
             drawLabel(cr, label, canvas.px(room.area.centreX()), canvas.py(room.area.centreY()),
-                      canvas.len(w - 1.0), canvas.len(size));
+                      canvas.len(room.area.x1 - room.area.x0 - 1.0), canvas.len(1.1));
         }
     }
-    selectFont(cr, true, canvas.len(1.1));
+    selectFont(cr, true, canvas.len(1.4));
     std::string title = level.name + "  (level " + std::to_string(level.number) + ")";
     cairo_move_to(cr, canvas.px(2.2), canvas.py(58.5));
     cairo_show_text(cr, title.c_str());

@@ -15,6 +15,17 @@ void main() {
 }
 )";
 
+// Positions that the renderer already carried into clip space, with their w.
+const char* const kClipSpaceVertexShader = R"(#version 100
+attribute vec4 a_position;
+attribute vec2 a_texcoord;
+varying vec2 v_texcoord;
+void main() {
+    v_texcoord = a_texcoord;
+    gl_Position = a_position;
+}
+)";
+
 const char* const kColourFragmentShader = R"(#version 100
 precision mediump float;
 uniform vec4 u_color;
@@ -37,9 +48,10 @@ void main() {
 
 }  // namespace
 
-std::optional<BuiltinProgram> BuiltinProgram::build(bool textured, std::string& error) {
+std::optional<BuiltinProgram> BuiltinProgram::build(Variant variant, std::string& error) {
     auto program = ShaderProgram::build(
-        kVertexShader, textured ? kTextureFragmentShader : kColourFragmentShader, error);
+        variant.clipSpacePositions ? kClipSpaceVertexShader : kVertexShader,
+        variant.textured ? kTextureFragmentShader : kColourFragmentShader, error);
     if (!program) {
         return std::nullopt;
     }

@@ -72,12 +72,14 @@ void PackAlignment::apply(GLint alignment) {
 }
 }  // namespace state
 
-void GlStateCache::setAttributeArray(GLuint location, GLuint buffer, GLint components) {
+void GlStateCache::setAttributeArray(GLuint location, GLuint buffer, GLint components,
+                                     GLsizei stride, std::uintptr_t offset) {
     const bool tracked = location < kTrackedAttributes;
-    const AttributeLayout layout{buffer, components};
+    const AttributeLayout layout{buffer, components, stride, offset};
     if (!tracked || !(knownLayouts_ & bit(location)) || !(layouts_[location] == layout)) {
         arrayBuffer = buffer;
-        glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offset));
         if (tracked) {
             layouts_[location] = layout;
             knownLayouts_ |= bit(location);

@@ -92,6 +92,8 @@ class GlStateCache {
     struct AttributeLayout {
         GLuint buffer = 0;
         GLint components = 0;
+        GLsizei stride = 0;
+        std::uintptr_t offset = 0;
         bool operator==(const AttributeLayout&) const = default;
     };
 
@@ -113,9 +115,11 @@ class GlStateCache {
     GlState<state::UnpackAlignment> unpackAlignment;
     GlState<state::PackAlignment> packAlignment;
 
-    // Points attribute `location` at `buffer` (tightly packed floats, `components` per
-    // vertex) and turns its array on.
-    void setAttributeArray(GLuint location, GLuint buffer, GLint components);
+    // Points attribute `location` at `buffer` (`components` floats per vertex, tightly
+    // packed unless `stride` bytes apart, the first at byte `offset`) and turns its
+    // array on.
+    void setAttributeArray(GLuint location, GLuint buffer, GLint components, GLsizei stride = 0,
+                           std::uintptr_t offset = 0);
     // Turns the array off: the attribute reads one constant value instead.
     void setAttributeConstant(GLuint location, float x, float y, float z, float w);
     // Turns off every array whose location is not in `keep` (one bit per location).

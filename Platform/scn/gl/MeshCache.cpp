@@ -89,6 +89,57 @@ void MeshCache::unroll(const GeometryElement& element, const Geometry& geometry,
     }
 }
 
+void MeshCache::keepTriangles(const GeometryElement& element, const Geometry& geometry,
+                              const Mesh& mesh, Mesh::Element& out) {
+    const GeometrySource* positions = nullptr;
+    const GeometrySource* coordinates = nullptr;
+    for (const auto& source : geometry.sources()) {
+        if (!isUsable(*source, mesh.vertexCount)) {
+            continue;
+        }
+        if (source->semantic() == Semantic::Vertex && !positions) {
+            positions = source.get();
+        } else if (source->semantic() == Semantic::TextureCoordinate && !coordinates) {
+            coordinates = source.get();
+        }
+    }
+    auto vertexAt = [&](std::uint32_t index) {
+        Mesh::LocalVertex vertex;
+        if (positions) {
+            const auto n = static_cast<std::size_t>(positions->componentsPerVector());
+            const float* p = positions->data().data() + index * n;
+            vertex.x = p[0];
+            vertex.y = n > 1 ? p[1] : 0.0f;
+            vertex.z = n > 2 ? p[2] : 0.0f;
+        }
+        if (coordinates) {
+            const auto n = static_cast<std::size_t>(coordinates->componentsPerVector());
+            const float* c = coordinates->data().data() + index * n;
+            vertex.u = c[0];
+            vertex.v = n > 1 ? c[1] : 0.0f;
+        }
+        return vertex;
+    };
+    const std::size_t count = element.indexCount();
+    out.streamable = true;
+    if (element.primitiveType() == PrimitiveType::Triangles) {
+        out.triangles.reserve(count - count % 3);
+        for (std::size_t i = 0; i + 2 < count; i += 3) {
+            for (std::size_t k = 0; k < 3; ++k) {
+                out.triangles.push_back(vertexAt(element.indexAt(i + k)));
+            }
+        }
+        return;
+    }
+    // A strip: every other triangle is wound the other way round, as the driver reads it.
+    for (std::size_t i = 0; i + 2 < count; ++i) {
+        const bool odd = i % 2 == 1;
+        out.triangles.push_back(vertexAt(element.indexAt(odd ? i + 1 : i)));
+        out.triangles.push_back(vertexAt(element.indexAt(odd ? i : i + 1)));
+        out.triangles.push_back(vertexAt(element.indexAt(i + 2)));
+    }
+}
+
 Mesh::Element MeshCache::uploadElement(const GeometryElement& element, const Geometry& geometry,
                                        const Mesh& mesh) {
     const std::size_t vertexCount = mesh.vertexCount;
@@ -110,6 +161,9 @@ Mesh::Element MeshCache::uploadElement(const GeometryElement& element, const Geo
         return out;
     }
     out.count = static_cast<GLsizei>(count);
+    if (count <= kLargestStreamed) {
+        keepTriangles(element, geometry, mesh, out);
+    }
     if (count <= kLargestUnrolled) {
         unroll(element, geometry, mesh, out);
         return out;

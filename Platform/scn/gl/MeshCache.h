@@ -25,8 +25,16 @@ class GlStateCache;
 // element, checked once at upload (indices past the vertices make a faulty element).
 // Small elements (a quad, a marker) are unrolled into vertex arrays of their own and
 // drawn without indices: the driver's indexed path costs more per draw than a few
-// repeated vertices, and equal unrolled elements share their buffers.
+// repeated vertices, and equal unrolled elements share their buffers. Small elements
+// also keep their triangles on the processor's side, so that the renderer can carry
+// them into clip space itself and join the elements of many nodes in one draw.
 struct Mesh {
+    // A vertex of a kept triangle: position and texture coordinates as the built-in
+    // program reads them (missing components 0).
+    struct LocalVertex {
+        float x = 0, y = 0, z = 0;
+        float u = 0, v = 0;
+    };
     struct VertexArray {
         Semantic semantic;
         GLint components = 0;
@@ -40,6 +48,10 @@ struct Mesh {
         GLsizei count = 0;
         std::size_t primitives = 0;
         std::string fault;
+        // The element's triangles, three vertices each (a strip taken apart with its
+        // winding kept), when it has at most kLargestStreamed indices.
+        bool streamable = false;
+        std::vector<LocalVertex> triangles;
     };
 
     std::weak_ptr<Geometry> owner;
@@ -76,6 +88,9 @@ class MeshCache {
 
     // Elements of at most this many indices are unrolled.
     static constexpr std::size_t kLargestUnrolled = 96;
+    // Elements of at most this many indices keep their triangles (a rounded plane,
+    // the engine's disc, has 204).
+    static constexpr std::size_t kLargestStreamed = 256;
 
   private:
     void upload(Mesh& mesh, const Geometry& geometry);
@@ -83,6 +98,8 @@ class MeshCache {
                                 const Mesh& mesh);
     void unroll(const GeometryElement& element, const Geometry& geometry, const Mesh& mesh,
                 Mesh::Element& out);
+    static void keepTriangles(const GeometryElement& element, const Geometry& geometry,
+                              const Mesh& mesh, Mesh::Element& out);
 
     static constexpr int kFramesPerSweep = 30;
 
