@@ -18,7 +18,7 @@
 #include "QuorvelWendmoor/adapters/QVLUsedMapEngine.h"
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreCameraUpdateHandler.h"
 #include "QuorvelWendmoor/core/QVLMapDirectionHandler.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
+#include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
 #include "QuorvelWendmoor/core/QVLWendmoorLevelPlanChangeImageModel.h"
 #include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationView.h"
 

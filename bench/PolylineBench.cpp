@@ -1,5 +1,5 @@
-// Speed of the engine's line building: the mesh of a long route (goal: a 10,000-point
-// polyline's mesh in at most 2 ms) and the vertex filter in front of it.
+// Speed of the engine's line building: the mesh of a long route and the vertex filter
+// in front of it (goal: filter, map points and mesh of 10,000 points in at most 1 ms).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -72,6 +72,17 @@ void BM_PolylineNodeNewGeometry(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_PolylineNodeNewGeometry)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The vertex filter alone.
+void BM_PolylineFilter(benchmark::State& state) {
+    const auto route = windingRoute(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto kept = PolylineVertexFilter::filtered(route);
+        benchmark::DoNotOptimize(kept.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_PolylineFilter)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Everything a new vertex list costs: filter, map points and mesh.
 void BM_PolylineFilterAndMesh(benchmark::State& state) {

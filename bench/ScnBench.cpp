@@ -31,7 +31,8 @@ void BM_TriangulateConcaveRing(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_TriangulateConcaveRing)->RangeMultiplier(4)->Range(16, 4096)->Complexity();
+// Goal: 4,096 corners in at most 2 ms, growing about linearly (1k, 4k, 16k).
+BENCHMARK(BM_TriangulateConcaveRing)->RangeMultiplier(4)->Range(16, 16384)->Complexity();
 
 // A tilted map camera over a grid of textured 256-unit tiles and markers on top, not
 // reading depth, as the map engine draws.

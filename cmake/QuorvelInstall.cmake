@@ -5,6 +5,9 @@
 #   find_package(QuorvelMapEngine)
 #   target_link_libraries(host PRIVATE Quorvel::QuorvelWendmoor Quorvel::QuorvelMapEngine)
 # Headers go to include/Quorvel, rooted as in the repository ("Platform/ui/View.h").
+# The outside stand-ins come as packages of their own (find_package(TarnwickSDK),
+# find_package(GoogleMapsStandIn)), with the sample building in share/Quorvel and the
+# program that draws it in bin/.
 include(CMakePackageConfigHelpers)
 
 set(QV_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake)
@@ -45,3 +48,20 @@ endfunction()
 qv_install_package(QuorvelPlatform)
 qv_install_package(QuorvelMapEngine)
 qv_install_package(QuorvelWendmoor)
+
+# The outside stand-ins: a host built against the install loads a venue file, shows its
+# markers and routes, and may show them on the Google Maps backend.
+foreach(standIn TarnwickSDK GoogleMapsStandIn)
+    if(TARGET ${standIn})
+        set_target_properties(${standIn} PROPERTIES INSTALL_RPATH "$ORIGIN")
+        install(DIRECTORY ${CMAKE_SOURCE_DIR}/Outside/${standIn}
+            DESTINATION ${QV_INSTALL_HEADERS}/Outside
+            FILES_MATCHING PATTERN "*.h" PATTERN "generators" EXCLUDE)
+        qv_install_package(${standIn})
+    endif()
+endforeach()
+if(TARGET TarnwickSampleBuildingGenerator)
+    install(TARGETS TarnwickSampleBuildingGenerator RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(DIRECTORY ${CMAKE_BINARY_DIR}/share/SampleBuilding
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/Quorvel)
+endif()

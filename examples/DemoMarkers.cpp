@@ -12,7 +12,7 @@
 #include "QuorvelWendmoor/Markers/QVLIndoorMapMarkerInfoBottomViewType.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapTarnwickVenueModelMarker.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapperHelper.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
+#include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
 #include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
 #include "QuorvelWendmoor/core/QVLWendmoorLevelPlanChangeModel.h"
 #include "QuorvelWendmoor/core/outside/TWGenericModelSQLite.h"

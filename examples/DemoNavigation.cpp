@@ -9,7 +9,7 @@
 #include "Platform/gfx/PngEncoder.h"
 #include "Platform/ui/Window.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapperHelper.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
+#include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
 #include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
 #include "QuorvelWendmoor/core/outside/TWSDKModelStore.h"
 #include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationView.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <optional>
 
 namespace scn {
 
@@ -36,8 +37,14 @@ PolygonTriangulator::Result PolygonTriangulator::triangulate(
 }
 
 PolygonTriangulator::PolygonTriangulator(const std::vector<std::vector<Point>>& rings) {
+    std::size_t total = 0;
+    for (const auto& input : rings) {
+        total += input.size();
+    }
+    result_.points.reserve(total);
     for (const auto& input : rings) {
         Ring ring;
+        ring.indices.reserve(input.size());
         for (const Point& p : input) {
             if (!p.allFinite()) {
                 continue;
@@ -263,109 +270,239 @@ bool PolygonTriangulator::bridgeHole(std::vector<std::uint32_t>& polygon, const 
     return true;
 }
 
+namespace {
+
+// Corners of a polygon outline under clipping: a ring of the corners left, and beside it
+// the reflex corners (the only ones that can lie inside an ear) sorted by their place
+// on a z-order (Morton) curve over the outline's bounding box. Every point inside a box
+// has a z-value between those of the box's corners, so an ear test looks at the reflex
+// corners in its z-range only, not at all of them. Clipping only ever makes corners of
+// a simple outline less reflex, so the list shrinks as the ears go: a ring of n corners
+// costs about n log n instead of n times its reflex corners.
+class ClippingRing {
+  public:
+    ClippingRing(const std::vector<Point>& points, const std::vector<std::uint32_t>& polygon)
+        : points_(points),
+          polygon_(polygon),
+          n_(polygon.size()),
+          prev_(n_),
+          next_(n_),
+          reflex_(n_, 0),
+          listed_(n_, 0) {
+        for (std::size_t i = 0; i < n_; ++i) {
+            prev_[i] = static_cast<std::uint32_t>((i + n_ - 1) % n_);
+            next_[i] = static_cast<std::uint32_t>((i + 1) % n_);
+        }
+        if (n_ >= kSmallestHashedRing) {
+            measureBoundingBox();
+        }
+        for (std::size_t i = 0; i < n_; ++i) {
+            reflex_[i] = turn(i) <= 0;
+            if (reflex_[i]) {
+                listed_[i] = 1;
+                byZ_.push_back({zOf(corner(i)), static_cast<std::uint32_t>(i)});
+            }
+        }
+        std::sort(byZ_.begin(), byZ_.end());
+    }
+
+    const Point& corner(std::size_t i) const { return points_[polygon_[i]]; }
+    std::size_t prev(std::size_t i) const { return prev_[i]; }
+    std::size_t next(std::size_t i) const { return next_[i]; }
+    double turn(std::size_t i) const {
+        return cross(corner(prev_[i]), corner(i), corner(next_[i]));
+    }
+
+    // Whether the corner b with its two neighbours is a convex ear that holds no other
+    // reflex corner. Copies of the ear's own corners (from bridges) do not block it.
+    bool isEar(std::size_t b) const {
+        const std::size_t a = prev_[b], c = next_[b];
+        const Point &pa = corner(a), &pb = corner(b), &pc = corner(c);
+        if (cross(pa, pb, pc) <= 0) {
+            return false;
+        }
+        const std::uint32_t low = zOfCell(cellX(std::min({pa.x(), pb.x(), pc.x()})) - 1,
+                                          cellY(std::min({pa.y(), pb.y(), pc.y()})) - 1);
+        const std::uint32_t high = zOfCell(cellX(std::max({pa.x(), pb.x(), pc.x()})) + 1,
+                                           cellY(std::max({pa.y(), pb.y(), pc.y()})) + 1);
+        auto entry = std::lower_bound(byZ_.begin(), byZ_.end(), ZEntry{low, 0});
+        for (; entry != byZ_.end() && entry->z <= high; ++entry) {
+            const std::size_t i = entry->corner;
+            if (!listed_[i] || !reflex_[i] || i == a || i == b || i == c) {
+                continue;
+            }
+            const Point& p = corner(i);
+            if (p != pa && p != pb && p != pc && triangleContains(pa, pb, pc, p)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void remove(std::size_t i) {
+        next_[prev_[i]] = next_[i];
+        prev_[next_[i]] = prev_[i];
+        unlist(i);
+        classify(prev_[i]);
+        classify(next_[i]);
+    }
+
+  private:
+    struct ZEntry {
+        std::uint32_t z;
+        std::uint32_t corner;
+        bool operator<(const ZEntry& other) const {
+            return z != other.z ? z < other.z : corner < other.corner;
+        }
+    };
+
+    // Below this many corners every ear test looks at every reflex corner (all z-values
+    // are 0): cheaper than ordering them.
+    static constexpr std::size_t kSmallestHashedRing = 64;
+    static constexpr double kLastCell = 32767;
+
+    void classify(std::size_t i) {
+        reflex_[i] = turn(i) <= 0;
+        if (!reflex_[i]) {
+            unlist(i);
+        } else if (!listed_[i]) {
+            // Only a clip that was no true ear (a crossing outline) gets here.
+            listed_[i] = 1;
+            const ZEntry added{zOf(corner(i)), static_cast<std::uint32_t>(i)};
+            byZ_.insert(std::upper_bound(byZ_.begin(), byZ_.end(), added), added);
+        }
+    }
+
+    // Leaves the entry in place, skipped from now on; the list is compacted once most
+    // of it is skipped, so the walks stay short.
+    void unlist(std::size_t i) {
+        if (!listed_[i]) {
+            return;
+        }
+        listed_[i] = 0;
+        if (++unlisted_ * 2 > byZ_.size()) {
+            std::erase_if(byZ_, [this](const ZEntry& e) { return !listed_[e.corner]; });
+            // A corner listed again after it left has two entries; drop the older one.
+            byZ_.erase(std::unique(byZ_.begin(), byZ_.end(),
+                                   [](const ZEntry& x, const ZEntry& y) {
+                                       return x.corner == y.corner && x.z == y.z;
+                                   }),
+                       byZ_.end());
+            unlisted_ = 0;
+        }
+    }
+
+    // Cells of a 32768 x 32768 grid over the bounding box. Rounding keeps the order of
+    // coordinates, so a box's points have cells within the box's corner cells; a box is
+    // widened by one cell on each side, so a point that the rounding of the inside test
+    // counts as on the box's edge is never missed.
+    std::int64_t cellX(double x) const { return cell((x - minX_) * scale_); }
+    std::int64_t cellY(double y) const { return cell((y - minY_) * scale_); }
+    static std::int64_t cell(double t) {
+        if (!(t > 0)) {
+            return 0;  // also NaN, from an infinite extent
+        }
+        return static_cast<std::int64_t>(std::min(t, kLastCell));
+    }
+    std::uint32_t zOf(const Point& p) const { return zOfCell(cellX(p.x()), cellY(p.y())); }
+    // Interleaves the bits of the two cells (clamped to the grid), x in the even bits.
+    static std::uint32_t zOfCell(std::int64_t x, std::int64_t y) {
+        auto spread = [](std::int64_t v) {
+            auto b = static_cast<std::uint32_t>(std::clamp<std::int64_t>(v, 0, 32767));
+            b = (b | (b << 8)) & 0x00FF00FFu;
+            b = (b | (b << 4)) & 0x0F0F0F0Fu;
+            b = (b | (b << 2)) & 0x33333333u;
+            b = (b | (b << 1)) & 0x55555555u;
+            return b;
+        };
+        return spread(x) | (spread(y) << 1);
+    }
+
+    void measureBoundingBox() {
+        double maxX = corner(0).x(), maxY = corner(0).y();
+        minX_ = maxX;
+        minY_ = maxY;
+        for (std::size_t i = 1; i < n_; ++i) {
+            const Point& p = corner(i);
+            minX_ = std::min(minX_, p.x());
+            minY_ = std::min(minY_, p.y());
+            maxX = std::max(maxX, p.x());
+            maxY = std::max(maxY, p.y());
+        }
+        const double extent = std::max(maxX - minX_, maxY - minY_);
+        scale_ = extent > 0 && std::isfinite(kLastCell / extent) ? kLastCell / extent : 0;
+    }
+
+    const std::vector<Point>& points_;
+    const std::vector<std::uint32_t>& polygon_;
+    std::size_t n_;
+    std::vector<std::uint32_t> prev_, next_;
+    std::vector<char> reflex_, listed_;
+    std::vector<ZEntry> byZ_;
+    std::size_t unlisted_ = 0;
+    double minX_ = 0, minY_ = 0, scale_ = 0;
+};
+
+}  // namespace
+
 void PolygonTriangulator::clipEars(const std::vector<std::uint32_t>& polygon) {
     const std::size_t n = polygon.size();
     if (n < 3) {
         return;
     }
-    std::vector<std::size_t> prev(n), next(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        prev[i] = (i + n - 1) % n;
-        next[i] = (i + 1) % n;
-    }
-    auto corner = [&](std::size_t i) -> const Point& { return at(polygon[i]); };
-    auto turn = [&](std::size_t i) { return cross(corner(prev[i]), corner(i), corner(next[i])); };
-
-    // Only corners that are not strictly convex can lie inside an ear; keeping them in
-    // a list makes each ear test cost the number of such corners, not of all corners.
-    std::vector<char> removed(n, 0), reflex(n, 0), listed(n, 0);
-    std::vector<std::size_t> reflexCorners;
-    auto classify = [&](std::size_t i) {
-        reflex[i] = turn(i) <= 0;
-        if (reflex[i] && !listed[i]) {
-            listed[i] = 1;
-            reflexCorners.push_back(i);
-        }
-    };
-    for (std::size_t i = 0; i < n; ++i) {
-        classify(i);
-    }
-    auto remove = [&](std::size_t i) {
-        next[prev[i]] = next[i];
-        prev[next[i]] = prev[i];
-        removed[i] = 1;
-        classify(prev[i]);
-        classify(next[i]);
-    };
-    auto emit = [&](std::size_t a, std::size_t b, std::size_t c) {
-        result_.indices.insert(result_.indices.end(), {polygon[a], polygon[b], polygon[c]});
-    };
-    auto isEar = [&](std::size_t b) {
-        std::size_t a = prev[b], c = next[b];
-        const Point &pa = corner(a), &pb = corner(b), &pc = corner(c);
-        if (cross(pa, pb, pc) <= 0) {
-            return false;
-        }
-        for (std::size_t i : reflexCorners) {
-            if (removed[i] || !reflex[i] || i == a || i == b || i == c) {
-                continue;
-            }
-            const Point& p = corner(i);
-            // Copies of the ear's own corners (from bridges) do not block it.
-            if (p == pa || p == pb || p == pc) {
-                continue;
-            }
-            if (triangleContains(pa, pb, pc, p)) {
-                return false;
-            }
-        }
-        return true;
+    ClippingRing ring(result_.points, polygon);
+    result_.indices.reserve(result_.indices.size() + 3 * (n - 2));
+    auto emit = [&](std::size_t b) {
+        result_.indices.insert(result_.indices.end(),
+                               {polygon[ring.prev(b)], polygon[b], polygon[ring.next(b)]});
     };
 
     std::size_t remaining = n;
     std::size_t current = 0;
     std::size_t stalled = 0;
     while (remaining > 3) {
-        if (isEar(current)) {
-            emit(prev[current], current, next[current]);
-            remove(current);
+        if (ring.isEar(current)) {
+            emit(current);
+            ring.remove(current);
             --remaining;
-            current = next[current];
+            // Going on past the next corner peels the outline in rounds of small ears;
+            // going on with it would grow a fan of ever larger triangles around one
+            // corner, each of which has to be checked against most corners.
+            current = ring.next(ring.next(current));
             stalled = 0;
             continue;
         }
-        current = next[current];
+        current = ring.next(current);
         if (++stalled < remaining) {
             continue;
         }
         // A whole round without an ear. First drop a corner that adds no area
         // (collinear or doubled); failing that the outline crosses itself, and the
         // first convex corner is cut regardless, so the loop always ends.
-        std::size_t pick = remaining;
-        std::size_t i = current;
-        for (std::size_t k = 0; k < remaining; ++k, i = next[i]) {
-            if (turn(i) == 0) {
-                pick = i;
-                break;
-            }
-        }
-        if (pick == remaining) {
-            i = current;
-            for (std::size_t k = 0; k < remaining; ++k, i = next[i]) {
-                if (turn(i) > 0) {
-                    emit(prev[i], i, next[i]);
-                    break;
+        auto firstFrom = [&](std::size_t start, auto predicate) -> std::optional<std::size_t> {
+            for (std::size_t k = 0, i = start; k < remaining; ++k, i = ring.next(i)) {
+                if (predicate(ring.turn(i))) {
+                    return i;
                 }
             }
-            pick = i;
+            return std::nullopt;
+        };
+        std::optional<std::size_t> pick = firstFrom(current, [](double t) { return t == 0; });
+        if (!pick) {
+            pick = firstFrom(current, [](double t) { return t > 0; });
+            if (pick) {
+                emit(*pick);
+            } else {
+                pick = current;
+            }
         }
-        remove(pick);
+        ring.remove(*pick);
         --remaining;
-        current = next[pick];
+        current = ring.next(*pick);
         stalled = 0;
     }
-    if (turn(current) > 0) {
-        emit(prev[current], current, next[current]);
+    if (ring.turn(current) > 0) {
+        emit(current);
     }
 }
 

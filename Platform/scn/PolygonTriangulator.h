@@ -8,11 +8,13 @@
 namespace scn {
 
 // Fills closed rings with triangles by ear clipping, holes joined to their outer ring
-// by bridge edges first (Eberly, "Triangulation by Ear Clipping"). Rings are filled by
-// the even-odd rule: a ring inside one ring is a hole, inside two an island, and so
-// on. Works on any input: non-finite points, repeated points and rings of fewer than
-// three distinct points are dropped, and self-intersecting rings still end with a set
-// of triangles (not an exact fill) instead of looping or failing.
+// by bridge edges first (Eberly, "Triangulation by Ear Clipping"). The corners that
+// could lie inside an ear are looked up along a z-order curve, so a ring of n corners
+// costs about n log n, not n squared. Rings are filled by the even-odd rule: a ring
+// inside one ring is a hole, inside two an island, and so on. Works on any input:
+// non-finite points, repeated points and rings of fewer than three distinct points
+// are dropped, and self-intersecting rings still end with a set of triangles (not an
+// exact fill) instead of looping or failing.
 class PolygonTriangulator {
   public:
     using Point = Eigen::Vector2d;

@@ -1,5 +1,6 @@
 #include "QuorvelMapEngine/SceneKit/LineMesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -19,15 +20,6 @@ constexpr float kFoldedSumLength = 1e-4f;
 
 bool isFinite(const Point& p) {
     return std::isfinite(p.x()) && std::isfinite(p.y());
-}
-
-void append(std::vector<float>& values, const Point& p) {
-    values.insert(values.end(), {p.x(), p.y(), 0.0f});
-}
-
-// The same flat vector twice: the two vertices of a point share position and tangent.
-void appendTwice(std::vector<float>& values, const Point& p) {
-    values.insert(values.end(), {p.x(), p.y(), 0.0f, p.x(), p.y(), 0.0f});
 }
 
 // The mean direction of the two unit directions meeting at a point. Where the line
@@ -77,49 +69,52 @@ LineMesh::Data LineMesh::releaseData() {
     return data;
 }
 
-std::vector<Point> LineMesh::unitDirections() const {
-    const std::size_t count = segmentCount();
-    std::vector<Point> directions(count, Point::Zero());
-    std::vector<bool> known(count, false);
-    for (std::size_t i = 0; i < count; ++i) {
-        const Point d = segment(i).direction();
-        if (d.squaredNorm() > kShortestSquaredLength && isFinite(d)) {
-            directions[i] = d.normalized();
-            known[i] = true;
-        }
+std::optional<Point> LineMesh::ownDirection(std::size_t i) const {
+    const Point d = segment(i).direction();
+    if (d.squaredNorm() > kShortestSquaredLength && isFinite(d)) {
+        return d.normalized();
     }
-    // Zero-length segments take the direction before them, else the one after them.
-    std::optional<Point> previous;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (known[i]) {
-            previous = directions[i];
-        } else if (previous) {
-            directions[i] = *previous;
-            known[i] = true;
-        }
-    }
-    std::optional<Point> next;
-    for (std::size_t i = count; i-- > 0;) {
-        if (known[i]) {
-            next = directions[i];
-        } else {
-            directions[i] = next.value_or(Point(1.0f, 0.0f));
-        }
-    }
-    return directions;
+    return std::nullopt;
 }
 
+namespace {
+
+// Writes the two vertices of a point into packed (x, y, z) floats and moves on.
+void putPair(float*& out, const Point& first, const Point& second) {
+    out[0] = first.x();
+    out[1] = first.y();
+    out[2] = 0.0f;
+    out[3] = second.x();
+    out[4] = second.y();
+    out[5] = 0.0f;
+    out += 6;
+}
+
+}  // namespace
+
 LineMesh::Data LineMesh::buildData() const {
-    const std::vector<Point> unit = unitDirections();
     const std::size_t count = segmentCount();
+    // Unit directions are made as the loop goes, one segment ahead: a zero-length
+    // segment takes the direction before it; those before the first segment with a
+    // length take its direction, and a line without one runs east.
+    Point u(1.0f, 0.0f);  // of segment i in the loop below
+    for (std::size_t i = 0; i < count; ++i) {
+        if (auto own = ownDirection(i)) {
+            u = *own;
+            break;
+        }
+    }
     Data data;
-    data.vertices.reserve(6 * points_.size());
-    data.normals.reserve(6 * points_.size());
-    data.tangents.reserve(6 * points_.size());
+    // Sized once and written through pointers: a long line is built in one pass.
+    data.vertices.resize(6 * points_.size());
+    data.normals.resize(6 * points_.size());
+    data.tangents.resize(6 * points_.size());
+    float* vertex = data.vertices.data();
+    float* normal = data.normals.data();
+    float* tangent = data.tangents.data();
 
     for (std::size_t i = 0; i < count; ++i) {
         const Segment segment = this->segment(i);
-        const Point& u = unit[i];
         // The segment's own normal where it has a length (the shader normalises it);
         // a zero-length segment uses the normal of the direction it borrowed.
         Point n = segment.normal();
@@ -127,16 +122,17 @@ LineMesh::Data LineMesh::buildData() const {
             n = Point(-u.y(), u.x());
         }
         if (i == 0) {
-            appendTwice(data.vertices, segment.P0);
-            append(data.normals, -n);
-            append(data.normals, n);
-            appendTwice(data.tangents, meanDirection(u, u));
+            putPair(vertex, segment.P0, segment.P0);
+            putPair(normal, -n, n);
+            const Point t = meanDirection(u, u);
+            putPair(tangent, t, t);
         }
-        const Point& uNext = i + 1 < count ? unit[i + 1] : u;
-        appendTwice(data.vertices, segment.P1);
-        append(data.normals, -n);
-        append(data.normals, n);
-        appendTwice(data.tangents, meanDirection(u, uNext));
+        const Point uNext = i + 1 < count ? ownDirection(i + 1).value_or(u) : u;
+        putPair(vertex, segment.P1, segment.P1);
+        putPair(normal, -n, n);
+        const Point t = meanDirection(u, uNext);
+        putPair(tangent, t, t);
+        u = uNext;
     }
     return data;
 }

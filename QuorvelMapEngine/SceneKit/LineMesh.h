@@ -79,8 +79,8 @@ class LineMesh {
 
   private:
     explicit LineMesh(std::vector<Point> points);
-    // Unit direction of every segment, zero-length segments borrowing a neighbour's.
-    std::vector<Point> unitDirections() const;
+    // Unit direction of segment i, none where it has no usable length.
+    std::optional<Point> ownDirection(std::size_t i) const;
     Data buildData() const;
 
     std::vector<Point> points_;

@@ -10,13 +10,14 @@
 #include "Platform/ui/NibRegistry.h"
 #include "Platform/ui/Touch.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapMarkerTarnwickVenueWrapper.h"
+#include "QuorvelWendmoor/Markers/QVLIndoorMapMarkersDelegate.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapMarkersView.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapTarnwickVenueModelMarker.h"
 #include "QuorvelWendmoor/Utils/QVLWendmoorAppearance.h"
 #include "QuorvelWendmoor/Utils/QVLWendmoorGeometry.h"
 #include "QuorvelWendmoor/Utils/UIColor+QVLWendmoorHex.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
 #include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
+#include "QuorvelWendmoor/core/QVLWendmoorSettings.h"
 #include "QuorvelWendmoor/core/outside/TWSDKModelStore.h"
 #include "QuorvelWendmoor/core/outside/TarnwickSDKController.h"
 
@@ -285,7 +286,7 @@ void QVLIndoorMapMarkerInfoBottomView::navigationButtonToggled(ui::Control& /*se
     if (map) {
         map->setNavigationTargetVenueLocation(venueLocationModel_);
     }
-    const auto delegate = parent ? parent->quorvelMapViewDelegate() : nullptr;
+    const auto delegate = parent ? parent->hostDelegateAs<QVLIndoorMapMarkersDelegate>() : nullptr;
     if (delegate && delegate->respondsToUserHasStartedNavigationMode()) {
         delegate->userHasStartedNavigationMode();
     }

@@ -10,9 +10,10 @@
 #include "QuorvelWendmoor/core/outside/TarnwickSDKController.h"
 
 #include "QuorvelWendmoor/Markers/Clustering/QVLMapMarkerClusteringManager.h"
+#include "QuorvelWendmoor/Markers/QVLIndoorMapMarkersDelegate.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapperHelper.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
 #include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
+#include "QuorvelWendmoor/core/QVLWendmoorSettings.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ QVLIndoorMapMarkersView::QVLIndoorMapMarkersView() = default;
 QVLIndoorMapMarkersView::~QVLIndoorMapMarkersView() = default;
 
 void QVLIndoorMapMarkersView::initialise(const cg::Rect& frame,
-                                         const std::shared_ptr<QVLWendmoor>& parentView) {
+                                         const std::shared_ptr<QVLWendmoorSettings>& parentView) {
     QVLIndoorMapCoreView::initialise(frame, parentView);
     setClipsToBounds(true);
     clusterManager_ = std::make_shared<QVLMapMarkerClusteringManager>();
@@ -333,6 +334,16 @@ std::optional<bool> QVLIndoorMapMarkersView::mapViewDidTapMarker(
     return QVLIndoorMapCoreView::mapViewDidTapMarker(marker);
 }
 
+void QVLIndoorMapMarkersView::mapViewDidEndDraggingMarker(
+    const QVLIndoorMapSDKMarkerWrapperPtr& marker) {
+    if (const auto model = marker
+                               ? QVLIndoorMapsMarkerUserData::markerFromUserData(marker->userData())
+                               : nullptr) {
+        model->setMarkerPosition(marker->position());
+    }
+    QVLIndoorMapCoreView::mapViewDidEndDraggingMarker(marker);
+}
+
 void QVLIndoorMapMarkersView::centerMapAroundMarker(const QVLIndoorMapsMarkerWrapperPtr& marker) {
     const auto map = mapViewWrapper();
     const auto adapter = marker ? marker->mapImplementationMarker() : nullptr;
@@ -476,7 +487,7 @@ void QVLIndoorMapMarkersView::toggleMarkerInfoBottomView(bool show) {
 
 void QVLIndoorMapMarkersView::markerInfoBottomViewTapped() {
     const auto parent = parentView();
-    const auto delegate = parent ? parent->quorvelMapViewDelegate() : nullptr;
+    const auto delegate = parent ? parent->hostDelegateAs<QVLIndoorMapMarkersDelegate>() : nullptr;
     if (delegate && delegate->respondsToMapMarkerInfoViewReceivedTap()) {
         delegate->mapMarkerInfoViewReceivedTap();
     }

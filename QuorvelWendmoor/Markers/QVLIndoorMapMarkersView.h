@@ -26,7 +26,8 @@ class QVLIndoorMapMarkersView : public QVLIndoorMapCoreView,
     ~QVLIndoorMapMarkersView() override;
 
     using QVLIndoorMapCoreView::initialise;
-    void initialise(const cg::Rect& frame, const std::shared_ptr<QVLWendmoor>& parentView) override;
+    void initialise(const cg::Rect& frame,
+                    const std::shared_ptr<QVLWendmoorSettings>& parentView) override;
     void teardown() override;
 
     // --- host settings
@@ -68,6 +69,8 @@ class QVLIndoorMapMarkersView : public QVLIndoorMapCoreView,
     // --- map events and chain overrides
     void mapViewIdleAtCamera(const QVLIndoorMapSDKCameraWrapperPtr& camera) override;
     std::optional<bool> mapViewDidTapMarker(const QVLIndoorMapSDKMarkerWrapperPtr& marker) override;
+    // Writes a dragged marker's new position into its model before the host hears of it.
+    void mapViewDidEndDraggingMarker(const QVLIndoorMapSDKMarkerWrapperPtr& marker) override;
     // Jumps the camera onto an attached marker and runs the tap rule on it; a marker that
     // is not on the map is skipped.
     void centerMapAroundMarker(const QVLIndoorMapsMarkerWrapperPtr& marker);

@@ -9,8 +9,8 @@
 
 #include "Platform/gfx/ImageContext.h"
 #include "QuorvelWendmoor/Utils/QVLLudrinHelpers.h"
+#include "QuorvelWendmoor/Utils/QVLWendmoorResourceBundle.h"
 #include "QuorvelWendmoor/Utils/UIColor+QVLWendmoorHex.h"
-#include "QuorvelWendmoor/core/QVLWendmoorResourceBundle.h"
 
 const char kQVLWendmoorAppearanceColorNone[] = "none";
 const char kQVLColorBlack[] = "000000";

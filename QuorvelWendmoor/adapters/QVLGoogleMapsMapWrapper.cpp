@@ -31,6 +31,13 @@ std::shared_ptr<QVLGoogleMapsMapWrapper> QVLGoogleMapsMapWrapper::create() {
     return wrapper;
 }
 
+std::shared_ptr<QVLGoogleMapsHost> QVLGoogleMapsMapWrapper::googleMapsHost() const {
+    // Inside a public view the event delegate is the core view, which answers for the
+    // host; a map adapter made outside one (hosts that drive the adapters directly, tests)
+    // finds its host in whatever event delegate it was given, when that offers one.
+    return std::dynamic_pointer_cast<QVLGoogleMapsHost>(eventDelegate());
+}
+
 std::shared_ptr<GMSMapViewDelegate> QVLGoogleMapsMapWrapper::googleMapsMapViewDelegate() const {
     const auto host = googleMapsHost();
     return host ? host->googleMapsMapViewDelegate() : nullptr;

@@ -39,7 +39,7 @@ class QVLGoogleMapsMapWrapper final : public QVLIndoorMapSDKWrapper,
     }
     // The host as the adapters read it (its Google Maps delegate, its span answers), or
     // null. The single place where the Google Maps adapters reach the host
-    // (QVLGoogleMapsMapWrapper+Host.cpp).
+    // (QVLGoogleMapsMapWrapper.cpp).
     std::shared_ptr<QVLGoogleMapsHost> googleMapsHost() const;
     // The host's own Google Maps delegate, read anew at every callback; null without host.
     std::shared_ptr<GMSMapViewDelegate> googleMapsMapViewDelegate() const;

@@ -8,7 +8,7 @@
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapperHelper.h"
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreView.h"
 #include "QuorvelWendmoor/core/QVLMapDirectionHandler.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
+#include "QuorvelWendmoor/core/QVLWendmoorSettings.h"
 
 QVLIndoorMapCoreCameraUpdateHandler::~QVLIndoorMapCoreCameraUpdateHandler() {
     if (nextTick_) {

@@ -5,9 +5,9 @@
 #include "QuorvelWendmoor/adapters/QVLGoogleMapsTilesFileLayerWrapper.h"
 #include "QuorvelWendmoor/adapters/googlemaps/GMSSyncTileLayer.h"
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreView.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
 #include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
 #include "QuorvelWendmoor/core/QVLWendmoorLevelPlanChangeTilesFileModel.h"
+#include "QuorvelWendmoor/core/QVLWendmoorSettings.h"
 
 namespace {
 

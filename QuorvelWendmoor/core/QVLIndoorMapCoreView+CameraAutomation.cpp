@@ -13,7 +13,7 @@
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreCameraUpdateHandler.h"
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreView.h"
 #include "QuorvelWendmoor/core/QVLMapDirectionHandler.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
+#include "QuorvelWendmoor/core/QVLWendmoorSettings.h"
 
 namespace {
 

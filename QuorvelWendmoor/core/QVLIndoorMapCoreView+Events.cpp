@@ -2,7 +2,6 @@
 // listener, each event under its own name only.
 #include <any>
 
-#include "QuorvelWendmoor/Markers/QVLIndoorMapsMarkerWrapper.h"
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreView.h"
 
 void QVLIndoorMapCoreView::mapViewWillMoveFromGesture(bool fromGesture) {
@@ -68,14 +67,6 @@ void QVLIndoorMapCoreView::mapViewDidBeginDraggingMarker(
 
 void QVLIndoorMapCoreView::mapViewDidEndDraggingMarker(
     const QVLIndoorMapSDKMarkerWrapperPtr& marker) {
-    // The model learns its new place before the host hears of the drag.
-    if (marker) {
-        const std::any userData = marker->userData();
-        if (const auto* model = std::any_cast<QVLIndoorMapsMarkerWrapperPtr>(&userData);
-            model && *model) {
-            (*model)->setMarkerPosition(marker->position());
-        }
-    }
     if (const auto host = hostEventDelegate()) {
         host->mapViewDidEndDraggingMarker(marker);
     }

@@ -6,7 +6,7 @@
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreView.h"
 #include "QuorvelWendmoor/core/QVLLudrinCompassBearingHelper.h"
 #include "QuorvelWendmoor/core/QVLMapDirectionHandler.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
+#include "QuorvelWendmoor/core/QVLWendmoorSettings.h"
 
 void QVLIndoorMapCoreView::setupHeadingUpdateNotifications() {
     QVLLudrinCompassBearingHelper::initialise();

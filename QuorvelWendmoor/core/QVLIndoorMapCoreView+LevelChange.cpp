@@ -14,12 +14,11 @@
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreLevelPlanTilesUrlModelHandler.h"
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreView+LevelChange.h"
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreView.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
 #include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
-#include "QuorvelWendmoor/core/QVLWendmoorDelegate.h"
 #include "QuorvelWendmoor/core/QVLWendmoorLevelPlanChangeImageModel.h"
 #include "QuorvelWendmoor/core/QVLWendmoorLevelPlanChangeTilesFileModel.h"
 #include "QuorvelWendmoor/core/QVLWendmoorLevelPlanChangeTilesUrlModel.h"
+#include "QuorvelWendmoor/core/QVLWendmoorSettings.h"
 #include "QuorvelWendmoor/core/outside/TWGenericModelSQLite.h"
 #include "QuorvelWendmoor/core/outside/TWSDKModelStore.h"
 #include "QuorvelWendmoor/core/outside/TarnwickSDKController.h"
@@ -88,7 +87,7 @@ std::string shortestDecimal(double value) {
 
 // Tells the host of a level chosen through level loading: as a switcher selection when
 // it listens for those, else as a detected level change.
-void reportLevelSelection(const std::shared_ptr<QVLWendmoor>& parent, int64_t level) {
+void reportLevelSelection(const std::shared_ptr<QVLWendmoorSettings>& parent, int64_t level) {
     auto delegate = parent ? parent->quorvelMapViewDelegate() : nullptr;
     if (!delegate) {
         return;

@@ -15,8 +15,8 @@
 #include "QuorvelWendmoor/core/EMVerticalSegmentedControl.h"
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreView.h"
 #include "QuorvelWendmoor/core/QVLLevelSwitcherItemLevel.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
 #include "QuorvelWendmoor/core/QVLWendmoorLevelPlanChangeModel.h"
+#include "QuorvelWendmoor/core/QVLWendmoorSettings.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ void removeLevelSwitcherPart(const std::shared_ptr<ui::View>& view) {
     }
 }
 
-void tellHostOfPickedLevel(const std::shared_ptr<QVLWendmoor>& parent, std::int64_t level) {
+void tellHostOfPickedLevel(const std::shared_ptr<QVLWendmoorSettings>& parent, std::int64_t level) {
     const auto delegate = parent ? parent->quorvelMapViewDelegate() : nullptr;
     if (delegate && delegate->respondsToUserDidSelectLevelViaLevelSwitcher()) {
         delegate->userDidSelectLevelViaLevelSwitcher(level);

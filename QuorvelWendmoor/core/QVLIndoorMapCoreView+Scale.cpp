@@ -9,7 +9,7 @@
 #include "Platform/gfx/Font.h"
 #include "Platform/ui/Label.h"
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreView.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
+#include "QuorvelWendmoor/core/QVLWendmoorSettings.h"
 
 namespace {
 
@@ -126,13 +126,13 @@ std::string QVLIndoorMapCoreView::distanceStringForMeters(double metres, bool in
                 return {};
             }
             return formattedDistance("%lld %s", static_cast<long long>(std::trunc(metres / 1000.0)),
-                             translateTurnByTurnString("routing_kilometers_short"));
+                                     translateTurnByTurnString("routing_kilometers_short"));
         }
         if (!fitsWholeDistanceNumber(metres)) {
             return {};
         }
         return formattedDistance("%lld %s", static_cast<long long>(std::trunc(metres)),
-                         translateTurnByTurnString("routing_meters_short"));
+                                 translateTurnByTurnString("routing_meters_short"));
     }
     const double miles = metres * kQVLFeetPerMetre / kQVLFeetPerMile;
     // Shown in single precision: beyond its range there is no number to show.
@@ -143,12 +143,12 @@ std::string QVLIndoorMapCoreView::distanceStringForMeters(double metres, bool in
         }
         const auto shown = static_cast<double>(static_cast<float>(miles));
         return formattedDistance(miles >= 1.0 ? "%.0f %s" : "%.2f %s", shown,
-                         translateTurnByTurnString("routing_miles_short"));
+                                 translateTurnByTurnString("routing_miles_short"));
     }
     const double feet = metres * kQVLFeetPerMetre;
     if (!(std::abs(feet) <= kFloatMax)) {
         return {};
     }
     return formattedDistance("%.0f %s", static_cast<double>(static_cast<float>(feet)),
-                     translateTurnByTurnString("routing_feet_short"));
+                             translateTurnByTurnString("routing_feet_short"));
 }

@@ -5,14 +5,14 @@
 
 #include "Platform/ns/NotificationCenter.h"
 #include "Platform/ui/LayoutConstraint.h"
+#include "QuorvelWendmoor/Utils/QVLWendmoorResourceBundle.h"
 #include "QuorvelWendmoor/adapters/QVLGoogleMapsMapWrapper.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapperHelper.h"
 #include "QuorvelWendmoor/adapters/googlemaps/GMSMapStyle.h"
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreCameraUpdateHandler.h"
 #include "QuorvelWendmoor/core/QVLMapDirectionHandler.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
 #include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
-#include "QuorvelWendmoor/core/QVLWendmoorResourceBundle.h"
+#include "QuorvelWendmoor/core/QVLWendmoorSettings.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ void pinToAllEdges(const std::shared_ptr<ui::View>& view, const std::string& nam
 // The host's Google Maps map style, when its delegate answers one. The SDK's objects travel
 // as std::any: a GMSMapStylePtr (a style the host holds as mutable counts too); an empty or
 // null answer means the SDK's own look, anything else is no style and leaves the map as it is.
-std::optional<GMSMapStylePtr> hostGoogleMapsMapStyle(QVLWendmoorDelegate& delegate) {
+std::optional<GMSMapStylePtr> hostGoogleMapsMapStyle(QVLIndoorMapCoreDelegate& delegate) {
     if (!delegate.respondsToGoogleMapsMapStyle()) {
         return std::nullopt;
     }
@@ -51,7 +51,7 @@ std::optional<GMSMapStylePtr> hostGoogleMapsMapStyle(QVLWendmoorDelegate& delega
 
 // A new Google Maps adapter takes the host's map style; other adapters have none.
 void applyHostGoogleMapsMapStyle(const QVLIndoorMapSDKWrapperPtr& adapter,
-                                 const std::shared_ptr<QVLWendmoor>& parent) {
+                                 const std::shared_ptr<QVLWendmoorSettings>& parent) {
     const auto googleMaps = std::dynamic_pointer_cast<QVLGoogleMapsMapWrapper>(adapter);
     const auto delegate = parent ? parent->quorvelMapViewDelegate() : nullptr;
     if (!googleMaps || !delegate) {
@@ -79,7 +79,7 @@ void QVLIndoorMapCoreView::initialise(const cg::Rect& frame) {
 }
 
 void QVLIndoorMapCoreView::initialise(const cg::Rect& frame,
-                                      const std::shared_ptr<QVLWendmoor>& parentView) {
+                                      const std::shared_ptr<QVLWendmoorSettings>& parentView) {
     ui::View::initialise(frame);
     parentView_ = parentView;
 

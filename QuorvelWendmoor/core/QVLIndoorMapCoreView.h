@@ -15,6 +15,7 @@
 #include "Platform/ns/Notification.h"
 #include "Platform/ui/ScrollViewDelegate.h"
 #include "Platform/ui/View.h"
+#include "QuorvelWendmoor/adapters/QVLGoogleMapsHost.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKEventDelegate.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapper.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapTilingHost.h"
@@ -41,7 +42,7 @@ class QVLGenericSelectionItem;
 class QVLIndoorMapCoreCameraUpdateHandler;
 class QVLIndoorMapCoreLevelPlanAbstractHandler;
 class QVLMapDirectionHandler;
-class QVLWendmoor;
+class QVLWendmoorSettings;
 class QVLWendmoorLevelPlanChangeModel;
 class QVLWendmoorLevelSwitcher;
 
@@ -72,6 +73,7 @@ enum class QVLLevelPlanHandlerClass : std::int64_t {
 class QVLIndoorMapCoreView : public ui::View,
                              public QVLIndoorMapSDKEventDelegate,
                              public QVLIndoorMapTilingHost,
+                             public QVLGoogleMapsHost,
                              public QVLLevelSwitcherLookSource,
                              public ui::ScrollViewDelegate {
   public:
@@ -81,14 +83,15 @@ class QVLIndoorMapCoreView : public ui::View,
     // `init`: a zero rectangle and no public view.
     void initialise(const cg::Rect& frame) override;
     // `initWithFrame:andParentView:`.
-    virtual void initialise(const cg::Rect& frame, const std::shared_ptr<QVLWendmoor>& parentView);
+    virtual void initialise(const cg::Rect& frame,
+                            const std::shared_ptr<QVLWendmoorSettings>& parentView);
     // Release steps: observers off, camera updates stopped, plan handler cleaned up,
     // adapter dropped. Overrides do their own steps first, then call this version.
     virtual void teardown();
     bool tornDown() const { return tornDown_; }
 
     // The public view; every host setting is read through it.
-    std::shared_ptr<QVLWendmoor> parentView() const { return parentView_.lock(); }
+    std::shared_ptr<QVLWendmoorSettings> parentView() const { return parentView_.lock(); }
 
     // ---------------------------------------------------------------------------------
     // Map adapter (QVLIndoorMapCoreView.cpp)
@@ -602,7 +605,6 @@ class QVLIndoorMapCoreView : public ui::View,
     std::optional<bool> mapViewDidTapMarker(const QVLIndoorMapSDKMarkerWrapperPtr& marker) override;
     void mapViewDidTapOverlay(const QVLIndoorMapSDKOverlayWrapperPtr& overlay) override;
     void mapViewDidBeginDraggingMarker(const QVLIndoorMapSDKMarkerWrapperPtr& marker) override;
-    // Writes the marker's new position into its model first.
     void mapViewDidEndDraggingMarker(const QVLIndoorMapSDKMarkerWrapperPtr& marker) override;
     void mapViewDidDragMarker(const QVLIndoorMapSDKMarkerWrapperPtr& marker) override;
     // Zoom limits, then plan bounds, with the adapter's current camera.
@@ -612,6 +614,13 @@ class QVLIndoorMapCoreView : public ui::View,
     bool useBetaMapTilingInQuorvelEngine() const override;
     std::shared_ptr<QVLIndoorMapTilesFileLevelPlanHandler> currentTilesFileLevelPlanHandler()
         const override;
+
+    // --- QVLGoogleMapsHost (read by the Google Maps adapters): the public view's Google
+    // Maps delegate and its delegate's dash spans (QVLIndoorMapCoreView+GoogleMapsHost.cpp)
+    std::shared_ptr<GMSMapViewDelegate> googleMapsMapViewDelegate() const override;
+    std::optional<std::vector<GMSStyleSpanPtr>> googleMapsStyleSpansForPath(
+        const GMSPathPtr& path, const std::vector<GMSStrokeStylePtr>& styles,
+        const std::vector<double>& lengths, std::int64_t kind) const override;
 
     // --- ui::View
     void didMoveToWindow() override;
@@ -659,7 +668,7 @@ class QVLIndoorMapCoreView : public ui::View,
                                const QVLIndoorMapSDKCameraWrapperPtr& restingCamera);
     double fitZoomForLevelPlan() const;
 
-    std::weak_ptr<QVLWendmoor> parentView_;
+    std::weak_ptr<QVLWendmoorSettings> parentView_;
     bool tornDown_ = false;
 
     QVLIndoorMapSDKWrapperPtr mapViewWrapper_;

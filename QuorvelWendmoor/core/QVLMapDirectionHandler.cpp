@@ -5,7 +5,7 @@
 #include "Platform/cl/LocationManager.h"
 #include "QuorvelWendmoor/Utils/QVLLudrinHelpers.h"
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreView.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
+#include "QuorvelWendmoor/core/QVLWendmoorSettings.h"
 
 namespace {
 

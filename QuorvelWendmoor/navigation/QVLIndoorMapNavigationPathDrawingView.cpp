@@ -23,7 +23,7 @@ cg::Color navigationPathColor() {
 }  // namespace
 
 void QVLIndoorMapNavigationPathDrawingView::initialise(
-    const cg::Rect& frame, const std::shared_ptr<QVLWendmoor>& parentView) {
+    const cg::Rect& frame, const std::shared_ptr<QVLWendmoorSettings>& parentView) {
     QVLIndoorMapPositioningView::initialise(frame, parentView);
     savedOverlays_.clear();
 }

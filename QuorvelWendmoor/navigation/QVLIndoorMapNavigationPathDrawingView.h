@@ -29,7 +29,8 @@ class QVLIndoorMapNavigationPathDrawingView : public QVLIndoorMapPositioningView
     using OverlaySet = std::vector<QVLIndoorMapSDKOverlayWrapperPtr>;
 
     using QVLIndoorMapPositioningView::initialise;
-    void initialise(const cg::Rect& frame, const std::shared_ptr<QVLWendmoor>& parentView) override;
+    void initialise(const cg::Rect& frame,
+                    const std::shared_ptr<QVLWendmoorSettings>& parentView) override;
 
     // A new route line on the map (the current adapter; none while there is none) and in
     // the set (kQVLNavigationRouteOverlaysSet when `setName` is empty). The vertices are set

@@ -4,8 +4,8 @@
 
 #include "QuorvelWendmoor/Markers/QVLIndoorMapDefaultMarkerWrapper.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapTarnwickVenueModelMarker.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
 #include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
+#include "QuorvelWendmoor/core/QVLWendmoorSettings.h"
 #include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationView.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // What navigation tells the panels: the banners' directions, the summary bar's totals and
 // the target's name after each route result or new target.
 #include "Platform/ui/Label.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
+#include "QuorvelWendmoor/core/QVLWendmoorSettings.h"
 #include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationView.h"
 #include "QuorvelWendmoor/navigation/QVLWendmoorNavigationBottomView.h"
 #include "QuorvelWendmoor/navigation/QVLWendmoorNavigationTopView.h"

@@ -8,7 +8,7 @@
 #include "Platform/ui/LayoutConstraint.h"
 #include "Platform/ui/NibRegistry.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapper.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
+#include "QuorvelWendmoor/core/QVLWendmoorSettings.h"
 #include "QuorvelWendmoor/core/outside/TarnwickSDKController.h"
 #include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationView.h"
 #include "QuorvelWendmoor/navigation/QVLWendmoorNavigationBottomView.h"

@@ -11,9 +11,9 @@
 #include "QuorvelWendmoor/Utils/UIColor+QVLWendmoorHex.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapperHelper.h"
 #include "QuorvelWendmoor/adapters/QVLMapEngineMapWrapper.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
 #include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
-#include "QuorvelWendmoor/core/QVLWendmoorDelegate.h"
+#include "QuorvelWendmoor/core/QVLWendmoorSettings.h"
+#include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationDelegate.h"
 #include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationView.h"
 
 namespace {
@@ -254,7 +254,7 @@ gfx::ImagePtr QVLIndoorMapNavigationView::directionsArrowMarkerIcon() const {
 
 gfx::ImagePtr QVLIndoorMapNavigationView::levelSwitchIconForDirection(
     std::int64_t direction, const std::string& neighbourType,
-    const std::shared_ptr<QVLWendmoorDelegate>& delegate, bool forMapMarker) {
+    const std::shared_ptr<QVLIndoorMapNavigationDelegate>& delegate, bool forMapMarker) {
     gfx::ImagePtr icon;
     if (delegate && delegate->respondsToMapViewNavigationLevelChangeIconForDirection()) {
         icon = delegate->mapViewNavigationLevelChangeIconForDirection(direction, neighbourType);

@@ -9,11 +9,11 @@
 #include "QuorvelWendmoor/Utils/QVLLudrinHelpers.h"
 #include "QuorvelWendmoor/Utils/QVLWendmoorAppearance.h"
 #include "QuorvelWendmoor/core/QVLMapDirectionHandler.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
 #include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
-#include "QuorvelWendmoor/core/QVLWendmoorDelegate.h"
+#include "QuorvelWendmoor/core/QVLWendmoorSettings.h"
 #include "QuorvelWendmoor/core/outside/QuorvelPositioningKeys.h"
 #include "QuorvelWendmoor/core/outside/TarnwickSDKController.h"
+#include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationDelegate.h"
 
 namespace {
 
@@ -87,8 +87,8 @@ std::shared_ptr<QVLIndoorMapNavigationView> QVLIndoorMapNavigationView::sharedNa
 
 // --- set-up ---------------------------------------------------------------------------------
 
-void QVLIndoorMapNavigationView::initialise(const cg::Rect& frame,
-                                            const std::shared_ptr<QVLWendmoor>& parentView) {
+void QVLIndoorMapNavigationView::initialise(
+    const cg::Rect& frame, const std::shared_ptr<QVLWendmoorSettings>& parentView) {
     QVLIndoorMapNavigationPathDrawingView::initialise(frame, parentView);
     drawLevelSwitchIcons_ = true;
     // The panels wait outside the edges while parked.
@@ -237,9 +237,9 @@ std::int64_t QVLIndoorMapNavigationView::displayState() const {
     return parent ? parent->mapViewDisplayState() : QVLWendmoorDisplayStateMapOnly;
 }
 
-std::shared_ptr<QVLWendmoorDelegate> QVLIndoorMapNavigationView::hostDelegate() const {
+std::shared_ptr<QVLIndoorMapNavigationDelegate> QVLIndoorMapNavigationView::hostDelegate() const {
     const auto parent = parentView();
-    return parent ? parent->quorvelMapViewDelegate() : nullptr;
+    return parent ? parent->hostDelegateAs<QVLIndoorMapNavigationDelegate>() : nullptr;
 }
 
 // --- route runs -----------------------------------------------------------------------------

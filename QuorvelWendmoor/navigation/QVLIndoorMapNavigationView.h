@@ -21,7 +21,7 @@
 namespace ui {
 class LayoutConstraint;
 }
-class QVLWendmoorDelegate;
+class QVLIndoorMapNavigationDelegate;
 class QVLIndoorMapDefaultMarkerWrapper;
 class QVLWendmoorNavigationTopView;
 class QVLWendmoorNavigationBottomView;
@@ -53,7 +53,8 @@ class QVLIndoorMapNavigationView : public QVLIndoorMapNavigationPathDrawingView 
 
     using QVLIndoorMapNavigationPathDrawingView::initialise;
     // Defaults, the panels, then a route task the platform still runs is taken over.
-    void initialise(const cg::Rect& frame, const std::shared_ptr<QVLWendmoor>& parentView) override;
+    void initialise(const cg::Rect& frame,
+                    const std::shared_ptr<QVLWendmoorSettings>& parentView) override;
 
     // --- navigation state
     std::vector<cl::LocationPtr> navigationTargets() const override { return navigationTargets_; }
@@ -156,7 +157,7 @@ class QVLIndoorMapNavigationView : public QVLIndoorMapNavigationPathDrawingView 
     // marker, as a template image for the banner.
     static gfx::ImagePtr levelSwitchIconForDirection(
         std::int64_t direction, const std::string& neighbourType,
-        const std::shared_ptr<QVLWendmoorDelegate>& delegate, bool forMapMarker);
+        const std::shared_ptr<QVLIndoorMapNavigationDelegate>& delegate, bool forMapMarker);
 
     // --- panels (QVLIndoorMapNavigationView+Panels.cpp)
     std::shared_ptr<QVLWendmoorNavigationTopView> turnByTurnTopView() const;
@@ -191,7 +192,7 @@ class QVLIndoorMapNavigationView : public QVLIndoorMapNavigationPathDrawingView 
     void markTargetLevelInLevelSwitcher(const RouteSteps& routeSteps);
     void drawRouteForResult(const RouteSteps& routeSteps);
     void drawRouteLines(const std::vector<Polyline>& polylines);
-    std::shared_ptr<QVLWendmoorDelegate> hostDelegate() const;
+    std::shared_ptr<QVLIndoorMapNavigationDelegate> hostDelegate() const;
     bool locationIsOnDisplayedLevel(const cl::Location& location) const;
     bool mapAdapterIsQuorvelMapEngine() const;
     // The direction code of the last result's current direction; 0 without one.

@@ -4,8 +4,8 @@
 
 #include "Platform/dispatch/RunLoop.h"
 #include "QuorvelWendmoor/Utils/QVLWendmoorGeometry.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
 #include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
+#include "QuorvelWendmoor/core/QVLWendmoorSettings.h"
 #include "QuorvelWendmoor/navigation/QVLIndoorMapPositioningView.h"
 
 bool QVLIndoorMapPositioningView::isFollowingPosition() const {

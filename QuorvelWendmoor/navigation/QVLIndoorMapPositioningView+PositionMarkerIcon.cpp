@@ -8,7 +8,8 @@
 #include "QuorvelWendmoor/Utils/QVLWendmoorAppearance.h"
 #include "QuorvelWendmoor/Utils/UIColor+QVLWendmoorHex.h"
 #include "QuorvelWendmoor/core/QVLMapDirectionHandler.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
+#include "QuorvelWendmoor/core/QVLWendmoorSettings.h"
+#include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationDelegate.h"
 #include "QuorvelWendmoor/navigation/QVLIndoorMapPositioningView.h"
 
 namespace {
@@ -65,7 +66,8 @@ void QVLIndoorMapPositioningView::updatePositionMarkerIconWithState() {
     }
     positionMarker_->setIcon(possiblyTintedPositionMarkerIcon());
     const auto parent = parentView();
-    const auto delegate = parent ? parent->quorvelMapViewDelegate() : nullptr;
+    const auto delegate =
+        parent ? parent->hostDelegateAs<QVLIndoorMapNavigationDelegate>() : nullptr;
     positionMarker_->setGroundAnchor(delegate &&
                                              delegate->respondsToMapViewPositionMarkerGroundAnchor()
                                          ? delegate->mapViewPositionMarkerGroundAnchor()
@@ -79,7 +81,8 @@ gfx::ImagePtr QVLIndoorMapPositioningView::possiblyTintedPositionMarkerIcon() co
     const auto& directions = mapDirectionHandler();
     const bool withIndicator = directions && directions->canShowMapMarkerDirectionIndicator();
     const auto parent = parentView();
-    const auto delegate = parent ? parent->quorvelMapViewDelegate() : nullptr;
+    const auto delegate =
+        parent ? parent->hostDelegateAs<QVLIndoorMapNavigationDelegate>() : nullptr;
     const bool hostImage =
         delegate && delegate->respondsToMapViewPositionMarkerImageWithDirectionIndicator();
 

@@ -12,9 +12,9 @@
 #include "QuorvelWendmoor/Utils/UIColor+QVLWendmoorHex.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapperHelper.h"
 #include "QuorvelWendmoor/core/QVLMapDirectionHandler.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
 #include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
 #include "QuorvelWendmoor/core/QVLWendmoorLevelPlanChangeModel.h"
+#include "QuorvelWendmoor/core/QVLWendmoorSettings.h"
 #include "QuorvelWendmoor/core/outside/TarnwickSDKController.h"
 #include "QuorvelWendmoor/navigation/QVLIndoorMapPositioningAccuracyAnimationTask.h"
 
@@ -69,8 +69,8 @@ std::shared_ptr<QVLIndoorMapPositioningView> QVLIndoorMapPositioningView::shared
 
 // --- set-up and release -------------------------------------------------------------------
 
-void QVLIndoorMapPositioningView::initialise(const cg::Rect& frame,
-                                             const std::shared_ptr<QVLWendmoor>& parentView) {
+void QVLIndoorMapPositioningView::initialise(
+    const cg::Rect& frame, const std::shared_ptr<QVLWendmoorSettings>& parentView) {
     QVLIndoorMapMarkersView::initialise(frame, parentView);
     immediateLevelSwitch_ = false;
     positionMarkerSpeed_ = 1.0f;

@@ -56,7 +56,8 @@ class QVLIndoorMapPositioningView : public QVLIndoorMapMarkersView {
 
     using QVLIndoorMapMarkersView::initialise;
     // Defaults, the two notification observers, then the outside platform's last position.
-    void initialise(const cg::Rect& frame, const std::shared_ptr<QVLWendmoor>& parentView) override;
+    void initialise(const cg::Rect& frame,
+                    const std::shared_ptr<QVLWendmoorSettings>& parentView) override;
     // Observers off and the expiry timer stopped, then the layers below.
     void teardown() override;
 

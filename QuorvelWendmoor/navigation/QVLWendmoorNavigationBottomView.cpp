@@ -10,7 +10,7 @@
 #include "Platform/ui/LayoutConstraint.h"
 #include "Platform/ui/NibRegistry.h"
 #include "QuorvelWendmoor/Utils/QVLWendmoorAppearance.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
+#include "QuorvelWendmoor/core/QVLWendmoorSettings.h"
 #include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationView.h"
 #include "QuorvelWendmoor/navigation/QVLWendmoorNavigationPanelLook.h"
 

@@ -6,11 +6,11 @@
 #include "Platform/ui/View.h"
 #include "QuorvelWendmoor/Utils/QVLWendmoorAppearance.h"
 #include "QuorvelWendmoor/Utils/UIColor+QVLWendmoorHex.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
+#include "QuorvelWendmoor/core/QVLWendmoorSettings.h"
 
 namespace {
 
-bool panelShadowsWanted(const QVLWendmoor* host) {
+bool panelShadowsWanted(const QVLWendmoorSettings* host) {
     return host && host->showShadowsForTopAndBottomViews();
 }
 
@@ -21,7 +21,7 @@ std::string panelBackgroundHex(const std::string& setting) {
 
 }  // namespace
 
-cg::Color QVLWendmoorNavigationPanelLook::backgroundColor(const QVLWendmoor* host) {
+cg::Color QVLWendmoorNavigationPanelLook::backgroundColor(const QVLWendmoorSettings* host) {
     const auto& setting = kQVLWendmoorAppearanceDetailViewsBackgroundColor;
     const bool shadows = panelShadowsWanted(host);
     if (!setting) {
@@ -40,7 +40,7 @@ cg::Color QVLWendmoorNavigationPanelLook::textColor(const cg::Color& background)
     return QVLWendmoorHex::colorWithQvlHexString(*setting);
 }
 
-void QVLWendmoorNavigationPanelLook::applyShadow(ui::View& panel, const QVLWendmoor* host,
+void QVLWendmoorNavigationPanelLook::applyShadow(ui::View& panel, const QVLWendmoorSettings* host,
                                                  double offsetDown) {
     if (!panelShadowsWanted(host)) {
         return;

@@ -2,7 +2,7 @@
 
 #include "Platform/cg/Color.h"
 
-class QVLWendmoor;
+class QVLWendmoorSettings;
 
 namespace ui {
 class View;
@@ -17,7 +17,7 @@ class QVLWendmoorNavigationPanelLook {
 
     // The detail-view background: unset gives clear white; otherwise its colour ("none",
     // compared exactly, stands for white) at alpha 0.9. With shadows the alpha is 1.
-    static cg::Color backgroundColor(const QVLWendmoor* host);
+    static cg::Color backgroundColor(const QVLWendmoorSettings* host);
     // The detail-view text colour, unless it is unset or "none": then black or white,
     // whichever reads on `background`.
     static cg::Color textColor(const cg::Color& background);
@@ -25,7 +25,7 @@ class QVLWendmoorNavigationPanelLook {
     // colour of the panel's background as drawn, at alpha 0.8, opacity 0.7, falling
     // `offsetDown` points down (negative: up). Switching shadows off later keeps a
     // shadow already set.
-    static void applyShadow(ui::View& panel, const QVLWendmoor* host, double offsetDown);
+    static void applyShadow(ui::View& panel, const QVLWendmoorSettings* host, double offsetDown);
 
     static constexpr double kBackgroundAlpha = 0.9;
     static constexpr double kShadowColourAlpha = 0.8;

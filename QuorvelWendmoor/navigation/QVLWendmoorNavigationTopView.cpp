@@ -14,12 +14,13 @@
 #include "Platform/ui/NibRegistry.h"
 #include "QuorvelWendmoor/Utils/QVLWendmoorAppearance.h"
 #include "QuorvelWendmoor/Utils/UIColor+QVLWendmoorHex.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
 #include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
+#include "QuorvelWendmoor/core/QVLWendmoorSettings.h"
 #include "QuorvelWendmoor/core/outside/TWGenericModelSQLite.h"
 #include "QuorvelWendmoor/core/outside/TWSDKModelStore.h"
 #include "QuorvelWendmoor/core/outside/TWSDKNavigationTask.h"
 #include "QuorvelWendmoor/core/outside/TarnwickSDKController.h"
+#include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationDelegate.h"
 #include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationView.h"
 #include "QuorvelWendmoor/navigation/QVLWendmoorNavigationPanelLook.h"
 
@@ -349,8 +350,8 @@ gfx::ImagePtr QVLWendmoorNavigationTopView::bearingIconForDirection(
         const auto nav = mapView();
         const auto host = nav ? nav->parentView() : nullptr;
         image = QVLIndoorMapNavigationView::levelSwitchIconForDirection(
-            code, direction->neighbourType(), host ? host->quorvelMapViewDelegate() : nullptr,
-            false);
+            code, direction->neighbourType(),
+            host ? host->hostDelegateAs<QVLIndoorMapNavigationDelegate>() : nullptr, false);
     } else if (const auto icon = directionsIcon()) {
         image = icon->image();
     }

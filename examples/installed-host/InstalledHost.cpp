@@ -1,78 +1,125 @@
-// Shows a level plan through the installed libraries and writes one frame:
-//   installed-host <frame.png>
-// Everything it uses comes from the installed headers: the platform and the view library's
-// public view, which finds the installed engine by class name, as hosts do.
+// A host built against the installed packages, as a customer builds one: it loads the
+// sample building into the outside platform, shows its ground floor with the venue markers
+// in a QVLWendmoor view, navigates from the user's position to a venue on another level
+// and writes one frame:
+//   installed-host [frame.png]
+// The README quotes the main function.
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
+#include "Outside/TarnwickSDK/Controller.h"
+#include "Outside/TarnwickSDK/SampleBuilding.h"
 #include "Platform/dispatch/RunLoop.h"
-#include "Platform/gfx/ImageContext.h"
 #include "Platform/gfx/PngEncoder.h"
 #include "Platform/ui/Screen.h"
 #include "Platform/ui/Window.h"
-#include "QuorvelMapEngine/API/QuorvelMapEngineFactory.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
-#include "QuorvelWendmoor/core/QVLWendmoorLevelPlanChangeImageModel.h"
-#include "QuorvelWendmoor/core/QVLWendmoorResourceBundle.h"
+#include "QuorvelWendmoor/PublicView/QuorvelWendmoor.h"
+#include "QuorvelWendmoor/core/outside/TWSDKModelStore.h"
 
 namespace {
 
-constexpr double kWidth = 480;
-constexpr double kHeight = 360;
-const cl::LocationCoordinate2D kSouthWest{48.13650, 11.57500};
-const cl::LocationCoordinate2D kNorthEast{48.13800, 11.57700};
-
-// A plan of four rooms around a corridor.
-gfx::ImagePtr drawPlan() {
-    gfx::ImageContext context(cg::Size(400, 300), true, 1.0);
-    context.setFillColor(cg::Color::rgba(0.96, 0.94, 0.88));
-    context.fillRect(cg::Rect(0, 0, 400, 300));
-    context.setFillColor(cg::Color::rgba(0.55, 0.70, 0.85));
-    for (int room = 0; room < 4; ++room) {
-        context.fillRect(cg::Rect(20 + (room % 2) * 200, 20 + (room / 2) * 160, 160, 100));
+// The marker data source: the venue markers of the level the view asks for.
+class VenueMarkers : public QVLIndoorMapsMapMarkerDataSource {
+  public:
+    explicit VenueMarkers(QVLIndoorMapMarkerGroups byLevel) : byLevel_(std::move(byLevel)) {}
+    QVLIndoorMapMarkerGroups mapMarkerWrappersForLevel(std::int64_t level) override {
+        for (const auto& [levelKey, markers] : byLevel_) {
+            if (levelKey == std::to_string(level)) {
+                return {{"venues", markers}};
+            }
+        }
+        return {};
     }
-    return context.makeImage();
+
+  private:
+    QVLIndoorMapMarkerGroups byLevel_;
+};
+
+std::vector<TWGenericModelSQLitePtr> modelsOfType(const std::string& type) {
+    return TWSDKModelStore::modelsForType(type, nullptr, kTWSDKModelStoreUseCurrentRootScopeId);
+}
+
+// A named venue location on that level, the navigation's target.
+TWGenericModelSQLitePtr venueLocationOnLevel(std::int64_t level) {
+    for (const auto& location :
+         modelsOfType(TWGenericModelSQLite::publishedClass()->modelTypeVenueLocation())) {
+        if (location->venueLocationLevelNumber() == level && !location->venueName().empty() &&
+            !location->venueLocationTypedGeoPoints().empty()) {
+            return location;
+        }
+    }
+    return nullptr;
+}
+
+// The user stands in the west of the shown level, as the host's positioning reports.
+cl::LocationPtr positionInTheWestOf(const QVLWendmoor& view, std::int64_t level) {
+    const auto sw = view.southWestLevelPlanCoordinate();
+    const auto ne = view.northEastLevelPlanCoordinate();
+    const cl::LocationCoordinate2D here{(sw.latitude + ne.latitude) / 2,
+                                        sw.longitude + (ne.longitude - sw.longitude) * 0.1};
+    return std::make_shared<const cl::Location>(here, static_cast<double>(level), 3.0, -1.0, -1.0,
+                                                -1.0, dispatch::RunLoop::main().wallClockNow());
+}
+
+void runFor(double seconds) {
+    dispatch::RunLoop::main().runFor(seconds);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <frame.png>\n", argv[0]);
-        return 2;
-    }
-    if (!QVLWendmoorResourceBundle::bundle()) {
-        std::fprintf(stderr, "The view library's resource bundle is missing.\n");
-        return 1;
-    }
-    if (!QuorvelMapEngineFactory::lookup()) {
-        std::fprintf(stderr, "The map engine is not loaded.\n");
-        return 1;
-    }
-    ui::Screen::main().setScale(1.0);
-    auto window = ui::Window::create({0, 0, kWidth, kHeight});
-    auto wendmoor = QVLWendmoor::create({0, 0, kWidth, kHeight});
-    window->addSubview(wendmoor);
-    auto model = QVLWendmoorLevelPlanChangeImageModel::create();
-    model->setSouthWestLevelPlanCoordinate(kSouthWest);
-    model->setNorthEastLevelPlanCoordinate(kNorthEast);
-    model->setLevelPlanFittingBehaviour(QVLLevelPlanFittingBehaviourFitBounds);
-    model->setLevelPlanImage(drawPlan());
-    bool shown = false;
-    wendmoor->setLevelPlanWithLevelPlanChangeModel(model, [&] { shown = true; });
-    // The cross-fade from the empty map to the plan takes 0.45 s.
-    dispatch::RunLoop::main().runFor(1.0);
-    if (!shown) {
-        std::fprintf(stderr, "The level plan was not shown.\n");
+    const std::filesystem::path output = argc > 1 ? argv[1] : "installed-host.png";
+
+    // The outside platform reads the building's venue file.
+    const auto loaded =
+        tarnwick::Controller::shared()->loadVenueFile(tarnwick::sampleBuildingVenueFile());
+    if (!loaded) {
+        std::fprintf(stderr, "venue file not loaded: %s\n", loaded.error.c_str());
         return 1;
     }
 
-    auto frame = window->snapshotImage(1.0);
-    const std::filesystem::path output = argv[1];
-    if (!frame || !gfx::PngEncoder::writeFile(*frame, output)) {
-        std::fprintf(stderr, "Could not write %s\n", output.c_str());
+    // One view in a window; the map backend is found at run time (here: the engine).
+    ui::Screen::main().setScale(1.0);
+    auto window = ui::Window::create({0, 0, 800, 600});
+    auto wendmoor = QVLWendmoor::create({0, 0, 800, 600});
+    window->addSubview(wendmoor);
+
+    // Venue markers from the outside platform, the navigation panels, the level switcher.
+    const auto venues = modelsOfType(TWGenericModelSQLite::publishedClass()->modelTypeVenue());
+    auto markers = std::make_shared<VenueMarkers>(
+        QVLWendmoor::venueMarkersForVenues(venues, QVLVenueMarkerModeByVenueType));
+    wendmoor->setMapMarkerDataSource(markers);
+    wendmoor->setDisplayTurnByTurnDisplay(true);
+    wendmoor->setDisplayNavigationDisplay(true);
+    wendmoor->setMapViewDisplayState(QVLWendmoorDisplayStatePosition);
+    wendmoor->setEnableLevelSwitcher(true);
+    wendmoor->retrieveLevelsFromTarnwickUsingLevelNames(false, true, 0, {});
+
+    // The ground floor, fitted into the view; the cross-fade takes 0.45 s.
+    bool shown = false;
+    wendmoor->loadLevelWithLevelNumber(0, QVLLevelPlanFittingBehaviourFitBounds,
+                                       [&] { shown = true; });
+    runFor(1.0);
+
+    // The user's position, and navigation to a venue one level up.
+    wendmoor->setNavigationTargetVenueLocation(venueLocationOnLevel(1));
+    wendmoor->publishPositionUpdate(positionInTheWestOf(*wendmoor, 0));
+    runFor(2.0);
+
+    std::size_t markerCount = 0;
+    for (const auto& [group, groupMarkers] :
+         wendmoor->unclusteredMarkerWrapperModelsForCurrentLevel()) {
+        markerCount += groupMarkers.size();
+    }
+    const auto route = wendmoor->lastCalculatedNavigationRoute();
+    const auto frame = window->snapshotImage(1.0);
+    if (!shown || !route || route->empty() || !frame ||
+        !gfx::PngEncoder::writeFile(*frame, output)) {
+        std::fprintf(stderr, "no level, no route or no frame\n");
         return 1;
     }
-    std::printf("wrote %s (%d x %d)\n", output.c_str(), frame->pixelWidth(), frame->pixelHeight());
+    std::printf("wrote %s: level %lld, %zu venue markers, a route of %zu steps\n", output.c_str(),
+                static_cast<long long>(wendmoor->currentLevelNumber()), markerCount, route->size());
     return 0;
 }

@@ -9,7 +9,7 @@
 #include "QuorvelWendmoor/adapters/QVLGoogleMapsPolylineWrapper.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapperHelper.h"
 #include "QuorvelWendmoor/adapters/QVLUsedMapEngine.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
+#include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
 #include "tests/GoogleMaps/support/GoogleMapsRecorders.h"
 
 namespace googlemaps_test {

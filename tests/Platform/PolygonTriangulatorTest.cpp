@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -87,6 +91,123 @@ std::vector<Point> star(int spikes, double inner, double outer, double phase = 0
     return r;
 }
 
+// Plain ear clipping of one ring, each ear test walking every reflex corner, as the
+// triangulator did before it looked corners up along a z-order curve. Same clean-up
+// (finite points, no repeats, counter-clockwise). After an ear it went on with the next
+// corner (`step` 1); the triangulator now goes on past it (`step` 2).
+std::vector<std::uint32_t> plainEarClipping(const std::vector<Point>& input, int step) {
+    std::vector<Point> ring;
+    for (const Point& p : input) {
+        if (p.allFinite() && (ring.empty() || ring.back() != p)) {
+            ring.push_back(p);
+        }
+    }
+    while (ring.size() > 1 && ring.front() == ring.back()) {
+        ring.pop_back();
+    }
+    const double area = ring.size() < 3 ? 0 : ringArea(ring);
+    if (area == 0 || !std::isfinite(area)) {
+        return {};
+    }
+    const std::size_t n = ring.size();
+    std::vector<std::uint32_t> polygon(n);
+    std::iota(polygon.begin(), polygon.end(), 0u);
+    if (area < 0) {
+        std::reverse(polygon.begin(), polygon.end());
+    }
+    std::vector<std::size_t> prev(n), next(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        prev[i] = (i + n - 1) % n;
+        next[i] = (i + 1) % n;
+    }
+    auto corner = [&](std::size_t i) -> const Point& { return ring[polygon[i]]; };
+    auto turn = [&](std::size_t i) { return cross(corner(prev[i]), corner(i), corner(next[i])); };
+    std::vector<char> removed(n, 0), reflex(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        reflex[i] = turn(i) <= 0;
+    }
+    auto isEar = [&](std::size_t b) {
+        const Point &pa = corner(prev[b]), &pb = corner(b), &pc = corner(next[b]);
+        if (cross(pa, pb, pc) <= 0) {
+            return false;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            const Point& p = corner(i);
+            if (removed[i] || !reflex[i] || i == prev[b] || i == b || i == next[b] || p == pa ||
+                p == pb || p == pc) {
+                continue;
+            }
+            if (cross(pa, pb, p) >= 0 && cross(pb, pc, p) >= 0 && cross(pc, pa, p) >= 0) {
+                return false;
+            }
+        }
+        return true;
+    };
+    std::vector<std::uint32_t> indices;
+    auto emit = [&](std::size_t b) {
+        indices.insert(indices.end(), {polygon[prev[b]], polygon[b], polygon[next[b]]});
+    };
+    auto remove = [&](std::size_t i) {
+        next[prev[i]] = next[i];
+        prev[next[i]] = prev[i];
+        removed[i] = 1;
+        reflex[prev[i]] = turn(prev[i]) <= 0;
+        reflex[next[i]] = turn(next[i]) <= 0;
+    };
+    std::size_t remaining = n, current = 0, stalled = 0;
+    while (remaining > 3) {
+        if (isEar(current)) {
+            emit(current);
+            remove(current);
+            --remaining;
+            current = step == 1 ? next[current] : next[next[current]];
+            stalled = 0;
+            continue;
+        }
+        current = next[current];
+        if (++stalled < remaining) {
+            continue;
+        }
+        // A round without an ear: a flat corner goes, else the first convex one is cut.
+        std::optional<std::size_t> pick;
+        for (std::size_t k = 0, i = current; k < remaining && !pick; ++k, i = next[i]) {
+            if (turn(i) == 0) {
+                pick = i;
+            }
+        }
+        for (std::size_t k = 0, i = current; k < remaining && !pick; ++k, i = next[i]) {
+            if (turn(i) > 0) {
+                emit(i);
+                pick = i;
+            }
+        }
+        remove(pick.value_or(current));
+        --remaining;
+        current = next[pick.value_or(current)];
+        stalled = 0;
+    }
+    if (turn(current) > 0) {
+        emit(current);
+    }
+    return indices;
+}
+
+// A ring around the origin through `n` corners at random angles and radii: simple, and
+// about half its corners reflex.
+std::vector<Point> randomStarRing(std::mt19937& random, std::size_t n, double scale, Point offset) {
+    std::uniform_real_distribution<double> angle(0, 2 * M_PI), radius(0.2, 1);
+    std::vector<double> angles(n);
+    for (auto& a : angles) {
+        a = angle(random);
+    }
+    std::sort(angles.begin(), angles.end());
+    std::vector<Point> ring;
+    for (double a : angles) {
+        const double r = radius(random) * scale;
+        ring.push_back(offset + Point(r * std::cos(a), r * std::sin(a)));
+    }
+    return ring;
+}
 }  // namespace
 
 TEST(PolygonTriangulator, ConcaveRingsAreFilledExactly) {
@@ -189,6 +310,71 @@ TEST(PolygonTriangulator, BrokenInputNeverFailsOrLoops) {
 TEST(PolygonTriangulator, LargeStarStaysExact) {
     auto ring = star(500, 50, 60, 0.001);
     expectExactFill({ring}, std::abs(ringArea(ring)), "star of 1000 corners");
+}
+
+// The corner look-up is only a faster way to the same ears: on any outline, simple,
+// on a coarse grid (flat corners, repeats, touching edges) or crossing itself, the
+// triangles are the plain clipping's, index for index. On simple outlines the fill is
+// exact and of the same area as the plain clipping in the former order gave.
+TEST(PolygonTriangulator, SameTrianglesAsPlainEarClipping) {
+    std::mt19937 random(2611);
+    std::uniform_int_distribution<int> grid(0, 12);
+    for (int round = 0; round < 60; ++round) {
+        const std::size_t n = 3 + static_cast<std::size_t>(round) * 5;
+        std::vector<Point> ring;
+        switch (round % 3) {
+            case 0:  // simple, far from the origin
+                ring = randomStarRing(random, n, 1e3, Point(4e6, -2e6));
+                break;
+            case 1:  // snapped to a coarse grid
+                ring = randomStarRing(random, n, 6, Point(6, 6));
+                for (auto& p : ring) {
+                    p = p.array().round();
+                }
+                break;
+            default:  // crossing itself everywhere
+                for (std::size_t i = 0; i < 3 + n % 97; ++i) {
+                    ring.emplace_back(grid(random), grid(random));
+                }
+        }
+        auto result = PolygonTriangulator::triangulate({ring});
+        ASSERT_EQ(result.indices, plainEarClipping(ring, 2)) << "round " << round;
+        if (round % 3 == 0) {
+            double formerArea = 0;
+            const auto former = plainEarClipping(ring, 1);
+            for (std::size_t t = 0; t < former.size(); t += 3) {
+                formerArea += cross(ring[former[t]], ring[former[t + 1]], ring[former[t + 2]]) / 2;
+            }
+            expectExactFill({ring}, formerArea, "round " + std::to_string(round));
+        }
+    }
+}
+
+// Random simple rings with random holes and islands, large enough for the corner
+// look-up: the triangles cover exactly the even-odd fill, without overlap.
+TEST(PolygonTriangulator, RandomRingsWithHolesAreFilledExactly) {
+    std::mt19937 random(26);
+    for (int round = 0; round < 12; ++round) {
+        const double size = 100;
+        Rings rings = {randomStarRing(random, 150 + 30 * round, size, Point(0, 0))};
+        double area = std::abs(ringArea(rings[0]));
+        // Up to six holes of radius <= 4 around a circle of radius 10, well inside the
+        // outline (radius >= 20) and apart; an island of radius <= 0.6 in some.
+        const int holes = 1 + round % 6;
+        for (int h = 0; h < holes; ++h) {
+            const double angle = 2 * M_PI * h / holes;
+            const Point centre(0.1 * size * std::cos(angle), 0.1 * size * std::sin(angle));
+            auto hole = randomStarRing(random, 40, 0.04 * size, centre);
+            area -= std::abs(ringArea(hole));
+            rings.push_back(hole);
+            if (h % 2 == 1) {
+                auto island = randomStarRing(random, 30, 0.006 * size, centre);
+                area += std::abs(ringArea(island));
+                rings.push_back(island);
+            }
+        }
+        expectExactFill(rings, area, "round " + std::to_string(round));
+    }
 }
 
 TEST(ScnShape, FillsThePathWithCurvesFlattened) {

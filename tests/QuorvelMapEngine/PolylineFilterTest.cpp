@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,59 @@ TEST(PolylineFilter, LongLinesAreFilteredInOnePass) {
     auto kept = PolylineVertexFilter::filtered(vertices);
     EXPECT_EQ(kept.size(), 10001u);  // every repeat but the last goes
     EXPECT_EQ(kept.back(), vertices.back());
+}
+
+// The filter as a plain stack over the exact test, as it was before the quick test in
+// front of it.
+std::vector<cl::LocationPtr> filteredByExactTest(const std::vector<cl::LocationPtr>& vertices) {
+    std::vector<cl::LocationPtr> kept;
+    for (const auto& r : vertices) {
+        if (!r || !cl::LocationCoordinate2DIsValid(r->coordinate())) {
+            continue;
+        }
+        while (kept.size() >= 2 &&
+               !PolylineVertexFilter::keepsVertex(*kept[kept.size() - 2], *kept.back(), *r)) {
+            kept.pop_back();
+        }
+        kept.push_back(r);
+    }
+    return kept;
+}
+
+// Random routes whose steps and turns crowd around the limits (0.1 m, 5 and 355
+// degrees), with long jumps, the date line and the poles: the kept vertices are exactly
+// those of the exact test.
+TEST(PolylineFilter, SameVerticesAsTheExactTestOnRandomRoutes) {
+    std::mt19937 random(2604);
+    const std::vector<double> steps = {0,     0.002, 0.03, 0.094, 0.099, 0.1,  0.101,
+                                       0.106, 0.5,   2,    40,    700,   90000};
+    const std::vector<double> turns = {0,     4.9,   5,   5.1,   5.6,   30, 90,
+                                       174.4, 174.9, 175, 175.1, 179.9, 180};
+    const std::vector<cl::LocationCoordinate2D> starts = {
+        kOrigin, {-33.9, 151.2}, {0.0, 179.9999}, {86.99, 20}, {-88.5, -60}, {89.9999, 0}};
+    std::uniform_int_distribution<std::size_t> step(0, steps.size() - 1),
+        turnAt(0, turns.size() - 1), startAt(0, starts.size() - 1);
+    std::uniform_real_distribution<double> jitter(-0.2, 0.2), anyBearing(0, 360);
+    std::bernoulli_distribution left(0.5), anyTurn(0.3);
+    std::size_t kept = 0, total = 0;
+    for (int route = 0; route < 200; ++route) {
+        std::vector<cl::LocationPtr> vertices;
+        auto position = starts[startAt(random)];
+        double bearing = anyBearing(random);
+        for (int i = 0; i < 200; ++i) {
+            vertices.push_back(at(position));
+            const double turn = anyTurn(random) ? anyBearing(random) : turns[turnAt(random)];
+            bearing += (left(random) ? -1 : 1) * (turn + jitter(random) * (turn > 0));
+            position = walk(position, bearing, steps[step(random)] * (1 + jitter(random) / 10));
+        }
+        const auto expected = filteredByExactTest(vertices);
+        ASSERT_EQ(PolylineVertexFilter::filtered(vertices), expected) << "route " << route;
+        kept += expected.size();
+        total += vertices.size();
+    }
+    // Both verdicts occur often.
+    EXPECT_GT(kept, total / 5);
+    EXPECT_LT(kept, total * 4 / 5);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <random>
 #include <vector>
 
 #include "Platform/scn/GeometryElement.h"
@@ -188,6 +190,82 @@ TEST(PolylineMesh, PointsThatAreNotFiniteAreLeftOut) {
     EXPECT_EQ(mesh->points(), (std::vector<Point>{{0, 0}, {10, 0}}));
     EXPECT_TRUE(allFinite(mesh->data().vertices));
     EXPECT_FALSE(LineMesh::between({{0, 0}, {nan, nan}}));
+}
+
+// The mesh data built step by step as written out for the line, appending one value
+// at a time: vertices, normals and tangents must come out identical.
+LineMesh::Data appendedData(const std::vector<Point>& points) {
+    const float shortest = std::numeric_limits<float>::min() * 4;
+    auto usable = [&](const Point& d) { return d.squaredNorm() > shortest && d.allFinite(); };
+    const std::size_t count = points.size() - 1;
+    std::vector<std::optional<Point>> unit(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (usable(points[i + 1] - points[i])) {
+            unit[i] = (points[i + 1] - points[i]).normalized();
+        }
+    }
+    for (std::size_t i = 1; i < count; ++i) {
+        if (!unit[i]) {
+            unit[i] = unit[i - 1];
+        }
+    }
+    for (std::size_t i = count; i-- > 0;) {
+        if (!unit[i]) {
+            unit[i] = i + 1 < count ? unit[i + 1] : std::nullopt;
+        }
+    }
+    auto u = [&](std::size_t i) { return unit[i].value_or(Point(1, 0)); };
+    auto mean = [](const Point& a, const Point& b) {
+        return (a + b).norm() < 1e-4f ? a : Point((a + b).normalized());
+    };
+    LineMesh::Data data;
+    auto put = [](std::vector<float>& values, const Point& p) {
+        values.insert(values.end(), {p.x(), p.y(), 0.0f});
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        const Point d = points[i + 1] - points[i];
+        Point n(-d.y(), d.x());
+        if (!usable(n)) {
+            n = Point(-u(i).y(), u(i).x());
+        }
+        for (std::size_t end = i == 0 ? 0 : 1; end < 2; ++end) {
+            const Point t = end == 0 ? mean(u(i), u(i)) : mean(u(i), u(i + 1 < count ? i + 1 : i));
+            put(data.vertices, points[i + end]);
+            put(data.vertices, points[i + end]);
+            put(data.normals, -n);
+            put(data.normals, n);
+            put(data.tangents, t);
+            put(data.tangents, t);
+        }
+    }
+    return data;
+}
+
+TEST(PolylineMesh, SameDataAsAppendedStepByStep) {
+    std::mt19937 random(2614);
+    std::uniform_real_distribution<float> coordinate(-500, 500);
+    std::uniform_int_distribution<int> kind(0, 5);
+    for (int line = 0; line < 50; ++line) {
+        std::vector<Point> points;
+        for (int i = 0; i < 2 + line * 7; ++i) {
+            switch (points.empty() ? 0 : kind(random)) {
+                case 1:  // a repeat
+                    points.push_back(points.back());
+                    break;
+                case 2:  // straight back
+                    points.push_back(points.size() > 1 ? points[points.size() - 2] : points[0]);
+                    break;
+                default:
+                    points.emplace_back(coordinate(random), coordinate(random));
+            }
+        }
+        auto mesh = LineMesh::between(points);
+        ASSERT_TRUE(mesh);
+        const auto expected = appendedData(points);
+        EXPECT_EQ(mesh->data().vertices, expected.vertices) << line;
+        EXPECT_EQ(mesh->data().normals, expected.normals) << line;
+        EXPECT_EQ(mesh->data().tangents, expected.tangents) << line;
+    }
 }
 
 }  // namespace

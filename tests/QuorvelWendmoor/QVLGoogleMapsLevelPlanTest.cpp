@@ -19,7 +19,7 @@
 #include "QuorvelWendmoor/adapters/googlemaps/GMSMapStyle.h"
 #include "QuorvelWendmoor/adapters/googlemaps/GMSSyncTileLayer.h"
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreLevelPlanTilesUrlModelHandler.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
+#include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
 #include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
 #include "QuorvelWendmoor/core/QVLWendmoorLevelPlanChangeImageModel.h"
 #include "QuorvelWendmoor/core/QVLWendmoorLevelPlanChangeTilesFileModel.h"

@@ -2,7 +2,7 @@
 
 #include "Platform/dispatch/RunLoop.h"
 #include "Platform/ns/Timer.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
+#include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
 #include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationView.h"
 #include "QuorvelWendmoor/navigation/QVLIndoorMapPositioningAccuracyAnimationTask.h"
 #include "QuorvelWendmoor/support/BackendChoiceGuard.h"

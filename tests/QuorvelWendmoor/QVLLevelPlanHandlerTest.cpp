@@ -13,7 +13,7 @@
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreLevelPlanTilesFileModelHandler.h"
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreLevelPlanTilesUrlModelHandler.h"
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreView.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
+#include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
 #include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
 #include "QuorvelWendmoor/core/QVLWendmoorLevelPlanChangeImageModel.h"
 #include "QuorvelWendmoor/core/QVLWendmoorLevelPlanChangeTilesFileModel.h"

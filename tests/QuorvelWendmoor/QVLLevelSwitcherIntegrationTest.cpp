@@ -15,7 +15,7 @@
 #include "QuorvelWendmoor/Utils/QVLWendmoorAppearance.h"
 #include "QuorvelWendmoor/core/EMVerticalSegmentedControl.h"
 #include "QuorvelWendmoor/core/QVLGenericSelectionItem.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
+#include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
 #include "QuorvelWendmoor/core/QVLWendmoorLevelSwitcher.h"
 #include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationView.h"
 #include "QuorvelWendmoor/support/BackendChoiceGuard.h"

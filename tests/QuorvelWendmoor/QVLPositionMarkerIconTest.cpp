@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Platform/gfx/Image.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
-#include "QuorvelWendmoor/core/QVLWendmoorDelegate.h"
+#include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
+#include "QuorvelWendmoor/PublicView/QVLWendmoorDelegate.h"
 #include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationView.h"
 #include "QuorvelWendmoor/support/AppearanceGlobalsGuard.h"
 #include "QuorvelWendmoor/support/BackendChoiceGuard.h"

@@ -8,7 +8,7 @@
 
 #include "Platform/rt/Exception.h"
 #include "QuorvelWendmoor/Utils/QVLWendmoorAppearance.h"
-#include "QuorvelWendmoor/core/QVLWendmoorResourceBundle.h"
+#include "QuorvelWendmoor/Utils/QVLWendmoorResourceBundle.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapperHelper.h"
 #include "QuorvelWendmoor/adapters/QVLMapEngineMapWrapper.h"
 #include "QuorvelWendmoor/adapters/QVLUsedMapEngine.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
+#include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
 #include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationView.h"
 #include "QuorvelWendmoor/support/BackendChoiceGuard.h"
 #include "QuorvelWendmoor/support/BackendSelection.h"

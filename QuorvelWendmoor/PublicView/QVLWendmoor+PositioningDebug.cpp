@@ -1,5 +1,5 @@
 // The host's own positions, handled as calculated ones.
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
+#include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
 #include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationView.h"
 
 void QVLWendmoor::publishPositionUpdate(const cl::LocationPtr& location) {

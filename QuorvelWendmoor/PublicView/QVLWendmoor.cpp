@@ -1,9 +1,9 @@
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
+#include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
 
 #include "Platform/rt/Exception.h"
 #include "Platform/ui/LayoutConstraint.h"
+#include "QuorvelWendmoor/Utils/QVLWendmoorResourceBundle.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapperHelper.h"
-#include "QuorvelWendmoor/core/QVLWendmoorResourceBundle.h"
 #include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationView.h"
 
 std::shared_ptr<QVLWendmoor> QVLWendmoor::create(const cg::Rect& frame) {
@@ -69,6 +69,7 @@ void QVLWendmoor::installInternalMapView() {
     internalView->setTranslatesAutoresizingMaskIntoConstraints(false);
     insertSubview(internalView, 0);
     mapView_ = internalView;
+    setInternalView(internalView);
     internalView->setEnableAllIndoorMapContent(false);
     const ui::LayoutConstraint::Views views{{"mapView", internalView}};
     addConstraints(ui::LayoutConstraint::constraintsWithVisualFormat("H:|[mapView]|", {}, views));
@@ -88,59 +89,4 @@ std::int64_t QVLWendmoor::usedMapEngine() {
 
 void QVLWendmoor::provideMapsAPIKey(const std::string& key) {
     QVLIndoorMapSDKWrapperHelper::provideMapsAPIKey(key);
-}
-
-// --- settings with side effects ----------------------------------------------------------
-
-void QVLWendmoor::setMapViewDisplayState(std::int64_t state) {
-    const bool leavesNavigation = mapViewDisplayState_ == QVLWendmoorDisplayStateNavigation &&
-                                  state != QVLWendmoorDisplayStateNavigation;
-    mapViewDisplayState_ = state;
-    const auto internalView = mapView();
-    if (!internalView) {
-        return;
-    }
-    internalView->changedMapAutorotationAndFollowModeState();
-    internalView->refreshMapAutorotationAndFollowModeButtonImage();
-    if (leavesNavigation && internalView->hasActiveNavigation()) {
-        internalView->endNavigationMode();
-    }
-}
-
-void QVLWendmoor::setMapViewScrollingState(std::int64_t state) {
-    mapViewScrollingState_ = state;
-    if (const auto internalView = mapView()) {
-        internalView->changedMapAutorotationAndFollowModeState();
-        internalView->refreshMapAutorotationAndFollowModeButtonImage();
-    }
-}
-
-void QVLWendmoor::setMapRotationSource(std::uint64_t source) {
-    mapRotationSource_ = source;
-    const auto internalView = mapView();
-    if (!internalView) {
-        return;
-    }
-    internalView->updatePositionMarkerIconWithState();
-    // The getter answers the stored flag under the new bits: rotation the new bits do not
-    // allow is switched off.
-    internalView->setEnableMapRotation(internalView->enableMapRotation());
-}
-
-void QVLWendmoor::setSuppressAllCameraAnimationsAndGestures(bool suppress) {
-    suppressAllCameraAnimationsAndGestures_ = suppress;
-    const QVLIndoorMapSDKWrapperPtr wrapper = mapViewWrapper();
-    if (!wrapper) {
-        return;
-    }
-    if (suppress) {
-        wrapper->disableGestures();
-    } else {
-        wrapper->enableGestures();
-    }
-}
-
-QVLIndoorMapSDKWrapperPtr QVLWendmoor::mapViewWrapper() const {
-    const auto internalView = mapView();
-    return internalView ? internalView->mapViewWrapper() : nullptr;
 }

@@ -15,10 +15,11 @@
 #include "Platform/ui/View.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapVenueMarkerBuilder.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapsMapMarkerDataSource.h"
+#include "QuorvelWendmoor/PublicView/QVLWendmoorDelegate.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKEventDelegate.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapper.h"
 #include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
-#include "QuorvelWendmoor/core/QVLWendmoorDelegate.h"
+#include "QuorvelWendmoor/core/QVLWendmoorSettings.h"
 #include "QuorvelWendmoor/core/outside/TWGenericModelSQLite.h"
 #include "QuorvelWendmoor/core/outside/TWSDKLevelPlanModel.h"
 #include "QuorvelWendmoor/core/outside/TWSDKNavigationTask.h"
@@ -36,10 +37,10 @@ class QVLWendmoorNavigationBottomView;
 class QVLWendmoorLevelPlanChangeModel;
 class QVLWendmoorLevelSwitcher;
 
-// The view a host places. It holds the host's settings and delegates and hands everything
-// else to one internal map view of class QVLIndoorMapNavigationView (the top of the map-view
-// chain), subview 0 pinned to all four edges. Every layer reads the settings below through
-// its `parentView`.
+// The view a host places. It holds the host's settings and delegates (QVLWendmoorSettings,
+// which every layer reads through its `parentView`) and hands everything else to one
+// internal map view of class QVLIndoorMapNavigationView (the top of the map-view chain),
+// subview 0 pinned to all four edges.
 //
 // Make it with QVLWendmoor::create() (`init`) or create(frame) (`initWithFrame:`); both raise
 // rt::Exception "NoMapBundleException" when the resource bundle is missing. Main thread.
@@ -47,7 +48,7 @@ class QVLWendmoorLevelSwitcher;
 // Members are split over files named after the categories: QVLWendmoor.cpp (initialiser,
 // settings), QVLWendmoor+Core.cpp, QVLWendmoor+GoogleMaps.cpp, QVLWendmoor+Positioning.cpp,
 // QVLWendmoor+PositioningDebug.cpp, QVLWendmoor+Navigation.cpp.
-class QVLWendmoor : public ui::View {
+class QVLWendmoor : public QVLWendmoorSettings {
   public:
     static std::shared_ptr<QVLWendmoor> create(const cg::Rect& frame = {});
 
@@ -68,98 +69,13 @@ class QVLWendmoor : public ui::View {
     static void provideMapsAPIKey(const std::string& key);
 
     // --- delegates (held weakly)
+    // The host's delegate, answering for every layer.
     std::shared_ptr<QVLWendmoorDelegate> quorvelMapViewDelegate() const {
-        return quorvelMapViewDelegate_.lock();
+        return hostDelegateAs<QVLWendmoorDelegate>();
     }
     void setQuorvelMapViewDelegate(const std::shared_ptr<QVLWendmoorDelegate>& d) {
-        quorvelMapViewDelegate_ = d;
+        setHostDelegate(d);
     }
-    std::shared_ptr<QVLIndoorMapSDKEventDelegate> mapViewEventDelegate() const {
-        return mapViewEventDelegate_.lock();
-    }
-    void setMapViewEventDelegate(const std::shared_ptr<QVLIndoorMapSDKEventDelegate>& d) {
-        mapViewEventDelegate_ = d;
-    }
-
-    // Runs inside the info sheet's show (true) and hide (false) animation.
-    const std::function<void(bool)>& markerInfoBottomViewAnimationBlock() const {
-        return markerInfoBottomViewAnimationBlock_;
-    }
-    void setMarkerInfoBottomViewAnimationBlock(std::function<void(bool)> block) {
-        markerInfoBottomViewAnimationBlock_ = std::move(block);
-    }
-
-    // --- settings with side effects
-    std::int64_t mapViewDisplayState() const { return mapViewDisplayState_; }
-    // Leaving navigation (2) for another state ends an active navigation.
-    void setMapViewDisplayState(std::int64_t state);
-    std::int64_t mapViewScrollingState() const { return mapViewScrollingState_; }
-    void setMapViewScrollingState(std::int64_t state);
-    std::uint64_t mapRotationSource() const { return mapRotationSource_; }
-    void setMapRotationSource(std::uint64_t source);
-    bool suppressAllCameraAnimationsAndGestures() const {
-        return suppressAllCameraAnimationsAndGestures_;
-    }
-    // Switches the gestures of the adapter present now; later adapters start with theirs on.
-    void setSuppressAllCameraAnimationsAndGestures(bool suppress);
-
-    // --- stored settings
-    bool allowMapAutorotation() const { return allowMapAutorotation_; }
-    void setAllowMapAutorotation(bool v) { allowMapAutorotation_ = v; }
-    bool useDeviceCompassForBearing() const { return useDeviceCompassForBearing_; }
-    void setUseDeviceCompassForBearing(bool v) { useDeviceCompassForBearing_ = v; }
-    double mapMarkerRotationDuration() const { return mapMarkerRotationDuration_; }
-    void setMapMarkerRotationDuration(double v) { mapMarkerRotationDuration_ = v; }
-    bool shouldAutoRestoreFollowModeSettings() const {
-        return shouldAutoRestoreFollowModeSettings_;
-    }
-    void setShouldAutoRestoreFollowModeSettings(bool v) {
-        shouldAutoRestoreFollowModeSettings_ = v;
-    }
-    double autoRestoreFollowModeTimeout() const { return autoRestoreFollowModeTimeout_; }
-    void setAutoRestoreFollowModeTimeout(double v) { autoRestoreFollowModeTimeout_ = v; }
-    bool forceRestoreFollowMode() const { return forceRestoreFollowMode_; }
-    void setForceRestoreFollowMode(bool v) { forceRestoreFollowMode_ = v; }
-    bool ignoreLevelDifferenceForFollowModeRestore() const {
-        return ignoreLevelDifferenceForFollowModeRestore_;
-    }
-    void setIgnoreLevelDifferenceForFollowModeRestore(bool v) {
-        ignoreLevelDifferenceForFollowModeRestore_ = v;
-    }
-    bool showLowResolutionFallbackImage() const { return showLowResolutionFallbackImage_; }
-    void setShowLowResolutionFallbackImage(bool v) { showLowResolutionFallbackImage_ = v; }
-    std::int64_t lowResolutionFallbackImageDimension() const {
-        return lowResolutionFallbackImageDimension_;
-    }
-    void setLowResolutionFallbackImageDimension(std::int64_t v) {
-        lowResolutionFallbackImageDimension_ = v;
-    }
-    std::int64_t preferredLevelplanFormat() const { return preferredLevelplanFormat_; }
-    void setPreferredLevelplanFormat(std::int64_t v) { preferredLevelplanFormat_ = v; }
-    float clusteringMinimumOverlappingRatio() const { return clusteringMinimumOverlappingRatio_; }
-    void setClusteringMinimumOverlappingRatio(float v) { clusteringMinimumOverlappingRatio_ = v; }
-    bool addMarkerClusterCountIndicator() const { return addMarkerClusterCountIndicator_; }
-    void setAddMarkerClusterCountIndicator(bool v) { addMarkerClusterCountIndicator_ = v; }
-    bool useMetricDistanceUnits() const { return useMetricDistanceUnits_; }
-    void setUseMetricDistanceUnits(bool v) { useMetricDistanceUnits_ = v; }
-    bool displayTurnByTurnDisplay() const { return displayTurnByTurnDisplay_; }
-    void setDisplayTurnByTurnDisplay(bool v) { displayTurnByTurnDisplay_ = v; }
-    bool displayNavigationDisplay() const { return displayNavigationDisplay_; }
-    void setDisplayNavigationDisplay(bool v) { displayNavigationDisplay_ = v; }
-    bool showShadowsForTopAndBottomViews() const { return showShadowsForTopAndBottomViews_; }
-    void setShowShadowsForTopAndBottomViews(bool v) { showShadowsForTopAndBottomViews_ = v; }
-    // Hex colour string; none = not set.
-    const std::optional<std::string>& shadowColorForTopAndBottomViews() const {
-        return shadowColorForTopAndBottomViews_;
-    }
-    void setShadowColorForTopAndBottomViews(std::optional<std::string> v) {
-        shadowColorForTopAndBottomViews_ = std::move(v);
-    }
-    bool useBetaMapTilingInQuorvelEngine() const { return useBetaMapTilingInQuorvelEngine_; }
-    void setUseBetaMapTilingInQuorvelEngine(bool v) { useBetaMapTilingInQuorvelEngine_ = v; }
-
-    // The internal view's current map adapter; null while the map instance is destroyed.
-    QVLIndoorMapSDKWrapperPtr mapViewWrapper() const;
 
     // --- category Core (QVLWendmoor+Core.cpp): forwarders to the internal view. Once the
     // internal view is gone they do nothing and getters answer none, false or 0.
@@ -336,14 +252,6 @@ class QVLWendmoor : public ui::View {
 
     // --- category GoogleMaps (QVLWendmoor+GoogleMaps.cpp)
     static void provideGoogleMapsAPIKey(const std::string& key);
-    // The host's own delegate of the Google Maps SDK's map view (held weakly): the Google
-    // Maps map adapter hands it every SDK callback before its own event.
-    std::shared_ptr<GMSMapViewDelegate> googleMapsMapViewDelegate() const {
-        return googleMapsMapViewDelegate_.lock();
-    }
-    void setGoogleMapsMapViewDelegate(const std::shared_ptr<GMSMapViewDelegate>& d) {
-        googleMapsMapViewDelegate_ = d;
-    }
     // The Google Maps SDK's map view while the map adapter is the Google Maps one, else
     // null.
     std::shared_ptr<GMSMapView> googleMapsMapView() const;
@@ -449,31 +357,4 @@ class QVLWendmoor : public ui::View {
     void installInternalMapView();
 
     std::weak_ptr<QVLIndoorMapNavigationView> mapView_;
-    std::weak_ptr<QVLWendmoorDelegate> quorvelMapViewDelegate_;
-    std::weak_ptr<QVLIndoorMapSDKEventDelegate> mapViewEventDelegate_;
-    std::weak_ptr<GMSMapViewDelegate> googleMapsMapViewDelegate_;
-    std::function<void(bool)> markerInfoBottomViewAnimationBlock_;
-
-    std::int64_t mapViewDisplayState_ = QVLWendmoorDisplayStateMapOnly;
-    std::int64_t mapViewScrollingState_ = QVLWendmoorScrollingStateFollow;
-    std::uint64_t mapRotationSource_ = 0;
-    bool suppressAllCameraAnimationsAndGestures_ = false;
-    bool allowMapAutorotation_ = false;
-    bool useDeviceCompassForBearing_ = false;
-    double mapMarkerRotationDuration_ = 0.0;
-    bool shouldAutoRestoreFollowModeSettings_ = false;
-    double autoRestoreFollowModeTimeout_ = 0.0;
-    bool forceRestoreFollowMode_ = false;
-    bool ignoreLevelDifferenceForFollowModeRestore_ = false;
-    bool showLowResolutionFallbackImage_ = false;
-    std::int64_t lowResolutionFallbackImageDimension_ = 0;
-    std::int64_t preferredLevelplanFormat_ = QVLLevelplanFormatAutomatic;
-    float clusteringMinimumOverlappingRatio_ = 0.0f;
-    bool addMarkerClusterCountIndicator_ = false;
-    bool useMetricDistanceUnits_ = false;
-    bool displayTurnByTurnDisplay_ = false;
-    bool displayNavigationDisplay_ = false;
-    bool showShadowsForTopAndBottomViews_ = false;
-    std::optional<std::string> shadowColorForTopAndBottomViews_;
-    bool useBetaMapTilingInQuorvelEngine_ = false;
 };

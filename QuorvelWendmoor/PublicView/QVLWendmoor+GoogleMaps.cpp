@@ -1,6 +1,6 @@
 // The public view's Google Maps members.
+#include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
 #include "QuorvelWendmoor/adapters/QVLGoogleMapsMapWrapper.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
 
 void QVLWendmoor::provideGoogleMapsAPIKey(const std::string& key) {
     provideMapsAPIKey(key);

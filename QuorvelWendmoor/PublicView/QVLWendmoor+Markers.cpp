@@ -1,6 +1,6 @@
 // The public view's marker calls, forwarded to the marker layer of its internal view. Once
 // the internal view is gone they do nothing; getters answer none or false.
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
+#include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
 #include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationView.h"
 
 std::shared_ptr<QVLIndoorMapsMapMarkerDataSource> QVLWendmoor::mapMarkerDataSource() const {

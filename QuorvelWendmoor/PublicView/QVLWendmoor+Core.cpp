@@ -1,8 +1,8 @@
 // Forwarders of the public view to its internal map view. Once the internal view is gone
 // they do nothing; getters answer none, false or 0 (no level: the invalid level number).
 #include "Platform/ui/LayoutConstraint.h"
+#include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
 #include "QuorvelWendmoor/core/QVLMapDirectionHandler.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
 #include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationView.h"
 
 void QVLWendmoor::saveCurrentMapViewSettingsAndDestroyMapviewInstance() {

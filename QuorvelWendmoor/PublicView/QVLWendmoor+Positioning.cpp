@@ -2,7 +2,7 @@
 // internal view is gone they do nothing; getters answer none, false or 0.
 #include <cmath>
 
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
+#include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
 #include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationView.h"
 
 QVLIndoorMapSDKMarkerWrapperPtr QVLWendmoor::positionMarker() const {

@@ -1,6 +1,6 @@
 // Forwarders of the public view to the navigation layer of its internal map view. Once the
 // internal view is gone they do nothing; getters answer none, false or 0.
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
+#include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
 #include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationView.h"
 
 TWSDKNavigationTurnByTurnDirectionsModelPtr QVLWendmoor::lastCalculatedTurnByTurnDirections()

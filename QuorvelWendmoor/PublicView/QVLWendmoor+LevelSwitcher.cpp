@@ -3,9 +3,9 @@
 // do nothing and the getters answer none or 0.
 #include <algorithm>
 
+#include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
 #include "QuorvelWendmoor/core/EMVerticalSegmentedControl.h"
 #include "QuorvelWendmoor/core/QVLLevelSwitcherCustomIcon.h"
-#include "QuorvelWendmoor/core/QVLWendmoor.h"
 #include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationView.h"
 
 void QVLWendmoor::rebuildLevelSwitcher() {

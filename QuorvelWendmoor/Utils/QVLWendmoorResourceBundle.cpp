@@ -1,4 +1,4 @@
-#include "QuorvelWendmoor/core/QVLWendmoorResourceBundle.h"
+#include "QuorvelWendmoor/Utils/QVLWendmoorResourceBundle.h"
 
 #include <filesystem>
 #include <mutex>
