@@ -54,7 +54,7 @@ bool writeText(const std::filesystem::path& file, const std::string& text) {
 gfx::ImagePtr drawSidePicture(const SideviewDemoBuilding& building, const SideviewProjection& scale,
                               cg::Size size) {
     gfx::ImageContext context(size, true, 1.0);
-    const double ppm = scale.pointsPerMeter();
+    const double ppm = scale.pointsPerMeter().value_or(0);
     const double left = kSideOffset;
     const double right = size.width - kSideOffset;
 
@@ -143,8 +143,11 @@ std::optional<SideviewDemoFiles> writeSideviewDemoFiles(const std::filesystem::p
         // The vertical scale and the building's length give the picture width that keeps
         // the picture to scale; the projection's width does not change either figure.
         auto scale = SideviewProjection::create(files.description, 1000, kPictureHeight);
+        if (!scale->pointsPerMeter()) {
+            return std::nullopt;  // a building without storeys has no scale to draw at
+        }
         const double width =
-            std::ceil(2 * kSideOffset + *scale->boundsDistance() * scale->pointsPerMeter());
+            std::ceil(2 * kSideOffset + *scale->boundsDistance() * *scale->pointsPerMeter());
         files.image = drawSidePicture(building, *scale, {width, kPictureHeight});
     } catch (const std::exception&) {
         return std::nullopt;

@@ -7,6 +7,7 @@
 
 #include "Outside/GoogleMapsStandIn/MapProjection.h"
 #include "Platform/gfx/GraphicsContext.h"
+#include "Platform/rt/LiveTally.h"
 #include "QuorvelWendmoor/adapters/googlemaps/GMSMapView.h"
 #include "QuorvelWendmoor/adapters/googlemaps/GMSOverlay.h"
 
@@ -15,8 +16,10 @@ namespace googlemaps {
 class MapView;
 
 // What the stand-in's map view needs of each of its elements: drawing, tap testing and
-// the SDK object it reports to the delegate.
-class MapElement : public std::enable_shared_from_this<MapElement> {
+// the SDK object it reports to the delegate. Live elements count in
+// rt::LiveCount<MapElement>.
+class MapElement : public std::enable_shared_from_this<MapElement>,
+                   public rt::LiveCount<MapElement> {
   public:
     virtual ~MapElement() = default;
 
@@ -27,6 +30,10 @@ class MapElement : public std::enable_shared_from_this<MapElement> {
     virtual bool isMarker() const { return false; }
     virtual void draw(gfx::GraphicsContext& context, const MapProjection& projection,
                       MapView& mapView) = 0;
+    // Asks for what drawing the current view needs and the element does not hold yet (a
+    // tile layer's missing tiles), without drawing. The map calls it after changes, so
+    // the content arrives before the next picture is asked for.
+    virtual void requestContent(const MapProjection& projection) {}
     // Whether a tap at `point` (view points) hits the element; only tappable elements
     // are asked.
     virtual bool isTappable() const { return false; }
@@ -54,12 +61,8 @@ class MapElementBase : public Interface, public MapElement {
     }
 
   protected:
-    // Asks the map (if any) to draw again.
-    void changed() const {
-        if (auto map = map_.lock()) {
-            map->setNeedsDisplay();
-        }
-    }
+    // Tells the map (if any) that what it shows has changed.
+    void changed() const;
 
   private:
     std::weak_ptr<GMSMapView> map_;
@@ -89,6 +92,13 @@ class OverlayBase : public MapElementBase<Interface> {
 #include "Outside/GoogleMapsStandIn/MapView.h"
 
 namespace googlemaps {
+
+template <class Interface>
+void MapElementBase<Interface>::changed() const {
+    if (auto mapView = std::dynamic_pointer_cast<MapView>(map_.lock())) {
+        mapView->contentChanged();
+    }
+}
 
 template <class Interface>
 void MapElementBase<Interface>::setMap(const std::shared_ptr<GMSMapView>& map) {

@@ -144,8 +144,44 @@ void MapView::stopCameraAnimation() {
 
 void MapView::moveCamera(const GMSCameraPosition& camera, bool fromGesture) {
     camera_ = std::make_shared<const GMSCameraPosition>(camera);
-    setNeedsDisplay();
+    contentChanged();
     reportCameraChange(fromGesture);
+}
+
+void MapView::contentChanged() {
+    if (contentRequestPending_ || !window()) {
+        return;
+    }
+    contentRequestPending_ = true;
+    std::weak_ptr<MapView> weak = self();
+    dispatch::asyncMain([weak] {
+        if (auto view = weak.lock()) {
+            view->contentRequestPending_ = false;
+            view->requestShownContent();
+        }
+    });
+}
+
+void MapView::requestShownContent() {
+    const auto projection = mapProjection();
+    if (!projection || !window()) {
+        return;
+    }
+    // Elements may leave the map while they are asked.
+    const auto elements = elements_;
+    for (const auto& element : elements) {
+        element->requestContent(*projection);
+    }
+}
+
+void MapView::didMoveToWindow() {
+    GMSMapView::didMoveToWindow();
+    contentChanged();
+}
+
+void MapView::layoutSubviews() {
+    GMSMapView::layoutSubviews();
+    contentChanged();
 }
 
 void MapView::reportCameraChange(bool fromGesture) {
@@ -191,7 +227,7 @@ void MapView::reportIdleWhenSettled() {
 
 void MapView::setPadding(cg::EdgeInsets padding) {
     padding_ = padding;
-    setNeedsDisplay();
+    contentChanged();
 }
 
 void MapView::setMinZoom(float minZoom, float maxZoom) {
@@ -215,7 +251,7 @@ void MapView::setCameraTargetBounds(const std::optional<GMSCoordinateBounds>& bo
 
 void MapView::setMapType(GMSMapViewType mapType) {
     mapType_ = mapType >= kGMSTypeNormal && mapType <= kGMSTypeNone ? mapType : kGMSTypeNormal;
-    setNeedsDisplay();
+    contentChanged();
 }
 
 void MapView::addElement(std::shared_ptr<MapElement> element) {
@@ -224,12 +260,12 @@ void MapView::addElement(std::shared_ptr<MapElement> element) {
     }
     removeElement(*element);
     elements_.push_back(std::move(element));
-    setNeedsDisplay();
+    contentChanged();
 }
 
 void MapView::removeElement(const MapElement& element) {
     std::erase_if(elements_, [&](const auto& e) { return e.get() == &element; });
-    setNeedsDisplay();
+    contentChanged();
 }
 
 }  // namespace googlemaps

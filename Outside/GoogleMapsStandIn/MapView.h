@@ -26,10 +26,13 @@ class MapElement;
 
 // The stand-in's map view. It draws itself with Cairo, flat from above in Web Mercator
 // (MapProjection): a plain base map of its map type, then its elements by z-index with
-// the markers above the rest. Its own gestures (MapView+Gestures.cpp) move the camera and
-// report taps, long presses and marker drags; camera moves of any origin report
-// will-move, change and idle to the delegate from main-queue tasks, each reading the
-// camera of the moment it runs.
+// the markers above the rest. It draws only when a picture of it is asked for (a
+// snapshot or a render of its view tree): a change (camera, element, size) only asks the
+// elements, once per turn of the main queue, for the content they lack (tiles), so a
+// camera animation or a moving marker costs no drawing per frame. Its own gestures
+// (MapView+Gestures.cpp) move the camera and report taps, long presses and marker drags; camera
+// moves of any origin report will-move, change and idle to the delegate from main-queue tasks, each
+// reading the camera of the moment it runs.
 class MapView final : public GMSMapView, public ui::GestureRecognizerDelegate {
   public:
     // Seconds an animated camera move takes, in steps of kAnimationStep.
@@ -82,9 +85,15 @@ class MapView final : public GMSMapView, public ui::GestureRecognizerDelegate {
     const std::vector<std::shared_ptr<MapElement>>& elements() const { return elements_; }
     // Whether a camera move is under way (animation, gesture or reports not yet sent).
     bool isCameraMoving() const { return moving_; }
+    // What the map shows has changed: while the map is in a window, its elements are
+    // asked for their missing content at the next turn of the main queue (once for any
+    // number of changes until then).
+    void contentChanged();
 
     // --- ui::View
     void draw(gfx::GraphicsContext& context, const cg::Rect& rect) override;
+    void didMoveToWindow() override;
+    void layoutSubviews() override;
 
     // --- ui::GestureRecognizerDelegate
     bool gestureRecognizerShouldBegin(ui::GestureRecognizer& recognizer) override;
@@ -103,6 +112,7 @@ class MapView final : public GMSMapView, public ui::GestureRecognizerDelegate {
     void reportCameraChange(bool fromGesture);
     void reportIdleWhenSettled();
     void drawBaseMap(gfx::GraphicsContext& context, const MapProjection& projection);
+    void requestShownContent();
 
     // --- gestures (MapView+Gestures.cpp)
     void setupGestureRecognizers();
@@ -130,6 +140,7 @@ class MapView final : public GMSMapView, public ui::GestureRecognizerDelegate {
     GMSMapStylePtr mapStyle_;
     GMSMarkerPtr selectedMarker_;
     std::vector<std::shared_ptr<MapElement>> elements_;
+    bool contentRequestPending_ = false;
 
     // Camera move reporting.
     bool moving_ = false;

@@ -15,8 +15,8 @@ namespace googlemaps {
 
 // Drawing and memory of a tile layer: the tiles of the zoom shown (the camera's zoom
 // rounded, within 0 to 22) that cover the view are drawn where they have arrived; the
-// missing ones are asked for once (`requestTile`) and drawn when their answer comes back
-// on the main thread.
+// missing ones are asked for once (`requestTile`), when the map's content changes or a
+// drawing needs them, and drawn when their answer comes back on the main thread.
 template <class Interface>
 class TileLayerBase : public MapElementBase<Interface> {
   public:
@@ -41,6 +41,45 @@ class TileLayerBase : public MapElementBase<Interface> {
         if (!(opacity_ > 0.0f)) {
             return;
         }
+        forEachShownTile(
+            projection, [&](const TileCache::Key& key, cg::Point origin, double tileSize) {
+                const auto image = cache_.imageFor(key);
+                if (!image) {
+                    return;
+                }
+                context.saveState();
+                context.translateBy(origin.x, origin.y);
+                context.rotateBy(projection.screenRotation());
+                // A sliver of overlap hides the seams that partly covered edge pixels of
+                // neighbouring tiles would leave.
+                context.drawImage(*image, {0, 0, tileSize + kSeamOverlap, tileSize + kSeamOverlap},
+                                  gfx::BlendMode::Normal,
+                                  std::clamp(static_cast<double>(opacity_), 0.0, 1.0));
+                context.restoreState();
+            });
+    }
+
+    void requestContent(const MapProjection& projection) override {
+        if (opacity_ > 0.0f) {
+            forEachShownTile(projection, [](const TileCache::Key&, cg::Point, double) {});
+        }
+    }
+
+    // How many tiles the layer knows (asked for or answered); for tests.
+    std::size_t knownTileCount() const { return cache_.size(); }
+
+  protected:
+    using Delivery = std::function<void(gfx::ImagePtr)>;
+    // Looks the tile up, on any thread, and calls `deliver` once with the picture or null.
+    virtual void requestTile(std::uint64_t x, std::uint64_t y, std::uint64_t zoom,
+                             Delivery deliver) = 0;
+
+  private:
+    // Visits the tiles that cover the view (at most kMaxTilesPerDraw), asking for each
+    // one not asked for yet; `visit` gets those asked for before, with the view point of
+    // their top left corner and their size in view points.
+    template <class Visit>
+    void forEachShownTile(const MapProjection& projection, Visit&& visit) {
         const double tileZoom = std::clamp(std::round(projection.zoom()), 0.0, 22.0);
         const double tileSize = WebMercator::kTileSize * std::exp2(projection.zoom() - tileZoom);
         const double lastIndex = std::exp2(tileZoom) - 1.0;
@@ -72,34 +111,12 @@ class TileLayerBase : public MapElementBase<Interface> {
                     askFor(key);
                     continue;
                 }
-                if (auto image = cache_.imageFor(key)) {
-                    const cg::Point origin =
-                        projection.viewPointForWorldPoint({x * tileSize, y * tileSize});
-                    context.saveState();
-                    context.translateBy(origin.x, origin.y);
-                    context.rotateBy(projection.screenRotation());
-                    // A sliver of overlap hides the seams that partly covered edge
-                    // pixels of neighbouring tiles would leave.
-                    context.drawImage(*image,
-                                      {0, 0, tileSize + kSeamOverlap, tileSize + kSeamOverlap},
-                                      gfx::BlendMode::Normal,
-                                      std::clamp(static_cast<double>(opacity_), 0.0, 1.0));
-                    context.restoreState();
-                }
+                visit(key, projection.viewPointForWorldPoint({x * tileSize, y * tileSize}),
+                      tileSize);
             }
         }
     }
 
-    // How many tiles the layer knows (asked for or answered); for tests.
-    std::size_t knownTileCount() const { return cache_.size(); }
-
-  protected:
-    using Delivery = std::function<void(gfx::ImagePtr)>;
-    // Looks the tile up, on any thread, and calls `deliver` once with the picture or null.
-    virtual void requestTile(std::uint64_t x, std::uint64_t y, std::uint64_t zoom,
-                             Delivery deliver) = 0;
-
-  private:
     void askFor(const TileCache::Key& key) {
         std::weak_ptr<MapElement> weak = this->shared_from_this();
         const auto [zoom, x, y] = key;

@@ -132,7 +132,7 @@ void Controller::setActiveTask(const std::shared_ptr<NavigationTask>& task) {
 
 std::shared_ptr<NavigationTask> Controller::activeTask() const {
     std::lock_guard lock(mutex_);
-    return activeTask_.lock();
+    return activeTask_;
 }
 
 int64_t Controller::currentRootScopeId() const {

@@ -75,7 +75,9 @@ class Controller final : public TarnwickSDKController,
     gfx::ImagePtr loadImage(const Venue& venue, std::string_view relativePath,
                             int64_t maximumDimension);
 
-    // The route task that ran last, while its owner keeps it.
+    // The route task that ran last. The platform keeps it running, as its own, until
+    // another task runs or the platform is reset: a map view released and made anew
+    // finds it still running and resumes it.
     void setActiveTask(const std::shared_ptr<NavigationTask>& task);
     std::shared_ptr<NavigationTask> activeTask() const;
 
@@ -104,7 +106,7 @@ class Controller final : public TarnwickSDKController,
     std::shared_ptr<const Venue> venue_;
     cl::LocationPtr lastLocation_;
     std::vector<RecordedRequest> requests_;
-    std::weak_ptr<NavigationTask> activeTask_;
+    std::shared_ptr<NavigationTask> activeTask_;
 };
 
 }  // namespace tarnwick

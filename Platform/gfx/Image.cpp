@@ -11,7 +11,9 @@ Image::Image(int pixelWidth, int pixelHeight, std::vector<Rgba8> pixels, double 
       height_(std::max(0, pixelHeight)),
       pixels_(std::move(pixels)),
       scale_(std::isfinite(scale) && scale > 0 ? scale : 1.0),
-      mode_(mode) {
+      mode_(mode),
+      pixelBytes_(static_cast<std::int64_t>(width_) * height_ *
+                  static_cast<std::int64_t>(sizeof(Rgba8))) {
     // Never trust a caller's buffer size: pixel access stays inside the data.
     pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
 }

@@ -6,6 +6,7 @@
 
 #include "Platform/cg/Color.h"
 #include "Platform/cg/Geometry.h"
+#include "Platform/rt/LiveTally.h"
 
 namespace gfx {
 
@@ -28,7 +29,8 @@ enum class RenderingMode {
 // An immutable bitmap: pixel size, scale (pixels per point), point size and a
 // rendering mode. Pixels are rows top to bottom, straight alpha. Shared as
 // std::shared_ptr<const Image>.
-class Image {
+// Every image counts in rt::LiveCount<Image>, its pixel bytes in rt::LiveAmount<Image>.
+class Image : public rt::LiveCount<Image> {
   public:
     Image(int pixelWidth, int pixelHeight, std::vector<Rgba8> pixels, double scale = 1.0,
           RenderingMode mode = RenderingMode::Automatic);
@@ -58,6 +60,7 @@ class Image {
     std::vector<Rgba8> pixels_;
     double scale_;
     RenderingMode mode_;
+    rt::LiveAmount<Image> pixelBytes_;
 };
 
 using ImagePtr = std::shared_ptr<const Image>;

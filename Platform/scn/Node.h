@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/rt/LiveTally.h"
 #include "Platform/scn/Action.h"
 #include "Platform/scn/Types.h"
 
@@ -20,8 +21,8 @@ class Geometry;
 // pivot), drawing attributes (opacity, hidden, rendering order), optional geometry or
 // camera, child nodes and running actions. Nodes are held by std::shared_ptr (a
 // parent owns its children and is known to them weakly); classes of other libraries
-// may derive from Node. Main thread only.
-class Node : public std::enable_shared_from_this<Node> {
+// may derive from Node. Main thread only. Live nodes count in rt::LiveCount<Node>.
+class Node : public std::enable_shared_from_this<Node>, public rt::LiveCount<Node> {
   public:
     Node();
     virtual ~Node();

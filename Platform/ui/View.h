@@ -12,6 +12,7 @@
 #include "Platform/cg/Geometry.h"
 #include "Platform/gfx/GraphicsContext.h"
 #include "Platform/gfx/Image.h"
+#include "Platform/rt/LiveTally.h"
 #include "Platform/ui/AnimationOptions.h"
 #include "Platform/ui/Layer.h"
 
@@ -53,7 +54,8 @@ enum class ContentMode {
 //
 // Geometry lives in the backing layer: `frame` is derived from `center`, `bounds` and
 // `transform`, and `bounds.origin` shifts the subviews (a scroll view's offset).
-class View : public std::enable_shared_from_this<View> {
+// Live views count in rt::LiveCount<View>.
+class View : public std::enable_shared_from_this<View>, public rt::LiveCount<View> {
   public:
     // Makes a T and runs its `initialise(args...)`.
     template <class T = View, class... Args>

@@ -12,14 +12,23 @@
 GeoNode::GeoNode() = default;
 
 void GeoNode::setMap(const std::shared_ptr<QuorvelMapEngine>& map) {
+    std::shared_ptr<QuorvelMapEngine> previous = map_.lock();
     map_ = map;
     auto* view = dynamic_cast<QuorvelMapEngineSceneView*>(map.get());
     if (view == nullptr) {
         clearEverything();
         return;
     }
-    // An element still holding a projection (attached elsewhere and never detached)
-    // keeps it and only moves under the new scene.
+    // Moved from another view without being taken off it first: the old view's
+    // projection would place the element where that projection puts it (every level
+    // change makes a new view, and the overlay adapters pass their elements on). So it
+    // leaves the old view as a detach does, keeping the caller's object, which stays
+    // with an element that is on a map throughout.
+    if (previous && previous != map) {
+        std::any userInfo = std::move(userInfo_);
+        clearEverything();
+        userInfo_ = std::move(userInfo);
+    }
     if (!cameraProjection_) {
         if (!view->cameraProjection()) {
             setupInitialCameraProjection(*view);

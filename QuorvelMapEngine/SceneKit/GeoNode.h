@@ -20,6 +20,8 @@ class QuorvelMapEngineSceneView;
 // projection if it has none yet (centred on this element, which may also choose the
 // first zoom), the element takes the projection and places itself, and hangs itself
 // under the scene's root node. Setting anything else (null included) detaches it.
+// Setting another engine view moves it: it leaves the old view as a detach does (its
+// client's object stays) and is set up afresh with the new view's projection.
 // While attached, the engine's per-frame scene walk calls update().
 class GeoNode : public scn::Node, public virtual QuorvelMapOverlay {
   public:

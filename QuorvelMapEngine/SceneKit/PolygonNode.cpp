@@ -55,8 +55,12 @@ void PolygonNode::preparePolygon() {
     }
     material->setReadsFromDepthBuffer(false);
     shape->setMaterials({material});
-    if (!lastPath_) {
+    // The outline is in the scene coordinates of one projection: a polygon moved to
+    // another view builds it again (drawn with the old one it lands far from its
+    // corners).
+    if (!lastPath_ || lastPathProjection_.lock() != projection) {
         lastPath_ = outline(*projection);
+        lastPathProjection_ = projection;
     }
     shape->setPath(*lastPath_);
     setGeometry(std::move(shape));

@@ -15,9 +15,11 @@
 //
 // The outline is a path in scene coordinates built from the corners against the
 // projection present when it is first needed, and kept until the corners change (also
-// across detaching and attaching again). The fill is the scene kit's flat shape of that
-// path, triangulated by ear clipping, so concave outlines fill correctly. Nothing is
-// built while detached; attaching builds the shape with the current colour.
+// across detaching and attaching again) while the polygon is placed with that same
+// projection: on another view's projection it is built afresh. The fill is the scene
+// kit's flat shape of that path, triangulated by ear clipping, so concave outlines fill
+// correctly. Nothing is built while detached; attaching builds the shape with the
+// current colour.
 class PolygonNode : public GeoNode, public QuorvelMapPolygon {
   public:
     static std::shared_ptr<PolygonNode> create() { return std::make_shared<PolygonNode>(); }
@@ -54,6 +56,8 @@ class PolygonNode : public GeoNode, public QuorvelMapPolygon {
     std::optional<cg::Color> color_;
     std::vector<cl::LocationPtr> polygonCorners_;
     std::optional<cg::Path> lastPath_;
+    // The projection lastPath_ was built against.
+    std::weak_ptr<const CameraProjection> lastPathProjection_;
 };
 
 using PolygonNodePtr = std::shared_ptr<PolygonNode>;

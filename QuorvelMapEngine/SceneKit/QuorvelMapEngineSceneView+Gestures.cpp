@@ -14,6 +14,7 @@
 #include "Platform/ui/RotationGestureRecognizer.h"
 #include "Platform/ui/TapGestureRecognizer.h"
 #include "QuorvelMapEngine/API/QuorvelMapEngineConstants.h"
+#include "QuorvelMapEngine/SceneKit/GeoNode.h"
 #include "QuorvelMapEngine/SceneKit/MapGestureArithmetic.h"
 #include "QuorvelMapEngine/SceneKit/MarkerNode.h"
 #include "QuorvelMapEngine/SceneKit/QuorvelMapEngineSceneView.h"
@@ -31,38 +32,35 @@ void moveEngineCamera(QuorvelMapEngineSceneView& view, WorldMapPoint target, dou
                            zoom, fromGesture, animated);
 }
 
-// What a node shows on top of: an element's zIndex, any other node's rendering order.
+// Where a node is drawn among the others: an element by the rendering order its zIndex
+// gives it (the per-frame walk sets the same), any other node by its own.
 std::int64_t drawingOrderForHitTest(const scn::Node& node) {
     if (const auto* element = dynamic_cast<const GeoNode*>(&node)) {
-        return element->zIndex();
+        return GeoNode::renderingOrderForZIndex(element->zIndex());
     }
     return node.renderingOrder();
 }
 
-// The scene's nodes under a point of the engine view, nearest first. Elements lying
-// on the map plane are equally near; among them the one drawn on top comes first, so
-// a tap finds a marker before the polygon under it and that before the level plan.
+// The scene's nodes under a point of the engine view: what is drawn on top first, and
+// among nodes drawn at the same order the nearest first. The elements barely differ in
+// height (polygons and circles lie 0.05 above the plane, a marker's box stands up from
+// it), and those heights are a visible difference in distance only when zoomed in, so
+// ordering by distance first would let a tap find the circle under a marker at zoom 20
+// and the marker at zoom 18. The elements do not read depth: the drawing order alone
+// decides what the user sees on top, at every zoom.
 std::vector<scn::NodePtr> elementNodesAt(const QuorvelMapEngineSceneView& view,
                                          cg::Point location) {
     const auto& sceneView = view.sceneView();
     cg::Point inScene = view.convertPointToView(location, sceneView.get());
     std::vector<scn::HitTestResult> hits = sceneView->hitTest(inScene);
+    // The hits come nearest first; a stable sort keeps that order within a drawing order.
+    std::stable_sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) {
+        return drawingOrderForHitTest(*a.node) > drawingOrderForHitTest(*b.node);
+    });
     std::vector<scn::NodePtr> nodes;
     nodes.reserve(hits.size());
-    auto group = hits.begin();
-    while (group != hits.end()) {
-        // Distances within a float's rounding of the scene's coordinates count as equal.
-        double tolerance = 1e-5 * std::max(1.0, group->distance);
-        auto end = std::find_if(group, hits.end(), [&](const scn::HitTestResult& hit) {
-            return hit.distance - group->distance > tolerance;
-        });
-        std::stable_sort(group, end, [](const auto& a, const auto& b) {
-            return drawingOrderForHitTest(*a.node) > drawingOrderForHitTest(*b.node);
-        });
-        for (auto it = group; it != end; ++it) {
-            nodes.push_back(it->node);
-        }
-        group = end;
+    for (const auto& hit : hits) {
+        nodes.push_back(hit.node);
     }
     return nodes;
 }

@@ -256,8 +256,10 @@ void QuorvelMapEngineSceneView::internalSetCamera(WorldMapPoint targetMapPoint, 
     cameraProjection_->setCameraTargetMapPoint(clamped);
     cameraProjection_->setCameraTarget(coordinateOf(clamped));
 
-    // A move that is no gesture step reports its own rest; a rest report still pending
-    // from earlier gesture steps would come in the middle of it.
+    // A move that is no gesture step reports its own rest, so it takes over the rest
+    // report still pending from earlier gesture steps (which would otherwise come in the
+    // middle of it): a tap, an API move or the camera tick right after a pan gives one
+    // rest report, the move's own.
     if (!fromGesture && cameraIdleTimer_) {
         cameraIdleTimer_->invalidate();
         cameraIdleTimer_.reset();
@@ -286,11 +288,17 @@ void QuorvelMapEngineSceneView::setCamera(float rotation, float viewingAngle, fl
     if (!cameraProjection_) {
         return;
     }
+    // A new move takes over from a running animated one: its zoom steps stop, and since
+    // its completion will never run, it reports its rest now, before the new move
+    // begins. So every animated move reports rest exactly once, however soon the next
+    // one comes (the camera tick of follow mode moves every 0.2 s).
+    if (cameraNode_->actionForKey(kCameraMoveKey)) {
+        cameraNode_->removeActionForKey(kCameraMoveKey);
+        informDelegateAboutIdle();
+    }
     if (auto listener = delegate()) {
         listener->mapViewWillMoveFromGesture(fromGesture);
     }
-    // A new move takes over from a running one: its completion and zoom steps are gone.
-    cameraNode_->removeActionForKey(kCameraMoveKey);
 
     float tilt = std::isnan(viewingAngle) ? kMaxViewingAngle
                                           : std::clamp(viewingAngle, 0.0f, kMaxViewingAngle);

@@ -49,7 +49,9 @@ extern double kQVLEngineMapAnimationDuration;
 // process-wide limits; the rotation turns the short way. The delegate hears
 // will-move before every move, and change then idle (one camera object, from a task on
 // the main queue) once the camera is at rest: at once after a move without animation,
-// when an animation ends, or 0.05 s after the last gesture step.
+// when an animation ends or a newer move replaces it (so every animated move reports
+// rest exactly once), or 0.05 s after the last gesture step; a move that is no gesture
+// step takes over the rest report still pending from gesture steps.
 //
 // The view has no camera until the first camera is set, initialiseWithTarget() runs or
 // the first element is attached. The scene view stays invisible until the first frame

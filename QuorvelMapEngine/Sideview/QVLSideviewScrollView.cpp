@@ -153,10 +153,13 @@ void QVLSideviewScrollView::setupZoomScales(const gfx::ImagePtr& image) {
         minimum = 1.0;
     }
     scrollView_->setMinimumZoomScale(minimum);
-    if (!enableZooming_) {
-        scrollView_->setMaximumZoomScale(scrollView_->minimumZoomScale());
-    }
     scrollView_->setZoomScale(scrollView_->minimumZoomScale(), false);
+    // Zooming switched off before set-up: the whole rule applies, as when it is switched
+    // off later (the picture fixed at the smallest zoom, scrolling off so that every drag
+    // moves the map instead of scrolling the picture as well).
+    if (!enableZooming_) {
+        setEnableZooming(false);
+    }
 }
 
 void QVLSideviewScrollView::setupOverlays() {

@@ -281,41 +281,35 @@ void SideviewProjection::readLevelHeights() {
     if (!(usableHeight > 0)) {
         reject("the picture's top and bottom margins leave no height for the levels");
     }
-    const SideviewJson& levelList = levels();
-    if (levelList.empty()) {
-        // A building without levels: lookups find no level and no height. Camera moves
-        // still need a scale, so they take the picture's horizontal one, the one of
-        // coordinate(for:).
-        netLevelHeights_ = 0;
-        totalHeight_ = 0;
-        pointsPerMeter_ = sideviewDimensionX_ / *boundsDistance_;
-        if (!std::isfinite(pointsPerMeter_) || !(pointsPerMeter_ > 0)) {
-            reject("the building's box has no extent on the side-view axis");
-        }
-        return;
-    }
-    // Each level counts with its highest band. An empty band list counts as -1 m: the
-    // pictures of existing descriptions are drawn to that scale.
+    // Each level with a band list counts with its highest band; an empty band list
+    // counts as -1 m, a level without one not at all: the pictures of existing
+    // descriptions are drawn to that scale.
     double net = 0;
-    for (const auto& level : levelList) {
+    bool anyBand = false;
+    for (const auto& level : levels()) {
         if (level.empty() || !level.contains(kItemLevelBounds)) {
             continue;
         }
         double highest = -1;
         for (const auto& bound : level.at(kItemLevelBounds)) {
             highest = std::max(highest, bound.at(kItemCeilingHeight).get<double>());
+            anyBand = true;
         }
         net += highest;
     }
     netLevelHeights_ = net;
-    if (!(net > 0) || !std::isfinite(net)) {
+    totalHeight_ = (bottomOffset_ + topOffset_) * (net / usableHeight) + net;
+    if (!anyBand) {
+        // Levels without height bands, or none at all: no picture height stands for a
+        // metre. Lookups find no band (no level, no height), and camera moves, which
+        // need the scale, do not move.
+        return;
+    }
+    const double pointsPerMeter = sideviewDimensionY_ / totalHeight_;
+    if (!(net > 0) || !std::isfinite(pointsPerMeter) || !(pointsPerMeter > 0)) {
         reject("the levels have no height");
     }
-    totalHeight_ = (bottomOffset_ + topOffset_) * (net / usableHeight) + net;
-    pointsPerMeter_ = sideviewDimensionY_ / totalHeight_;
-    if (!std::isfinite(totalHeight_) || !std::isfinite(pointsPerMeter_) || !(pointsPerMeter_ > 0)) {
-        reject("the levels have no usable height");
-    }
+    pointsPerMeter_ = pointsPerMeter;
 }
 
 const SideviewJson& SideviewProjection::levels() const {
@@ -325,7 +319,10 @@ const SideviewJson& SideviewProjection::levels() const {
 
 SideviewProjection::LevelY SideviewProjection::screenPointY(cl::LocationCoordinate2D /*coordinate*/,
                                                             std::int64_t level) const {
-    const double ppm = pointsPerMeter();
+    if (!pointsPerMeter_) {
+        return {};  // no bands to place a level by
+    }
+    const double ppm = *pointsPerMeter_;
     for (const auto& candidate : levels()) {
         const SideviewJson& bounds = boundsOf(candidate);
         if (bounds.empty() || levelNumberOf(candidate) != level) {
@@ -375,9 +372,9 @@ cg::Rect SideviewProjection::cameraBoundingRectangle(const QuorvelMapProjection&
                          point(projection.topRightCoordinate(), level).x};
     double y = 0;
     double height = 0;
-    if (level != kInvalidLevel) {
+    if (level != kInvalidLevel && pointsPerMeter_) {
         const LevelY levelY = screenPointY(bottomLeft, level);
-        height = levelHeight({xs[0], levelY.levelCenter}) * pointsPerMeter();
+        height = levelHeight({xs[0], levelY.levelCenter}) * *pointsPerMeter_;
         y = levelY.levelFloor - height;
     }
     double minX = xs[0];
@@ -397,7 +394,8 @@ QuorvelMapEngineCameraPtr SideviewProjection::cameraForSideviewPoint(
     cg::Point point, const QuorvelMapEngineCamera& currentCamera) const {
     cl::LocationCoordinate2D target = currentCamera.target();
     const double c = point.x;
-    if (std::isfinite(c)) {
+    // Without a metres scale the picture distance is no distance on the map.
+    if (std::isfinite(c) && pointsPerMeter_) {
         const std::int64_t level = levelNumber(point);
         const double p = this->point(target, level).x;
         double bearing = sideviewBearing_ * DEG_TO_RAD_CONST;
@@ -405,7 +403,7 @@ QuorvelMapEngineCameraPtr SideviewProjection::cameraForSideviewPoint(
         if ((right && p > c) || (!right && p < c)) {
             bearing += kPi;
         }
-        const double distance = std::abs(c - p) / pointsPerMeter();
+        const double distance = std::abs(c - p) / *pointsPerMeter_;
         target =
             GeoUtils::coordinate(Coordinate::from(target), bearing, distance).locationCoordinate();
     }
@@ -424,7 +422,10 @@ cl::LocationCoordinate2D SideviewProjection::coordinate(cg::Point point) const {
 }
 
 std::vector<SideviewJson> SideviewProjection::levelBounds(cg::Point point) const {
-    const double ppm = pointsPerMeter();
+    if (!pointsPerMeter_) {
+        return {SideviewJson::object()};  // no bands
+    }
+    const double ppm = *pointsPerMeter_;
     const double height = sideviewDimensionY_ - point.y;
     std::vector<SideviewJson> containing;
     const SideviewJson* nearest = nullptr;
@@ -464,7 +465,10 @@ double SideviewProjection::levelHeight(cg::Point point) const {
 }
 
 std::int64_t SideviewProjection::levelNumber(cg::Point point) const {
-    const double ppm = pointsPerMeter();
+    if (!pointsPerMeter_) {
+        return kUnsetLevelNumber;  // no bands
+    }
+    const double ppm = *pointsPerMeter_;
     const double height = sideviewDimensionY_ - point.y;
     std::int64_t result = kUnsetLevelNumber;
     bool contained = false;

@@ -57,7 +57,8 @@ class SideviewProjection {
     // A new camera whose target lies where the picture point is: the current target moved
     // along the side-view bearing by the horizontal picture distance (at
     // `pointsPerMeter()`), on the level found at the point's height; rotation, viewing
-    // angle and zoom are copied. A point whose x is no finite number leaves the target.
+    // angle and zoom are copied. A point whose x is no finite number, or a description
+    // without height bands (no metres scale), leaves the target.
     QuorvelMapEngineCameraPtr cameraForSideviewPoint(
         cg::Point point, const QuorvelMapEngineCamera& currentCamera) const;
     // Coordinate at the picture's x, measured from the box corner at the bow's far end;
@@ -100,10 +101,11 @@ class SideviewProjection {
     double rightOffset() const { return rightOffset_; }
     double totalHeight() const { return totalHeight_; }
     SideviewBowPosition bowPosition() const { return bowPosition_; }
-    // Picture points per metre; vertical scale, and the horizontal one for camera moves.
-    // Without levels (no height to scale by) the picture width over the box's corner
-    // distance.
-    double pointsPerMeter() const { return pointsPerMeter_; }
+    // Picture points per metre: the picture height over totalHeight(); the vertical
+    // scale, and the horizontal one for camera moves. None when no level has a height
+    // band (no levels at all, or levels without "levelbounds"): nothing is placed by
+    // height then and camera moves leave the camera where it is.
+    std::optional<double> pointsPerMeter() const { return pointsPerMeter_; }
 
   private:
     struct LevelY {
@@ -137,6 +139,6 @@ class SideviewProjection {
     double leftOffset_ = 0;
     double rightOffset_ = 0;
     double totalHeight_ = 0;
-    double pointsPerMeter_ = 0;
+    std::optional<double> pointsPerMeter_;
     SideviewBowPosition bowPosition_ = SideviewBowPosition::right;
 };

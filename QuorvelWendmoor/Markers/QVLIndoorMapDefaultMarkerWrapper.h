@@ -10,6 +10,7 @@
 #include "Platform/gfx/Image.h"
 #include "Platform/gfx/TextMeasurer.h"
 #include "Platform/ns/UUID.h"
+#include "Platform/rt/LiveTally.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapTextMarkerAppearance.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapsMarkerWrapper.h"
 
@@ -19,10 +20,12 @@ class QVLIndoorMapMarkerLayerServices;
 // icon hand-over with the count badge, and identity by a UUID (two markers are equal when
 // their hashes are). Base of every built-in marker kind. Made with create() (or
 // std::make_shared of a subclass): the marker hands itself to the host's data source, so
-// it must be owned by a std::shared_ptr.
+// it must be owned by a std::shared_ptr. Live markers count in
+// rt::LiveCount<QVLIndoorMapDefaultMarkerWrapper>.
 class QVLIndoorMapDefaultMarkerWrapper
     : public QVLIndoorMapsMarkerWrapper,
-      public std::enable_shared_from_this<QVLIndoorMapDefaultMarkerWrapper> {
+      public std::enable_shared_from_this<QVLIndoorMapDefaultMarkerWrapper>,
+      public rt::LiveCount<QVLIndoorMapDefaultMarkerWrapper> {
   public:
     static std::shared_ptr<QVLIndoorMapDefaultMarkerWrapper> create();
 

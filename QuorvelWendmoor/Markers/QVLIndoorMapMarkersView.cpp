@@ -312,21 +312,7 @@ std::optional<bool> QVLIndoorMapMarkersView::mapViewDidTapMarker(
     const auto model =
         marker ? QVLIndoorMapsMarkerUserData::markerFromUserData(marker->userData()) : nullptr;
     if (model) {
-        const auto state = model->markerState();
-        if (state == QVLIndoorMapMarkerStateNotSelectable) {
-            return true;
-        }
-        bool handled = state != QVLIndoorMapMarkerStateSelected;
-        const auto dataSource = mapMarkerDataSource();
-        if (dataSource && dataSource->respondsToShouldScrollToMarkerThatHasBeenTappedForWrapper()) {
-            if (dataSource->shouldScrollToMarkerThatHasBeenTappedForWrapper(model)) {
-                suspendAutomaticCameraUpdatesTemporarily();
-                handled = false;
-            } else {
-                handled = true;
-            }
-        }
-        return handled;
+        return markerTapIsHandled(model);
     }
     if (marker && marker == positionMarker()) {
         return false;
@@ -344,21 +330,44 @@ void QVLIndoorMapMarkersView::mapViewDidEndDraggingMarker(
     QVLIndoorMapCoreView::mapViewDidEndDraggingMarker(marker);
 }
 
+bool QVLIndoorMapMarkersView::markerTapIsHandled(const QVLIndoorMapsMarkerWrapperPtr& model) {
+    const auto state = model->markerState();
+    if (state == QVLIndoorMapMarkerStateNotSelectable) {
+        return true;
+    }
+    bool handled = state != QVLIndoorMapMarkerStateSelected;
+    const auto dataSource = mapMarkerDataSource();
+    if (dataSource && dataSource->respondsToShouldScrollToMarkerThatHasBeenTappedForWrapper()) {
+        if (dataSource->shouldScrollToMarkerThatHasBeenTappedForWrapper(model)) {
+            suspendAutomaticCameraUpdatesTemporarily();
+            handled = false;
+        } else {
+            handled = true;
+        }
+    }
+    return handled;
+}
+
 void QVLIndoorMapMarkersView::centerMapAroundMarker(const QVLIndoorMapsMarkerWrapperPtr& marker) {
-    const auto map = mapViewWrapper();
-    const auto adapter = marker ? marker->mapImplementationMarker() : nullptr;
-    // Without a map marker on this map (hidden, never attached, view not ready) the tap
-    // rule would report a tap on no marker to the host: skip it.
-    if (!map || !adapter || adapter->mapView() != map) {
+    if (!marker) {
         return;
     }
-    const auto current = map->camera();
+    // The camera moves to every selected marker, shown or not (hidden, or held in another
+    // marker's cluster).
+    const auto map = mapViewWrapper();
+    const auto current = map ? map->camera() : nullptr;
     if (current) {
         map->setCamera(QVLIndoorMapSDKWrapperHelper::cameraWithTarget(
             marker->markerPosition(), current->zoom(), current->bearing(),
             current->viewingAngle()));
     }
-    (void)mapViewDidTapMarker(adapter);
+    // Then the tap rule, as for a tap on the marker's map marker. It is applied to the
+    // marker itself: a map marker off the map may no longer carry its marker (the engine
+    // keeps it only while attached), and the host would hear of a tap on a foreign marker.
+    // A marker that never got a map marker skips it, as a tap on no marker.
+    if (marker->mapImplementationMarker()) {
+        (void)markerTapIsHandled(marker);
+    }
 }
 
 void QVLIndoorMapMarkersView::updateClusterManagerMapViewAndCluster() {

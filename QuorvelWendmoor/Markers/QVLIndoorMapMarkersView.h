@@ -71,8 +71,8 @@ class QVLIndoorMapMarkersView : public QVLIndoorMapCoreView,
     std::optional<bool> mapViewDidTapMarker(const QVLIndoorMapSDKMarkerWrapperPtr& marker) override;
     // Writes a dragged marker's new position into its model before the host hears of it.
     void mapViewDidEndDraggingMarker(const QVLIndoorMapSDKMarkerWrapperPtr& marker) override;
-    // Jumps the camera onto an attached marker and runs the tap rule on it; a marker that
-    // is not on the map is skipped.
+    // Jumps the camera onto the marker (shown or not) and runs the tap rule on it; a marker
+    // that never got a map marker skips the tap rule.
     void centerMapAroundMarker(const QVLIndoorMapsMarkerWrapperPtr& marker);
     void updateClusterManagerMapViewAndCluster();
     void createNewLevelSwitcher() override;
@@ -120,6 +120,9 @@ class QVLIndoorMapMarkersView : public QVLIndoorMapCoreView,
     void letGoOfMarkers();
     static void detachMarker(const QVLIndoorMapsMarkerWrapper& marker);
     static void letGoOfMarker(QVLIndoorMapsMarkerWrapper& marker);
+    // The tap rule for a tap on a marker model: whether the tap is handled (so the map does
+    // not centre on it); a data source that lets the map centre pauses the camera automation.
+    bool markerTapIsHandled(const QVLIndoorMapsMarkerWrapperPtr& model);
 
     std::weak_ptr<QVLIndoorMapsMapMarkerDataSource> mapMarkerDataSource_;
     QVLIndoorMapMarkerGroups markerGroups_;

@@ -1,6 +1,8 @@
 #include "QuorvelWendmoor/Markers/QVLMapTextMarkerFactory.h"
 
 #include <algorithm>
+#include <iterator>
+#include <list>
 #include <map>
 #include <mutex>
 #include <string>
@@ -99,6 +101,10 @@ double placeBadgeCircle(double& textStart, double textExtent, double d, double e
 // reads: the icon and the text measurer by identity (held weakly, so a freed object's
 // address never matches a new one), the text, the placement, the badge font size and the
 // fill colour. Images are immutable, so one badge may sit on many markers.
+//
+// The kept badges are bounded by their pixels: when a new one would pass the bound, the
+// least recently used go first. An entry whose icon (or measurer) is gone can never be
+// found again, so every new entry first clears those out.
 class ClusterBadgeCache {
   public:
     struct Request {
@@ -118,31 +124,46 @@ class ClusterBadgeCache {
 
     template <class Draw>
     gfx::ImagePtr badgeFor(const Request& request, Draw&& draw) {
-        const Key key{request.icon.get(), request.measurer.get(), request.text,
-                      request.position.x, request.position.y,     request.leading,
-                      request.fontSize,   request.fillColour};
+        Key key{request.icon.get(), request.measurer.get(), request.text,     request.position.x,
+                request.position.y, request.leading,        request.fontSize, request.fillColour};
         {
             std::lock_guard lock(mutex_);
-            if (auto found = entries_.find(key); found != entries_.end()) {
-                const Entry& entry = found->second;
-                if (!entry.icon.expired() && !entry.measurer.expired()) {
-                    return entry.badge;
+            if (auto found = index_.find(key); found != index_.end()) {
+                const auto entry = found->second;
+                if (!entry->icon.expired() && !entry->measurer.expired()) {
+                    entries_.splice(entries_.end(), entries_, entry);
+                    return entry->badge;
                 }
-                entries_.erase(found);
+                erase(entry);
             }
         }
         gfx::ImagePtr badge = draw();
+        const std::size_t bytes = pixelBytes(badge);
         std::lock_guard lock(mutex_);
-        if (entries_.size() >= kCapacity) {
-            entries_.clear();
+        dropEntriesWhoseSourcesAreGone();
+        if (bytes > QVLMapTextMarkerFactory::kClusterBadgeCacheMaximumBytes) {
+            return badge;
         }
-        entries_.insert_or_assign(key, Entry{request.icon, request.measurer, badge});
+        while (!entries_.empty() &&
+               (bytes_ + bytes > QVLMapTextMarkerFactory::kClusterBadgeCacheMaximumBytes ||
+                entries_.size() >= kCapacity)) {
+            erase(entries_.begin());
+        }
+        // Two callers may have drawn the same badge at once: the later one replaces it.
+        if (auto found = index_.find(key); found != index_.end()) {
+            erase(found->second);
+        }
+        entries_.push_back(Entry{key, request.icon, request.measurer, badge, bytes});
+        index_.emplace(std::move(key), std::prev(entries_.end()));
+        bytes_ += bytes;
         return badge;
     }
 
     void clear() {
         std::lock_guard lock(mutex_);
+        index_.clear();
         entries_.clear();
+        bytes_ = 0;
     }
 
     std::size_t count() const {
@@ -150,21 +171,51 @@ class ClusterBadgeCache {
         return entries_.size();
     }
 
+    std::size_t bytes() const {
+        std::lock_guard lock(mutex_);
+        return bytes_;
+    }
+
   private:
-    // Enough for every count text on a few dozen icons and colours; beyond that the
-    // cache starts afresh rather than tracking use.
+    // Enough for every count text on a few dozen icons and colours.
     static constexpr std::size_t kCapacity = 2048;
 
     using Key = std::tuple<const gfx::Image*, const gfx::TextMeasurer*, std::string, double, double,
                            bool, double, std::optional<std::string>>;
     struct Entry {
+        Key key;
         std::weak_ptr<const gfx::Image> icon;
         std::weak_ptr<const gfx::TextMeasurer> measurer;
         gfx::ImagePtr badge;
+        std::size_t bytes;
     };
+    // Least recently used first.
+    using Entries = std::list<Entry>;
+
+    static std::size_t pixelBytes(const gfx::ImagePtr& image) {
+        return image ? image->pixels().size() * sizeof(gfx::Rgba8) : 0;
+    }
+
+    void erase(Entries::iterator entry) {
+        bytes_ -= entry->bytes;
+        index_.erase(entry->key);
+        entries_.erase(entry);
+    }
+
+    void dropEntriesWhoseSourcesAreGone() {
+        for (auto entry = entries_.begin(); entry != entries_.end();) {
+            const auto next = std::next(entry);
+            if (entry->icon.expired() || entry->measurer.expired()) {
+                erase(entry);
+            }
+            entry = next;
+        }
+    }
 
     mutable std::mutex mutex_;
-    std::map<Key, Entry> entries_;
+    Entries entries_;
+    std::map<Key, Entries::iterator> index_;
+    std::size_t bytes_ = 0;
 };
 
 }  // namespace
@@ -211,6 +262,10 @@ void QVLMapTextMarkerFactory::clearClusterBadgeCache() {
 
 std::size_t QVLMapTextMarkerFactory::clusterBadgeCacheCount() {
     return ClusterBadgeCache::shared().count();
+}
+
+std::size_t QVLMapTextMarkerFactory::clusterBadgeCacheBytes() {
+    return ClusterBadgeCache::shared().bytes();
 }
 
 gfx::ImagePtr QVLMapTextMarkerFactory::addCircleText(

@@ -51,12 +51,16 @@ class QVLMapTextMarkerFactory {
     // of 2 up to "+99" for 100, "99+" above; a count of 1 or less gives the icon itself.
     // Badges are drawn once per icon, text, placement, badge font size, fill colour and
     // text measurer and then handed out again (images are immutable), so showing the same
-    // clusters again draws nothing.
+    // clusters again draws nothing. The badges kept hold at most
+    // kClusterBadgeCacheMaximumBytes of pixels (the least recently used go first), and a
+    // badge whose icon is gone is dropped when the next badge is kept.
     static gfx::ImagePtr addClusterCountToIcon(
         const gfx::ImagePtr& icon, std::int64_t withCount, cg::Point atPosition,
         std::int64_t alignment, const QVLIndoorMapTextMarkerAppearancePtr& andMarkerAppearance);
-    // The drawn badges kept for reuse: how many, and forgetting them.
+    static constexpr std::size_t kClusterBadgeCacheMaximumBytes = 8u << 20u;
+    // The drawn badges kept for reuse: how many, their pixel bytes, and forgetting them.
     static std::size_t clusterBadgeCacheCount();
+    static std::size_t clusterBadgeCacheBytes();
     static void clearClusterBadgeCache();
 
     // The icon with a circular badge holding the text (trimmed), filled with the

@@ -5,24 +5,30 @@
 #include <random>
 #include <string_view>
 
+#include "QuorvelWendmoor/Utils/QVLUnicodeText.h"
+
 namespace {
 
 constexpr QVLWendmoorHex::RgbaValues kOpaqueBlack{0, 0, 0, 255};
 // Stands for any character that is not ASCII, so lengths count characters, not bytes.
 constexpr char kNonAscii = '\x01';
+// Stands for any white space or line break, ASCII or not.
+constexpr char kBlank = ' ';
 
-bool isLineOrSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// One byte per character: ASCII upper-cased, anything else a placeholder that is no
-// hexadecimal digit. Continuation bytes of UTF-8 belong to the character before.
+// One byte per character: ASCII upper-cased, white space and line breaks of any kind
+// (a no-break space, a line separator) a plain space, anything else a placeholder that
+// is no hexadecimal digit.
 std::string charactersOf(std::string_view text) {
     std::string characters;
-    for (unsigned char byte : text) {
-        if (byte < 0x80) {
-            characters.push_back(static_cast<char>(std::toupper(byte)));
-        } else if ((byte & 0xC0) != 0x80) {
+    characters.reserve(text.size());
+    for (std::size_t offset = 0; offset < text.size();) {
+        const QVLUnicodeText::Character character = QVLUnicodeText::characterAt(text, offset);
+        offset += character.length;
+        if (QVLUnicodeText::isWhitespaceOrNewline(character.code)) {
+            characters.push_back(kBlank);
+        } else if (character.code < 0x80) {
+            characters.push_back(static_cast<char>(std::toupper(static_cast<int>(character.code))));
+        } else {
             characters.push_back(kNonAscii);
         }
     }
@@ -30,10 +36,10 @@ std::string charactersOf(std::string_view text) {
 }
 
 std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isLineOrSpace(text.front())) {
+    while (!text.empty() && text.front() == kBlank) {
         text.remove_prefix(1);
     }
-    while (!text.empty() && isLineOrSpace(text.back())) {
+    while (!text.empty() && text.back() == kBlank) {
         text.remove_suffix(1);
     }
     return text;

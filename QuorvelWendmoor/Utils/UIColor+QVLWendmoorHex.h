@@ -12,7 +12,8 @@
 // colour live in a namespace named after the category.
 //
 // A colour string is six hexadecimal digits (red, green, blue) or eight (alpha last),
-// either case, with surrounding white space and line breaks ignored and an optional
+// either case, with surrounding white space and line breaks of any kind (no-break and
+// other Unicode spaces, line and paragraph separators too) ignored and an optional
 // "0X" prefix in either case. No other prefix is known: a leading "#" is read as part of
 // the first pair. A string of five characters or fewer, an absent string and one with
 // fewer than six characters after the prefix read as opaque black. Alpha is read only

@@ -8,8 +8,10 @@
 #include "Platform/gfx/Image.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKOverlayWrapper.h"
 
-// A marker: a picture standing on (or lying flat at) a coordinate.
-class QVLIndoorMapSDKMarkerWrapper : public virtual QVLIndoorMapSDKOverlayWrapper {
+// A marker: a picture standing on (or lying flat at) a coordinate. Live marker adapters
+// count in rt::LiveCount<QVLIndoorMapSDKMarkerWrapper>.
+class QVLIndoorMapSDKMarkerWrapper : public virtual QVLIndoorMapSDKOverlayWrapper,
+                                     public rt::LiveCount<QVLIndoorMapSDKMarkerWrapper> {
   public:
     // Moves the marker to `coordinate` over `duration` seconds.
     virtual void animatePositionUpdateTo(cl::LocationCoordinate2D coordinate, double duration) = 0;

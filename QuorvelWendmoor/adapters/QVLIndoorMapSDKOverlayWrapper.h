@@ -5,13 +5,16 @@
 #include <functional>
 #include <memory>
 
+#include "Platform/rt/LiveTally.h"
+
 class QVLIndoorMapSDKWrapper;
 
 // Base of every map element adapter (marker, polyline, polygon, circle, image floor plan,
 // tile layers). An element is created off the map; setting `mapView` to a map adapter of
 // its own backend shows it there, null takes it off. Handed a map adapter of the other
-// backend it does nothing.
-class QVLIndoorMapSDKOverlayWrapper {
+// backend it does nothing. Live element adapters count in
+// rt::LiveCount<QVLIndoorMapSDKOverlayWrapper>.
+class QVLIndoorMapSDKOverlayWrapper : public rt::LiveCount<QVLIndoorMapSDKOverlayWrapper> {
   public:
     virtual ~QVLIndoorMapSDKOverlayWrapper() = default;
 

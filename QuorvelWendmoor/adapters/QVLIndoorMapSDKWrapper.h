@@ -10,6 +10,7 @@
 
 #include "Platform/cg/Geometry.h"
 #include "Platform/cl/LocationCoordinate2D.h"
+#include "Platform/rt/LiveTally.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapProjectionSnapshot.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKCameraWrapper.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKEventDelegate.h"
@@ -20,8 +21,9 @@ class View;
 
 // The map adapter: one map view of one backend (the Quorvel map engine or Google Maps),
 // as the indoor map view drives it. Coordinates are degrees (kLocationCoordinate2DInvalid
-// for none), angles degrees, distances metres, screen values view points.
-class QVLIndoorMapSDKWrapper {
+// for none), angles degrees, distances metres, screen values view points. Live map
+// adapters count in rt::LiveCount<QVLIndoorMapSDKWrapper>.
+class QVLIndoorMapSDKWrapper : public rt::LiveCount<QVLIndoorMapSDKWrapper> {
   public:
     virtual ~QVLIndoorMapSDKWrapper() = default;
 

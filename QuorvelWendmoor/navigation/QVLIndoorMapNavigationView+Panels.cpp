@@ -3,6 +3,7 @@
 // sliding in and out together with the map's padding, and the rule that keeps the venue
 // info sheet away while the banner shows.
 
+#include <array>
 #include <memory>
 
 #include "Platform/ui/LayoutConstraint.h"
@@ -182,28 +183,13 @@ void QVLIndoorMapNavigationView::toggleNavigationViewsWithBottomVisibility(bool 
                 }
                 layoutIfNeeded();
             },
-            [weakFirst = std::weak_ptr(first), weakSecond = std::weak_ptr(second),
-             weakBar = std::weak_ptr(bar), weakTop = std::weak_ptr(topConstraint),
-             weakBottom = std::weak_ptr(bottomConstraint)](bool) {
-                // Only panels still parked are hidden: a route result that slid them in
-                // again during this slide keeps them visible.
-                const auto top = weakTop.lock();
-                const auto bottom = weakBottom.lock();
-                const bool bannersParked = !top || top->constant() == kBannerParkedConstant;
-                const bool barParked = !bottom || bottom->constant() == kBarParkedConstant;
-                if (bannersParked) {
-                    if (const auto banner = weakFirst.lock()) {
-                        banner->setHidden(true);
-                    }
-                }
-                if (barParked) {
-                    if (const auto summary = weakBar.lock()) {
-                        summary->setHidden(true);
-                    }
-                }
-                if (bannersParked) {
-                    if (const auto banner = weakSecond.lock()) {
-                        banner->setHidden(true);
+            [panels = std::array<std::weak_ptr<ui::View>, 3>{first, bar, second}](bool) {
+                // All three are hidden when the slide ends, whether or not it finished: a
+                // route result that slid them in again meanwhile loses them until the next
+                // result shows them again.
+                for (const auto& weakPanel : panels) {
+                    if (const auto panel = weakPanel.lock()) {
+                        panel->setHidden(true);
                     }
                 }
             });

@@ -1,7 +1,11 @@
 #include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationView.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
+#include <string>
+#include <system_error>
 #include <utility>
 
 #include "Platform/dispatch/Queue.h"
@@ -61,13 +65,43 @@ bool typedPointIsEntrance(const nlohmann::json& point) {
            category->get<std::string>() == "entrance";
 }
 
+// A coordinate part as the platform's numbers answer doubleValue: a number as it is, text
+// by the decimal number it starts with (after white space and an optional sign), anything
+// else (no number, no finite number, no text) 0.
+double coordinatePartValue(const nlohmann::json& value) {
+    if (value.is_number()) {
+        return value.get<double>();
+    }
+    if (!value.is_string()) {
+        return 0.0;
+    }
+    const auto& text = value.get_ref<const std::string&>();
+    const char* begin = text.data();
+    const char* const end = begin + text.size();
+    while (begin != end && std::isspace(static_cast<unsigned char>(*begin))) {
+        ++begin;
+    }
+    if (begin != end && *begin == '+') {
+        ++begin;
+    }
+    double number = 0.0;
+    const auto [stop, error] = std::from_chars(begin, end, number, std::chars_format::general);
+    return error == std::errc() && std::isfinite(number) ? number : 0.0;
+}
+
 cl::LocationCoordinate2D typedPointCoordinate(const nlohmann::json& point) {
     if (!point.is_object()) {
         return {0.0, 0.0};
     }
     const auto geoPoint = point.find("geoPoint");
-    return geoPoint == point.end() ? cl::LocationCoordinate2D{0.0, 0.0}
-                                   : TWGenericModelSQLite::coordinateFromDictionary(*geoPoint);
+    if (geoPoint == point.end() || !geoPoint->is_object()) {
+        return {0.0, 0.0};
+    }
+    const auto part = [&](const char* key) {
+        const auto value = geoPoint->find(key);
+        return value == geoPoint->end() ? 0.0 : coordinatePartValue(*value);
+    };
+    return {part(kQVLLatitude), part(kQVLLongitude)};
 }
 
 // The delay of the route run after a beacon event: whole nanoseconds of the duration factor.

@@ -5,11 +5,13 @@
 #include <numbers>
 #include <vector>
 
+#include "Outside/GoogleMapsStandIn/MapElement.h"
 #include "Outside/GoogleMapsStandIn/MapProjection.h"
 #include "Outside/GoogleMapsStandIn/MapView.h"
 #include "Outside/GoogleMapsStandIn/StyleSpans.h"
 #include "Outside/GoogleMapsStandIn/WebMercator.h"
 #include "Platform/dispatch/RunLoop.h"
+#include "Platform/ui/Window.h"
 #include "QuorvelMapEngine/Utils/CameraProjection.h"
 #include "QuorvelMapEngine/Utils/GeoUtils.h"
 #include "QuorvelWendmoor/adapters/googlemaps/GMSGroundOverlay.h"
@@ -264,6 +266,54 @@ TEST_F(StandInDrawing, CameraStaysWithinItsLimitsAndRefusesNoPlace) {
     view->setCamera(GMSCameraPosition::cameraWithTarget({48.05, 11.05}, NAN));
     EXPECT_NEAR(view->camera()->target().latitude, 48.1, 1e-12);
     dispatch::RunLoop::main().runFor(0.1);
+}
+
+// An element that counts how often the map draws it and asks it for content.
+class CountingElement final : public googlemaps::MapElement {
+  public:
+    std::shared_ptr<GMSMapElement> sdkElement() override { return nullptr; }
+    std::int32_t drawingOrder() const override { return 0; }
+    void draw(gfx::GraphicsContext&, const MapProjection&, googlemaps::MapView&) override {
+        ++drawings;
+    }
+    void requestContent(const MapProjection&) override { ++requests; }
+    int drawings = 0;
+    int requests = 0;
+};
+
+TEST_F(StandInDrawing, InAWindowItDrawsOnlyForPicturesAndAsksForContentOncePerTurn) {
+    auto window = ui::Window::create({0, 0, 200, 200});
+    window->addSubview(view);
+    auto counter = std::make_shared<CountingElement>();
+    view->addElement(counter);
+    dispatch::RunLoop::main().runFor(0.1);
+    EXPECT_GE(counter->requests, 1);
+    const int drawn = counter->drawings;
+
+    // Changes within one turn of the run loop ask once.
+    const int settled = counter->requests;
+    view->setPadding({1, 0, 0, 0});
+    view->setMapType(kGMSTypeNormal);
+    view->setCamera(GMSCameraPosition::cameraWithTarget(kTarget, 18));
+    dispatch::RunLoop::main().runFor(0);
+    EXPECT_EQ(counter->requests, settled + 1);
+
+    // An animated camera move asks at its steps and draws nothing.
+    view->animateToCameraPosition(GMSCameraPosition::cameraWithTarget(kTarget, 20, 45));
+    dispatch::RunLoop::main().runFor(1.0);
+    EXPECT_GT(counter->requests, settled + 1);
+    EXPECT_EQ(counter->drawings, drawn);
+
+    // A picture draws the map as it stands.
+    view->snapshotImage(1);
+    EXPECT_EQ(counter->drawings, drawn + 1);
+
+    // Out of the window, nothing is asked for.
+    view->removeFromSuperview();
+    const int asked = counter->requests;
+    view->setCamera(GMSCameraPosition::cameraWithTarget(kTarget, 19));
+    dispatch::RunLoop::main().runFor(0.1);
+    EXPECT_EQ(counter->requests, asked);
 }
 
 }  // namespace

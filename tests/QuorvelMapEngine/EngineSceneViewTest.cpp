@@ -1,18 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <any>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 
 #include "Platform/dispatch/RunLoop.h"
 #include "QuorvelMapEngine/API/QuorvelMapEngineFactory.h"
+#include "QuorvelMapEngine/SceneKit/CircleNode.h"
 #include "QuorvelMapEngine/SceneKit/GeoNode.h"
 #include "QuorvelMapEngine/SceneKit/LevelPlanNode.h"
+#include "QuorvelMapEngine/SceneKit/MarkerNode.h"
+#include "QuorvelMapEngine/SceneKit/PolygonNode.h"
 #include "QuorvelMapEngine/SceneKit/QuorvelMapEngineSceneView.h"
 #include "QuorvelMapEngine/Utils/CameraProjection.h"
 #include "QuorvelMapEngine/Utils/GeoUtils.h"
 #include "tests/QuorvelMapEngine/support/RecordingEngineDelegate.h"
 #include "tests/QuorvelMapEngine/support/ZoomLimitsGuard.h"
+
+// Everything of this file in a namespace of its own: in unity builds the test files
+// share translation units, and their file-local helpers must not meet.
+namespace engine_scene_view_test {
 
 namespace {
 
@@ -200,7 +209,7 @@ TEST_F(EngineSceneView, AnimatedMoveShowsIntermediateZoomsAndReportsRestAtTheEnd
     EXPECT_EQ(delegate->named("idle")[0].camera->zoom(), 20.0f);
 }
 
-TEST_F(EngineSceneView, NewMoveCancelsTheRunningOne) {
+TEST_F(EngineSceneView, NewMoveEndsTheRunningOneWhichReportsItsRestOnce) {
     view->setCamera(cameraAt(0, 0, 16), false);
     runMainQueue();
     delegate->events.clear();
@@ -209,9 +218,12 @@ TEST_F(EngineSceneView, NewMoveCancelsTheRunningOne) {
     view->setCamera(cameraAt(0, 0, 17), false);
     EXPECT_EQ(view->cameraProjection()->mapZoom(), 17.0f);
     runFor(0.5);
-    // Only the second move comes to rest; the first one's steps and completion are gone.
-    ASSERT_EQ(delegate->named("idle").size(), 1u);
+    // The replaced move reports its rest before the new move begins; its zoom steps are
+    // gone, so both rest reports show where the camera now is.
+    ASSERT_EQ(delegate->names(), (std::vector<std::string>{"willMove", "willMove", "change", "idle",
+                                                           "change", "idle"}));
     EXPECT_EQ(delegate->named("idle")[0].camera->zoom(), 17.0f);
+    EXPECT_EQ(delegate->named("idle")[1].camera->zoom(), 17.0f);
     EXPECT_EQ(view->cameraProjection()->mapZoom(), 17.0f);
 
     delegate->events.clear();
@@ -219,8 +231,54 @@ TEST_F(EngineSceneView, NewMoveCancelsTheRunningOne) {
     runFor(0.1);
     view->setCamera(cameraAt(0, 0, 18), true);
     runFor(0.5);
-    ASSERT_EQ(delegate->named("idle").size(), 1u);
-    EXPECT_EQ(delegate->named("idle")[0].camera->zoom(), 18.0f);
+    ASSERT_EQ(delegate->named("idle").size(), 2u);
+    EXPECT_EQ(delegate->named("idle")[1].camera->zoom(), 18.0f);
+    EXPECT_EQ(view->cameraProjection()->mapZoom(), 18.0f);
+}
+
+// The camera tick of follow mode moves the camera animated every 0.2 s, each move as
+// long as the tick: whether a move has ended or is replaced when the next one comes,
+// each reports rest exactly once, in the order of the moves.
+TEST_F(EngineSceneView, BackToBackAnimatedMovesEachReportRestOnceInOrder) {
+    for (double spacing : {0.1, 0.2, 0.3}) {
+        SCOPED_TRACE(spacing);
+        view->setCamera(cameraAt(0, 0, 18), false);
+        runFor(0.5);
+        delegate->events.clear();
+        for (int move = 1; move <= 10; ++move) {
+            view->setCamera(
+                cameraAt(move, 0, 18, {kTarget.latitude, kTarget.longitude + 1e-4 * move}), true);
+            runFor(spacing);
+        }
+        runFor(0.5);
+        ASSERT_EQ(delegate->named("willMove").size(), 10u);
+        ASSERT_EQ(delegate->named("idle").size(), 10u);
+        ASSERT_EQ(delegate->named("change").size(), 10u);
+        // The k-th rest report comes after the k-th move began and before the one after
+        // next; the cameras it shows never go back.
+        std::vector<std::size_t> willMoveAt;
+        std::vector<std::size_t> idleAt;
+        for (std::size_t i = 0; i < delegate->events.size(); ++i) {
+            const auto& name = delegate->events[i].name;
+            if (name == "willMove") {
+                willMoveAt.push_back(i);
+            } else if (name == "idle") {
+                idleAt.push_back(i);
+            }
+        }
+        double lastLongitude = -180;
+        for (std::size_t k = 0; k < 10; ++k) {
+            EXPECT_GT(idleAt[k], willMoveAt[k]) << k;
+            if (k + 2 < 10) {
+                EXPECT_LT(idleAt[k], willMoveAt[k + 2]) << k;
+            }
+            double longitude = delegate->named("idle")[k].camera->target().longitude;
+            EXPECT_GE(longitude, lastLongitude) << k;
+            lastLongitude = longitude;
+        }
+        EXPECT_NEAR(lastLongitude, kTarget.longitude + 1e-3, 1e-9);
+        EXPECT_NEAR(delegate->named("idle")[9].camera->rotation(), 10, 1e-4);
+    }
 }
 
 TEST_F(EngineSceneView, MoveAfterGestureStepsTakesOverTheirRestReport) {
@@ -364,6 +422,84 @@ TEST_F(EngineSceneView, SettingAnotherKindOfEngineDetaches) {
     EXPECT_EQ(plan->cameraProjection(), nullptr);
 }
 
+// Every level change makes a new engine view; an element set onto it straight from the
+// old one leaves the old view as a detach does (its user info stays) and is placed by
+// the new view's projection, exactly as one attached to the new view alone.
+TEST_F(EngineSceneView, AnElementMovedToAnotherViewIsPlacedByIt) {
+    const cl::LocationCoordinate2D there{kTarget.latitude, kTarget.longitude + 0.0067};  // 500 m
+    auto at = [](cl::LocationCoordinate2D c, double east) {
+        return std::make_shared<cl::Location>(c.latitude, c.longitude + east);
+    };
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<GeoNode>()> make;
+    };
+    const Case cases[] = {
+        {"marker",
+         [&] {
+             auto marker = MarkerNode::create();
+             marker->setMarkerIcon(gfx::Image::filled(8, 8, {255, 0, 0, 255}));
+             marker->setCoordinate(there);
+             return std::shared_ptr<GeoNode>(marker);
+         }},
+        {"circle",
+         [&] {
+             auto circle = CircleNode::create();
+             circle->setCoordinate(there);
+             circle->setRadius(5);
+             return std::shared_ptr<GeoNode>(circle);
+         }},
+        {"polygon",
+         [&] {
+             auto polygon = PolygonNode::create();
+             polygon->setPolygonCorners({at(there, 0), at(there, 1e-4), at(there, 2e-4)});
+             return std::shared_ptr<GeoNode>(polygon);
+         }},
+        {"level plan",
+         [&] {
+             return std::shared_ptr<GeoNode>(LevelPlanNode::create(
+                 Coordinate::from(there),
+                 Coordinate::from({there.latitude + 1e-3, there.longitude + 1e-3})));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto first = QuorvelMapEngineSceneView::create({0, 0, 320, 480});
+        first->setCamera(cameraAt(0, 0, 18), false);
+        auto second = QuorvelMapEngineSceneView::create({0, 0, 320, 480});
+        second->setCamera(cameraAt(0, 0, 18, there), false);
+
+        auto moved = c.make();
+        moved->setMap(first);
+        runFor(0.05);
+        moved->setUserInfo(std::string("desk"));
+        moved->setMap(second);
+        auto alone = c.make();
+        alone->setMap(second);
+        runFor(0.05);
+
+        EXPECT_EQ(moved->parent(), second->defaultScene()->rootNode());
+        for (const auto& child : first->defaultScene()->rootNode()->childNodes()) {
+            EXPECT_NE(child, moved);
+        }
+        EXPECT_EQ(moved->cameraProjection(), second->cameraProjection());
+        EXPECT_EQ(std::any_cast<std::string>(moved->userInfo()), "desk");
+        EXPECT_NEAR(moved->position().x(), alone->position().x(), 1e-3);
+        EXPECT_NEAR(moved->position().y(), alone->position().y(), 1e-3);
+        if (auto polygon = std::dynamic_pointer_cast<PolygonNode>(moved)) {
+            auto reference = std::dynamic_pointer_cast<PolygonNode>(alone);
+            ASSERT_TRUE(polygon->lastPath() && reference->lastPath());
+            const auto& got = polygon->lastPath()->elements();
+            const auto& want = reference->lastPath()->elements();
+            ASSERT_EQ(got.size(), want.size());
+            for (std::size_t i = 0; i < got.size(); ++i) {
+                EXPECT_NEAR(got[i].points[0].x, want[i].points[0].x, 1e-6) << i;
+                EXPECT_NEAR(got[i].points[0].y, want[i].points[0].y, 1e-6) << i;
+            }
+        }
+    }
+}
+
 TEST_F(EngineSceneView, ReleasingTheViewDetachesItsElements) {
     std::shared_ptr<LevelPlanNode> plan;
     attachPlan(view, plan);
@@ -439,3 +575,5 @@ TEST_F(EngineSceneView, UserInfoIsTestedInPlace) {
     plan->setMap(nullptr);
     EXPECT_FALSE(plan->userInfoSatisfies(isMine));
 }
+
+}  // namespace engine_scene_view_test

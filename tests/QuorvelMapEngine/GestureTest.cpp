@@ -11,6 +11,7 @@
 #include "Platform/ui/TouchInjector.h"
 #include "Platform/ui/Window.h"
 #include "QuorvelMapEngine/API/QuorvelMapEngineFactory.h"
+#include "QuorvelMapEngine/SceneKit/CircleNode.h"
 #include "QuorvelMapEngine/SceneKit/LevelPlanNode.h"
 #include "QuorvelMapEngine/SceneKit/MarkerNode.h"
 #include "QuorvelMapEngine/SceneKit/PolygonNode.h"
@@ -222,6 +223,64 @@ TEST_F(Gestures, ATapScansMarkerThenElementThenGround) {
     EXPECT_EQ(delegate->first("tapOverlay")->element, plan);
 }
 
+// What is drawn on top is found first at every zoom: the circle and the polygon lie a
+// little above the map plane, which makes them nearer to the camera than the marker
+// drawn over them once zoomed in far enough.
+TEST_F(Gestures, ATapFindsTheElementDrawnOnTopAtEveryZoom) {
+    for (float zoom = 16; zoom <= 22; ++zoom) {
+        SCOPED_TRACE(zoom);
+        view->setCamera(QuorvelMapEngineCamera::create(kTarget, 0, 0, zoom), false);
+        settle();
+        // 80 points on screen, in metres at this zoom.
+        const double eighty = GeoUtils::getDistanceBetween(
+            projection().worldCoordinateFor(kCentre),
+            projection().worldCoordinateFor({kCentre.x + 80, kCentre.y}));
+        auto circle = CircleNode::create();
+        circle->setCoordinate(kTarget);
+        circle->setRadius(eighty);
+        circle->setColor(cg::Color{0, 1, 0, 0.5});
+        auto polygon = squareAround(kTarget, eighty);
+        polygon->setTappable(true);
+        auto marker = markerAt(kTarget);
+
+        struct Case {
+            const char* what;
+            std::shared_ptr<GeoNode> under;
+            cg::Point at;
+            std::string event;
+            std::shared_ptr<QuorvelMapOverlay> found;
+        };
+        const Case cases[] = {
+            {"a marker over a circle", circle, kCentre, "tapMarker", marker},
+            {"a marker over a polygon", polygon, kCentre, "tapMarker", marker},
+            {"the circle beside the marker",
+             circle,
+             {kCentre.x + 50, kCentre.y},
+             "tapOverlay",
+             circle},
+            {"the polygon beside the marker",
+             polygon,
+             {kCentre.x, kCentre.y + 50},
+             "tapOverlay",
+             polygon},
+        };
+        polygon->setMap(nullptr);
+        for (const Case& c : cases) {
+            c.under->setMap(view);
+            RunLoop::main().runFor(0.05);  // a frame gives the marker its size on screen
+            delegate->events.clear();
+            touch->tap(c.at);
+            RunLoop::main().runFor(0.5);
+            EXPECT_EQ(delegate->gestureEvents(), std::vector<std::string>{c.event}) << c.what;
+            if (const auto* event = delegate->first(c.event)) {
+                EXPECT_EQ(event->element, c.found) << c.what;
+            }
+            c.under->setMap(nullptr);
+        }
+        marker->setMap(nullptr);
+    }
+}
+
 TEST_F(Gestures, AMarkerTapTheDelegateLeavesMovesTheCameraToTheMarker) {
     auto aside = metresFrom(kTarget, 90, 30);
     auto marker = markerAt(aside);
@@ -255,17 +314,27 @@ TEST_F(Gestures, ATapOnATileReportsTheGround) {
 }
 
 TEST_F(Gestures, ADoubleTapZoomsInByOneWithAnimation) {
-    touch->tap(kCentre, 2);
-    auto willMove = delegate->first("willMove");
-    ASSERT_TRUE(willMove);
-    EXPECT_TRUE(willMove->fromGesture);
-    RunLoop::main().runFor(0.1);
-    EXPECT_GT(projection().mapZoom(), 18.0f);  // on its way
-    EXPECT_LT(projection().mapZoom(), 19.0f);
-    RunLoop::main().runFor(0.5);
-    EXPECT_EQ(view->camera()->zoom(), 19.0f);
-    EXPECT_TRUE(delegate->gestureEvents().empty());  // no single tap
-    EXPECT_EQ(delegate->count("idle"), 1);
+    // The gesture switches leave the double tap alone.
+    for (bool switchesOn : {true, false}) {
+        SCOPED_TRACE(switchesOn);
+        view->setEnableZoomGesture(switchesOn);
+        view->setEnableScrollGesture(switchesOn);
+        view->setEnableRotationGesture(switchesOn);
+        view->setEnableTiltGesture(switchesOn);
+        view->setCamera(QuorvelMapEngineCamera::create(kTarget, 0, 0, 18), false);
+        settle();
+        touch->tap(kCentre, 2);
+        auto willMove = delegate->first("willMove");
+        ASSERT_TRUE(willMove);
+        EXPECT_TRUE(willMove->fromGesture);
+        RunLoop::main().runFor(0.1);
+        EXPECT_GT(projection().mapZoom(), 18.0f);  // on its way
+        EXPECT_LT(projection().mapZoom(), 19.0f);
+        RunLoop::main().runFor(0.5);
+        EXPECT_EQ(view->camera()->zoom(), 19.0f);
+        EXPECT_TRUE(delegate->gestureEvents().empty());  // no single tap
+        EXPECT_EQ(delegate->count("idle"), 1);
+    }
 }
 
 // --- pinch, rotation, pan -----------------------------------------------------------------
@@ -285,6 +354,28 @@ TEST_F(Gestures, WithZoomingOffAPinchLeavesTheZoom) {
     view->setEnableZoomGesture(false);
     touch->pinch(kCentre, 80, 160);
     EXPECT_EQ(projection().mapZoom(), 18.0f);
+}
+
+// Every pinch step handles the change since the previous step, also while zooming is
+// off: zooming switched on in the middle of a pinch zooms by what follows only.
+TEST_F(Gestures, APinchStepWhileZoomingIsOffIsNotZoomedLater) {
+    auto fingersApart = [&](double distance, ui::TouchPhase phase) {
+        window->sendTouches({{1, phase, {kCentre.x - distance / 2, kCentre.y}},
+                             {2, phase, {kCentre.x + distance / 2, kCentre.y}}});
+        RunLoop::main().runFor(0.02);
+    };
+    view->setEnableZoomGesture(false);
+    fingersApart(80, ui::TouchPhase::Began);
+    for (double distance = 100; distance <= 160; distance += 20) {
+        fingersApart(distance, ui::TouchPhase::Moved);
+    }
+    EXPECT_EQ(projection().mapZoom(), 18.0f);
+    view->setEnableZoomGesture(true);
+    for (double distance = 200; distance <= 320; distance += 40) {
+        fingersApart(distance, ui::TouchPhase::Moved);
+    }
+    fingersApart(320, ui::TouchPhase::Ended);
+    EXPECT_NEAR(projection().mapZoom(), 19.0f, 1e-4);  // 160 to 320 points: twice as far
 }
 
 TEST_F(Gestures, TwoFingersTurningRotateTheMapWithThem) {

@@ -77,7 +77,8 @@ TEST(SideviewProjection, ReadsHeightsAndScaleOfTheDescription) {
         auto projection = projectionOf(description);
         EXPECT_DOUBLE_EQ(projection->netLevelHeights(), c.net);
         EXPECT_DOUBLE_EQ(projection->totalHeight(), c.total);
-        EXPECT_DOUBLE_EQ(projection->pointsPerMeter(), c.pointsPerMeter);
+        ASSERT_TRUE(projection->pointsPerMeter());
+        EXPECT_DOUBLE_EQ(*projection->pointsPerMeter(), c.pointsPerMeter);
     }
 }
 
@@ -219,7 +220,7 @@ TEST(SideviewProjection, KeepsTheFirstOfTwoEquallyNearBands) {
     // Level 5 (0..10 m) and level 6 (20..30 m) leave a gap whose middle is 15 m.
     description["levels"] = {level(5, 0, 10), level(6, 20, 10)};
     auto projection = projectionOf(description);
-    const double ppm = projection->pointsPerMeter();
+    const double ppm = *projection->pointsPerMeter();
     const double gapMiddleY = kPictureHeight - (100 / ppm + 15) * ppm;
     EXPECT_EQ(projection->levelNumber({0, gapMiddleY}), 5);
     EXPECT_EQ(projection->levelNumber({0, gapMiddleY - 1}), 6);
@@ -312,49 +313,71 @@ TEST(SideviewProjection, MovesTheCameraTargetToAPicturePoint) {
     EXPECT_EQ(unmoved->target(), current.target());
 }
 
-// A building described without levels (no "levels", or an empty list): it still places
-// coordinates across the picture and moves cameras; no picture point has a level or a
-// height, and no level has a band.
-TEST(SideviewProjection, ADescriptionWithoutLevelsIsUsable) {
-    const std::vector<std::pair<const char*, std::function<void(Json&)>>> cases = {
-        {"no levels key", [](Json& d) { d.erase("levels"); }},
-        {"empty levels", [](Json& d) { d["levels"] = Json::array(); }},
+// A building described without height bands: no "levels", an empty list, or levels
+// without "levelbounds" (or with empty ones). The heights follow the usual formulas; no
+// picture height stands for a metre, so no picture point has a level or a height, and a
+// camera move, which needs that scale, leaves the camera where it is. Nothing that is no
+// number comes out.
+TEST(SideviewProjection, ADescriptionWithoutHeightBandsIsUsable) {
+    struct Case {
+        const char* what;
+        std::function<void(Json&)> change;
+        double net;
+        double total;
+        bool hasLevelZero;
     };
-    for (const auto& [what, change] : cases) {
-        SCOPED_TRACE(what);
+    const std::vector<Case> cases = {
+        {"no levels key", [](Json& d) { d.erase("levels"); }, 0, 0, false},
+        {"empty levels", [](Json& d) { d["levels"] = Json::array(); }, 0, 0, false},
+        {"levels without bands",
+         [](Json& d) {
+             d["levels"] = {{{"levelNumber", 0}}, {{"levelNumber", 1}}};
+         },
+         0, 0, true},
+        // Each empty band list counts as -1 m: -2 m net, and the margins' share of it.
+        {"levels with empty band lists",
+         [](Json& d) {
+             d["levels"] = {{{"levelNumber", 0}, {"levelbounds", Json::array()}},
+                            {{"levelNumber", 1}, {"levelbounds", Json::array()}}};
+         },
+         -2, 200 * (-2.0 / 800) - 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         Json description = smallBuilding();
-        change(description);
+        c.change(description);
         auto projection = projectionOf(description);
-        EXPECT_EQ(projection->netLevelHeights(), 0);
-        EXPECT_EQ(projection->totalHeight(), 0);
+        EXPECT_DOUBLE_EQ(projection->netLevelHeights(), c.net);
+        EXPECT_DOUBLE_EQ(projection->totalHeight(), c.total);
+        EXPECT_FALSE(projection->pointsPerMeter());
         for (double y : {0.0, 500.0, 1000.0, -50.0}) {
             EXPECT_EQ(projection->levelNumber({300, y}), kUnsetLevelNumber) << y;
             EXPECT_EQ(projection->levelHeight({300, y}), 0) << y;
         }
-        EXPECT_FALSE(projection->levelInfo(0));
+        EXPECT_EQ(projection->levelInfo(0).has_value(), c.hasLevelZero);
         // The north-west corner is the minimum corner: at the left margin, with no level y.
         EXPECT_EQ(projection->point({kNorth, kWest}, 0), (cg::Point{40, 0}));
 
         const FixedCorners view({kNorth, 11.0006}, {kNorth, 11.001}, {kSouth, 11.0005},
                                 {kSouth, 11.0009});
-        const cg::Rect rectangle = projection->cameraBoundingRectangle(view, 1);
-        EXPECT_NEAR(rectangle.origin.x, 290, 1e-6);
-        EXPECT_NEAR(rectangle.size.width, 250, 1e-6);
-        EXPECT_EQ(rectangle.origin.y, 0);
-        EXPECT_EQ(rectangle.size.height, 0);
+        for (std::int64_t level : {std::int64_t{1}, kInvalidLevel}) {
+            const cg::Rect rectangle = projection->cameraBoundingRectangle(view, level);
+            EXPECT_NEAR(rectangle.origin.x, 290, 1e-6);
+            EXPECT_NEAR(rectangle.size.width, 250, 1e-6);
+            EXPECT_EQ(rectangle.origin.y, 0);
+            EXPECT_EQ(rectangle.size.height, 0);
+        }
 
-        // Taps move the camera at the picture's horizontal scale.
         const cl::LocationCoordinate2D target{kMidLatitude, 11.0005};
-        const QuorvelMapEngineCamera current(target, 0, 0, 19);
-        auto moved = projection->cameraForSideviewPoint({490, 600}, current);
-        ASSERT_TRUE(moved);
-        // Looking east, the axis runs from the north-west to the north-east corner.
-        const double boundsDistance =
-            GeoUtils::getDistanceBetween({kNorth, kWest}, {kNorth, kEast});
-        EXPECT_NEAR(projection->pointsPerMeter(), kPictureWidth / boundsDistance, 1e-9);
-        EXPECT_NEAR(GeoUtils::getDistanceBetween(target, moved->target()),
-                    200 * boundsDistance / kPictureWidth, 1e-6);
-        EXPECT_NEAR(GeoUtils::getBearing(target, moved->target()) / DEG_TO_RAD_CONST, 90, 0.01);
+        const QuorvelMapEngineCamera current(target, 30, 20, 19);
+        for (cg::Point at : {cg::Point{490, 600}, cg::Point{0, 0}, cg::Point{-1e9, 1e9}}) {
+            auto unmoved = projection->cameraForSideviewPoint(at, current);
+            ASSERT_TRUE(unmoved);
+            EXPECT_EQ(unmoved->target(), target);
+            EXPECT_EQ(unmoved->rotation(), 30);
+            EXPECT_EQ(unmoved->viewingAngle(), 20);
+            EXPECT_EQ(unmoved->zoom(), 19.0f);
+        }
     }
 }
 
@@ -380,7 +403,7 @@ TEST(SideviewProjection, ReadsDescriptionsFromLocalFileURLsOnly) {
     const auto path = writeDescription(smallBuilding());
     auto projection = SideviewProjection::create(ns::URL::fileURLWithPath(path.string()),
                                                  kPictureWidth, kPictureHeight);
-    EXPECT_DOUBLE_EQ(projection->pointsPerMeter(), 20);
+    EXPECT_EQ(projection->pointsPerMeter(), 20);
     for (const char* text :
          {"https://example.com/sideview.json", "file://server/share/sideview.json"}) {
         SCOPED_TRACE(text);
@@ -497,8 +520,12 @@ TEST(SideviewProjection, RejectsADescriptionThatCannotBeUsed) {
              return writeDescriptionText(text);
          },
          "nested deeper than 512"},
-        {"levels without bands", changed([](Json& d) {
-             d["levels"] = {{{"levelNumber", 0}}, {{"levelNumber", 1}}};
+        {"bands of no height", changed([](Json& d) {
+             d["levels"] = {level(0, 0, 0), level(1, 0, 0)};
+         }),
+         "no height"},
+        {"bands outweighed by empty band lists", changed([](Json& d) {
+             d["levels"] = {level(0, 0, 0.5), {{"levelNumber", 1}, {"levelbounds", Json::array()}}};
          }),
          "no height"},
         {"margins fill the picture", changed([](Json& d) {

@@ -8,14 +8,20 @@
 #include <vector>
 
 #include "Platform/cl/Location.h"
+#include "Platform/dispatch/RunLoop.h"
 #include "Platform/gfx/Image.h"
 #include "Platform/ui/Screen.h"
 #include "Platform/ui/TouchInjector.h"
 #include "Platform/ui/Window.h"
+#include "QuorvelMapEngine/SceneKit/QuorvelMapEngineSceneView.h"
 #include "QuorvelMapEngine/Sideview/QVLSideviewScrollView.h"
 #include "QuorvelMapEngine/Utils/GeoUtils.h"
 #include "SideviewFakeEngine.h"
 #include "SideviewFixture.h"
+
+// Everything of this file in a namespace of its own: in unity builds the test files
+// share translation units, and their file-local helpers must not meet.
+namespace sideview_scroll_view_test {
 
 using namespace sideview_test;
 using Json = nlohmann::ordered_json;
@@ -141,6 +147,8 @@ TEST_F(SideviewScrollViewTest, TurningZoomingOffPinsThePictureAtTheSmallestZoom)
     fixed->setEnableZooming(false);
     ASSERT_TRUE(fixed->setupSideviewWith(picture(), writeDescription(smallBuilding())));
     EXPECT_DOUBLE_EQ(fixed->scrollView()->maximumZoomScale(), 0.25);
+    EXPECT_DOUBLE_EQ(fixed->scrollView()->zoomScale(), 0.25);
+    EXPECT_FALSE(fixed->scrollView()->isScrollEnabled());
 }
 
 TEST_F(SideviewScrollViewTest, MarksTheCameraViewOnTheDisplayedLevel) {
@@ -330,25 +338,73 @@ TEST_F(SideviewScrollViewTest, ATapWhileALongPressHoldsThePictureIsIgnored) {
 }
 
 TEST_F(SideviewScrollViewTest, WithoutZoomingEveryDragStepMovesTheMapCamera) {
-    setUpSideview();
-    sideview->setDisplayedLevel(1, engine);
+    const auto startCamera = engine->currentCamera;
+    for (bool offBeforeSetUp : {false, true}) {
+        SCOPED_TRACE(offBeforeSetUp ? "switched off before set-up" : "switched off after");
+        sideview->removeFromSuperview();
+        sideview = QVLSideviewScrollView::create({0, 0, 275, 250});
+        window->addSubview(sideview);
+        sideview->setDelegate(delegate);
+        delegate->scrolls = 0;
+        engine->moves.clear();
+        engine->currentCamera = startCamera;
+        if (offBeforeSetUp) {
+            sideview->setEnableZooming(false);
+        }
+        setUpSideview();
+        sideview->setDisplayedLevel(1, engine);
+        if (!offBeforeSetUp) {
+            sideview->setEnableZooming(false);
+        }
+        const cg::Point offset = sideview->scrollView()->contentOffset();
+        ui::TouchInjector(window).drag(onScreen({300, 600}), onScreen({700, 600}), 0.3, 10);
+        EXPECT_GE(delegate->scrolls, 5);
+        EXPECT_EQ(engine->moves.size(), static_cast<std::size_t>(delegate->scrolls));
+        for (const auto& move : engine->moves) {
+            EXPECT_FALSE(move.animated);
+        }
+        // Dragging to the right (east on this picture) moves the target east at every step.
+        cl::LocationCoordinate2D previous{kMidLatitude, 11.0005};
+        for (const auto& move : engine->moves) {
+            EXPECT_NEAR(GeoUtils::getBearing(previous, move.camera->target()), std::numbers::pi / 2,
+                        1e-3);
+            previous = move.camera->target();
+        }
+        EXPECT_EQ(sideview->scrollView()->contentOffset(), offset);
+        EXPECT_FALSE(sideview->scrollView()->isScrollEnabled());
+    }
+}
+
+// A building described without height bands, over the engine itself: the camera's view
+// is marked without height, and taps and drags tell the delegate but leave the map
+// camera where it is (the picture has no metres scale to move it by).
+TEST_F(SideviewScrollViewTest, WithoutHeightBandsThePictureMovesNoCamera) {
+    Json description = smallBuilding();
+    description["levels"] = {{{"levelNumber", 0}}, {{"levelNumber", 1}}};
+    auto map = QuorvelMapEngineSceneView::create({0, 0, 320, 480});
+    const cl::LocationCoordinate2D target{kMidLatitude, 11.0008};
+    map->setCamera(QuorvelMapEngineCamera::create(target, 0, 0, 19), false);
+    dispatch::RunLoop::main().runFor(0.1);
+    setUpSideview(description);
+    sideview->setDisplayedLevel(1, map);
+    const cg::Rect marked = sideview->sideviewCameraRectangle()->frame();
+    EXPECT_EQ(marked.origin.y, 0);
+    EXPECT_EQ(marked.size.height, 0);
+    EXPECT_TRUE(std::isfinite(marked.origin.x) && std::isfinite(marked.size.width));
+    EXPECT_GT(marked.size.width, 0);
+
+    ui::TouchInjector touches(window);
+    touches.tap(onScreen({490, 600}));
+    dispatch::RunLoop::main().runFor(0.5);
     sideview->setEnableZooming(false);
-    const cg::Point offset = sideview->scrollView()->contentOffset();
-    ui::TouchInjector(window).drag(onScreen({300, 600}), onScreen({700, 600}), 0.3, 10);
+    touches.drag(onScreen({300, 600}), onScreen({700, 600}), 0.3, 10);
+    dispatch::RunLoop::main().runFor(0.5);
+    EXPECT_EQ(delegate->taps, 1);
     EXPECT_GE(delegate->scrolls, 5);
-    EXPECT_EQ(engine->moves.size(), static_cast<std::size_t>(delegate->scrolls));
-    for (const auto& move : engine->moves) {
-        EXPECT_FALSE(move.animated);
-    }
-    // Dragging to the right (east on this picture) moves the target east at every step.
-    cl::LocationCoordinate2D previous{kMidLatitude, 11.0005};
-    for (const auto& move : engine->moves) {
-        EXPECT_NEAR(GeoUtils::getBearing(previous, move.camera->target()), std::numbers::pi / 2,
-                    1e-3);
-        previous = move.camera->target();
-    }
-    EXPECT_EQ(sideview->scrollView()->contentOffset(), offset);
-    EXPECT_FALSE(sideview->scrollView()->isScrollEnabled());
+    auto camera = map->camera();
+    EXPECT_NEAR(camera->target().latitude, target.latitude, 1e-9);
+    EXPECT_NEAR(camera->target().longitude, target.longitude, 1e-9);
+    EXPECT_EQ(camera->zoom(), 19.0f);
 }
 
 TEST_F(SideviewScrollViewTest, WithZoomingADragScrollsUnlessALongPressHoldsThePicture) {
@@ -393,7 +449,7 @@ TEST_F(SideviewScrollViewTest, AnUnusableDescriptionLeavesTheWidgetAsItWas) {
     setUpSideview();
     auto projection = sideview->sideviewProjection();
     Json noHeight = smallBuilding();
-    noHeight["levels"] = {{{"levelNumber", 0}}, {{"levelNumber", 1}}};
+    noHeight["levels"] = {level(0, 0, 0), level(1, 0, 0)};  // bands of no height
     EXPECT_FALSE(sideview->setupSideviewWith(picture(), writeDescription(noHeight), &error));
     EXPECT_NE(error.find("no height"), std::string::npos);
     EXPECT_EQ(sideview->sideviewProjection(), projection);
@@ -438,3 +494,5 @@ TEST_F(SideviewScrollViewTest, ThePictureDrawsNoPathWithoutItsWidget) {
 }
 
 }  // namespace
+
+}  // namespace sideview_scroll_view_test

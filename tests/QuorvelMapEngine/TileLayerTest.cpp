@@ -354,6 +354,110 @@ TEST_F(TileLayer, FinerTilesLeaveOnceTheirFinishedParentIsBack) {
     }
 }
 
+// Three levels held at once: a lower level also leaves when finished tiles of a level
+// above the current one cover it, unless the current level is the highest one held.
+TEST_F(TileLayer, WithThreeLevelsAHigherLevelThanTheCurrentOneCoversTooUnlessItIsTheHighest) {
+    struct Case {
+        const char* what;
+        std::vector<float> zooms;  // visited in this order; the last is the current one
+        std::int64_t answered;     // the level whose tiles arrive, after the last zoom
+        bool lowestLeaves;
+    };
+    const Case cases[] = {
+        {"current 18, zoom 19 finished", {17.0f, 19.0f, 18.4f}, 19, true},
+        {"current 19 is the highest, zoom 18 finished", {17.0f, 18.4f, 19.0f}, 18, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A small view, so that the tiles held at zoom 19 reach over much of the view at
+        // zoom 18.
+        view = QuorvelMapEngineSceneView::create({0, 0, 8, 8});
+        view->setDelegate(delegate);
+        layer = MapTileNode::create();
+        setCamera(c.zooms[0]);
+        layer->setMap(view);
+        frames();
+        for (std::size_t i = 1; i < c.zooms.size(); ++i) {
+            setCamera(c.zooms[i]);
+            frames(1.1);
+        }
+        ASSERT_EQ(layer->mapTiles().size(), 3u);
+        const auto lowest = tilesAt(17);
+        std::vector<TileDelegate::Request> answered;
+        for (const auto& r : delegate->requested) {
+            if (r.tile.zoom == c.answered) {
+                answered.push_back(r);
+            }
+        }
+        delegate->requested = answered;
+        answerRequests();
+        EXPECT_TRUE(layer->startedCleanupTimer());
+        frames(1.1);
+        EXPECT_FALSE(layer->startedCleanupTimer());
+
+        // Only zoom-17 tiles the view shows can leave (covered inside the view); with
+        // the zoom-18 tiles unfinished, it is the zoom-19 tiles that cover them.
+        auto box = MapTileCover::boundingBoxTiles(*view->cameraProjection());
+        ASSERT_TRUE(box);
+        const std::int64_t shrink = std::int64_t{1} << (std::lround(c.zooms.back()) - 17);
+        std::size_t left = 0;
+        for (const auto& tile : lowest) {
+            if (inScene(tile)) {
+                continue;
+            }
+            ++left;
+            EXPECT_TRUE(tile->mapTileX() >= box->minColumn / shrink &&
+                        tile->mapTileX() <= box->maxColumn / shrink &&
+                        tile->mapTileY() >= box->minRow / shrink &&
+                        tile->mapTileY() <= box->maxRow / shrink)
+                << tile->mapTileX() << "," << tile->mapTileY();
+        }
+        EXPECT_EQ(left > 0, c.lowestLeaves);
+        EXPECT_EQ(tilesAt(17).size(), lowest.size() - left);
+        // The highest level and the current one stay.
+        EXPECT_FALSE(tilesAt(19).empty());
+        EXPECT_FALSE(tilesAt(18).empty());
+        delegate->requested.clear();
+    }
+}
+
+// Without anyone to answer, a synchronous layer's tiles finish without picture (and are
+// remembered so); an asynchronous layer whose delegate takes no requests keeps them
+// unfinished.
+TEST_F(TileLayer, TilesNobodyAnswers) {
+    struct SilentDelegate : QuorvelMapEngineDelegate {};
+    struct Case {
+        const char* what;
+        bool synchronous;
+        std::shared_ptr<QuorvelMapEngineDelegate> delegate;
+        bool finished;
+    };
+    const Case cases[] = {
+        {"synchronous, no delegate", true, nullptr, true},
+        {"synchronous, a delegate without tile answers", true, std::make_shared<SilentDelegate>(),
+         true},
+        {"asynchronous, a delegate taking no requests", false, std::make_shared<SilentDelegate>(),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view->setDelegate(c.delegate);
+        layer = MapTileNode::create();
+        layer->setSynchronousLayer(c.synchronous);
+        layer->setMap(view);
+        frames();
+        ASSERT_EQ(indicesOf(tilesAt(18)), expectedTiles());
+        for (const auto& tile : tilesAt(18)) {
+            EXPECT_EQ(tile->finishedLoading(), c.finished);
+            EXPECT_EQ(tile->tileImage(), nullptr);
+            EXPECT_EQ(tile->geometry(), nullptr);
+            auto remembered = layer->mapTileImages().lookup(tile->index());
+            EXPECT_EQ(remembered.has_value(), c.finished);
+        }
+        layer->setMap(nullptr);
+    }
+}
+
 TEST_F(TileLayer, DetachingEmptiesTheLayerAndLateAnswersAreDropped) {
     layer->setMap(view);
     frames();

@@ -13,12 +13,15 @@
 #include "Platform/ui/LayoutConstraint.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapDefaultMarkerWrapper.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapMarkerInfoBottomView.h"
+#include "QuorvelWendmoor/Markers/QVLIndoorMapMarkerTarnwickVenueWrapper.h"
 #include "QuorvelWendmoor/Utils/QVLLudrinHelpers.h"
 #include "QuorvelWendmoor/core/EMVerticalSegmentedControl.h"
+#include "QuorvelWendmoor/core/QVLMapDirectionHandler.h"
 #include "QuorvelWendmoor/core/QVLWendmoorLevelSwitcher.h"
 #include "QuorvelWendmoor/navigation/QVLWendmoorNavigationBottomView.h"
 #include "QuorvelWendmoor/navigation/QVLWendmoorNavigationTopView.h"
 #include "QuorvelWendmoor/support/NavigationFixture.h"
+#include "QuorvelWendmoor/support/NavigationPanelsFixture.h"
 #include "QuorvelWendmoor/support/ScopedClassOverride.h"
 
 namespace navigationtest {
@@ -473,7 +476,344 @@ TEST_P(NavigationModeTest, TheInfoSheetsStartButtonNavigatesToItsVenue) {
     EXPECT_TRUE(sheet->isHidden());
 }
 
+// The host makes its map view anew in the middle of a route: the platform keeps running
+// the route task, and the new view takes it up again, target, state and route.
+TEST_P(NavigationModeTest, ANewViewResumesTheRouteThePlatformStillRuns) {
+    const auto venue = venueLocationsOnLevel(0).front();
+    view->setNavigationTargetVenueLocation(venue);
+    positiontest::postPosition(positionAt(10, 30, 0));
+    ASSERT_TRUE(view->hasActiveNavigation());
+    const std::weak_ptr<TWSDKNavigationTask> oldTask = view->activeNavigationTask();
+
+    wendmoor->removeFromSuperview();
+    view.reset();
+    wendmoor.reset();
+    settle();
+    EXPECT_FALSE(oldTask.expired());  // the platform holds it
+
+    wendmoor = QVLWendmoor::create({0, 0, 320, 480});
+    wendmoor->setQuorvelMapViewDelegate(host);
+    window->addSubview(wendmoor);
+    window->layoutIfNeeded();
+    view = wendmoor->mapView();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->navigationTargetVenueLocation(), venue);
+    EXPECT_EQ(wendmoor->mapViewDisplayState(), QVLWendmoorDisplayStateNavigation);
+    ASSERT_TRUE(platformTask());
+    EXPECT_EQ(platformTask()->userInfo(), venue);
+    ASSERT_TRUE(view->loadLevelWithLevelNumber(0, QVLLevelPlanFittingBehaviourFitBounds, {}));
+    settle();
+    positiontest::postPosition(positionAt(12, 30, 0));
+    EXPECT_TRUE(view->hasActiveNavigation());
+    ASSERT_TRUE(view->lastCalculatedNavigationRoute());
+    EXPECT_FALSE(routeLines().empty());
+}
+
+TEST_P(NavigationModeTest, AStalePositionTakesTheRouteOffButNavigationGoesOn) {
+    navigateFromCorridorTo({targetAt(80, 30, 2)});
+    const auto lines = routeLines();
+    ASSERT_FALSE(lines.empty());
+    ASSERT_TRUE(view->levelChangeMarker());
+    host->messages.clear();
+
+    // 20 s without news: the position and the route go, navigation stays.
+    dispatch::RunLoop::main().runFor(19.0);
+    EXPECT_FALSE(routeLines().empty());
+    dispatch::RunLoop::main().runFor(1.5);
+    EXPECT_FALSE(view->lastCalculatedIndoorLocation());
+    EXPECT_TRUE(routeLines().empty());
+    for (const auto& line : lines) {
+        EXPECT_EQ(line->mapView(), nullptr);
+    }
+    EXPECT_EQ(view->levelChangeMarker(), nullptr);
+    EXPECT_TRUE(view->hasActiveNavigation());
+    EXPECT_TRUE(view->activeNavigationTask());
+    EXPECT_EQ(wendmoor->mapViewDisplayState(), QVLWendmoorDisplayStateNavigation);
+    EXPECT_TRUE(host->messages.empty());
+
+    // The next position draws the route again.
+    positiontest::postPosition(positionAt(14, 30, 0));
+    EXPECT_FALSE(routeLines().empty());
+}
+
+// The platform's route task class, answering about a task it still runs as a test says;
+// new tasks are the platform's own.
+class StillRunningTaskClass final : public TWSDKNavigationTask::ClassMethods {
+  public:
+    explicit StillRunningTaskClass(std::shared_ptr<TWSDKNavigationTask::ClassMethods> platform)
+        : platform_(std::move(platform)) {}
+    std::string className() const override { return TWSDKNavigationTask::kClassName; }
+    std::shared_ptr<TWSDKNavigationTask> initWithPossibleTargetLocations(
+        const std::vector<cl::Location>& targets) override {
+        return platform_->initWithPossibleTargetLocations(targets);
+    }
+    bool respondsToActiveRoutingTaskUserInfo() const override { return answersUserInfo; }
+    TWGenericModelSQLitePtr activeRoutingTaskUserInfo() const override { return userInfo; }
+    std::vector<cl::Location> activeRoutingTaskTargetLocations() const override { return targets; }
+
+    bool answersUserInfo = true;
+    TWGenericModelSQLitePtr userInfo;
+    std::vector<cl::Location> targets;
+
+  private:
+    std::shared_ptr<TWSDKNavigationTask::ClassMethods> platform_;
+};
+
+TEST_P(NavigationModeTest, ANewViewResumesTheTaskThePlatformStillRuns) {
+    const auto venue = venueLocationsOnLevel(2).front();
+    const auto aLevel =
+        TWSDKModelStore::modelsForType(TWGenericModelSQLite::publishedClass()->modelTypeLevel(),
+                                       nullptr, controller()->currentRootScopeId());
+    ASSERT_FALSE(aLevel.empty());
+    const cl::Location runningTarget = *targetAt(80, 30, 0);
+    struct Case {
+        const char* what;
+        bool answersUserInfo;
+        TWGenericModelSQLitePtr userInfo;
+        std::vector<cl::Location> targets;
+        bool resumesVenue;
+        bool resumesTargets;
+    };
+    const Case cases[] = {
+        {"a venue", true, venue, {runningTarget}, true, false},
+        {"locations without user info", true, nullptr, {runningTarget}, false, true},
+        {"locations with user info of another kind",
+         true,
+         aLevel.front(),
+         {runningTarget},
+         false,
+         true},
+        {"no targets", true, nullptr, {}, false, false},
+        {"a class that does not tell its user info", false, venue, {runningTarget}, false, false},
+    };
+    const auto stillRunning =
+        std::make_shared<StillRunningTaskClass>(TWSDKNavigationTask::publishedClass());
+    ScopedClassOverride override(TWSDKNavigationTask::kClassName, stillRunning);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        stillRunning->answersUserInfo = c.answersUserInfo;
+        stillRunning->userInfo = c.userInfo;
+        stillRunning->targets = c.targets;
+        const auto other = QVLWendmoor::create({0, 0, 320, 480});
+        const auto otherView = other->mapView();
+        ASSERT_TRUE(otherView);
+        EXPECT_EQ(otherView->navigationTargetVenueLocation(),
+                  c.resumesVenue ? venue : TWGenericModelSQLitePtr{});
+        const bool navigates = c.resumesVenue || c.resumesTargets;
+        EXPECT_EQ(otherView->activeNavigationTask() != nullptr, navigates);
+        EXPECT_EQ(other->mapViewDisplayState(),
+                  navigates ? QVLWendmoorDisplayStateNavigation : QVLWendmoorDisplayStateMapOnly);
+        if (c.resumesVenue) {
+            // The venue's own points, not the task's targets.
+            ASSERT_FALSE(otherView->navigationTargets().empty());
+            EXPECT_EQ(otherView->navigationTargets().front()->altitude(), 2.0);
+        } else if (c.resumesTargets) {
+            ASSERT_EQ(otherView->navigationTargets().size(), 1u);
+            EXPECT_LT(otherView->navigationTargets().front()->distanceFromLocation(runningTarget),
+                      0.01);
+        } else {
+            EXPECT_TRUE(otherView->navigationTargets().empty());
+        }
+    }
+}
+
+// Route results from a scripted task: the route direction and the barrier-free wish.
+class ScriptedTaskNavigationTest : public NavigationModeTest {
+  protected:
+    std::shared_ptr<panelstest::ScriptedNavigationTaskClass> taskClass =
+        std::make_shared<panelstest::ScriptedNavigationTaskClass>();
+    ScopedClassOverride taskOverride{TWSDKNavigationTask::kClassName, taskClass};
+};
+
+TEST_P(ScriptedTaskNavigationTest, TheRouteDirectionIsTheFirstStepLongerThanHalfAMetre) {
+    const auto step = [](double distance, double heading) -> TWSDKNavigationRouteStepPtr {
+        return std::make_shared<ScriptedRouteStep>(buildingLocation(10, 30, 0), "walk", distance,
+                                                   heading);
+    };
+    struct Case {
+        const char* what;
+        std::uint64_t rotationSource;
+        QVLIndoorMapNavigationView::RouteSteps steps;
+        double direction;
+    };
+    const Case cases[] = {
+        {"the second step, the first is 0.5 m",
+         QVLMapRotationSourceNavigationRoute,
+         {step(0.5, 10), step(0.7, 20), step(3, 30)},
+         20},
+        {"no step longer than 0.5 m: unchanged",
+         QVLMapRotationSourceNavigationRoute,
+         {step(0.4, 40), step(0.5, 50)},
+         20},
+        {"the first step",
+         QVLMapRotationSourceNavigationRoute | QVLMapRotationSourceCompass,
+         {step(0.51, 60), step(5, 70)},
+         60},
+        {"the route is no rotation source: unchanged",
+         QVLMapRotationSourceCompass,
+         {step(5, 80)},
+         60},
+    };
+    view->setNavigationTargets({targetAt(80, 30, 0)});
+    const auto task = taskClass->lastTask;
+    ASSERT_TRUE(task);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        wendmoor->setMapRotationSource(c.rotationSource);
+        task->deliver(c.steps);
+        EXPECT_EQ(view->mapDirectionHandler()->navigationRouteDirection(), c.direction);
+    }
+}
+
+TEST_P(ScriptedTaskNavigationTest, TheBarrierFreeWishGoesToEveryNewTask) {
+    for (const bool barrierFree : {true, false}) {
+        view->setUseBarrierFreeNavigation(barrierFree);
+        view->setNavigationTargets({targetAt(80, 30, 0)});
+        ASSERT_TRUE(taskClass->lastTask);
+        EXPECT_EQ(taskClass->lastTask->barrierFree, barrierFree);
+    }
+}
+
+// A venue location whose typed points a test writes down.
+class ScriptedVenueLocation final : public TWGenericModelSQLite {
+  public:
+    ScriptedVenueLocation(std::string uid, std::int64_t level, std::vector<nlohmann::json> points)
+        : uid_(std::move(uid)), level_(level), points_(std::move(points)) {}
+    std::string modelType() const override {
+        return TWGenericModelSQLite::publishedClass()->modelTypeVenueLocation();
+    }
+    std::string modelUID() const override { return uid_; }
+    std::string venueName() const override { return "Scripted"; }
+    std::int64_t venueLocationLevelNumber() const override { return level_; }
+    std::vector<nlohmann::json> venueLocationTypedGeoPoints() const override { return points_; }
+
+  private:
+    std::string uid_;
+    std::int64_t level_;
+    std::vector<nlohmann::json> points_;
+};
+
+nlohmann::json typedPoint(nlohmann::json latitude, nlohmann::json longitude,
+                          nlohmann::json category = "entrance") {
+    return {
+        {"geoPoint", {{kQVLLatitude, std::move(latitude)}, {kQVLLongitude, std::move(longitude)}}},
+        {"pointCategory", std::move(category)}};
+}
+
+// A point's coordinate is read as doubleValue reads the platform's values: numbers and
+// numeric text alike; anything else is 0.
+TEST_P(NavigationModeTest, VenuePointCoordinatesAreNumbersOrNumericText) {
+    struct Case {
+        const char* what;
+        nlohmann::json point;
+        double latitude, longitude;
+    };
+    const Case cases[] = {
+        {"numbers", typedPoint(47.4003, 8.5004), 47.4003, 8.5004},
+        {"numeric text", typedPoint("47.4003", "8.5004"), 47.4003, 8.5004},
+        {"text with white space, a sign and an exponent", typedPoint(" +47.4003", "\t85.004e-1"),
+         47.4003, 8.5004},
+        {"text that starts with a number", typedPoint("47.4003 N", "-8.5004deg"), 47.4003, -8.5004},
+        {"text that is no number", typedPoint("north", ""), 0, 0},
+        {"text of no finite number", typedPoint("nan", "1e999"), 0, 0},
+        {"neither number nor text", typedPoint(nullptr, nlohmann::json::array({47})), 0, 0},
+        {"no geoPoint", nlohmann::json{{"pointCategory", "entrance"}}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        view->setNavigationTargetVenueLocation(std::make_shared<ScriptedVenueLocation>(
+            "venue", 1, std::vector<nlohmann::json>{c.point}));
+        ASSERT_EQ(view->navigationTargets().size(), 1u);
+        const auto& target = *view->navigationTargets().front();
+        EXPECT_EQ(target.coordinate().latitude, c.latitude);
+        EXPECT_EQ(target.coordinate().longitude, c.longitude);
+        EXPECT_EQ(target.altitude(), 1.0);
+    }
+}
+
+TEST_P(NavigationModeTest, VenueTargetsAreTheEntrancesInTheirOrderElseEveryPoint) {
+    const auto latitudes = [](const std::vector<cl::LocationPtr>& targets) {
+        std::vector<double> values;
+        for (const auto& target : targets) {
+            values.push_back(target->coordinate().latitude);
+        }
+        return values;
+    };
+    struct Case {
+        const char* what;
+        std::vector<nlohmann::json> points;
+        std::vector<double> latitudes;
+    };
+    const Case cases[] = {
+        {"two entrances among three others",
+         {typedPoint(1, 1, "door"), typedPoint(2, 2), typedPoint(3, 3, "window"), typedPoint(4, 4),
+          typedPoint(5, 5, nullptr)},
+         {2, 4}},
+        {"no entrance: every point",
+         {typedPoint(1, 1, "door"), typedPoint(2, 2, "Entrance"), typedPoint(3, 3, 7)},
+         {1, 2, 3}},
+        {"points that are no dictionaries count as others at 0, 0",
+         {nlohmann::json("entrance"), typedPoint(6, 6, "door")},
+         {0, 6}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto venue = std::make_shared<ScriptedVenueLocation>("venue", 2, c.points);
+        view->setNavigationTargetVenueLocation(venue);
+        EXPECT_EQ(latitudes(view->navigationTargets()), c.latitudes);
+        EXPECT_EQ(view->navigationTargetVenueLocation(), venue);
+        EXPECT_EQ(view->navigationBottomView()->targetLabel()->text(), "Scripted");
+    }
+}
+
+// The venue's marker is the one whose model is the venue or has its UID, and while only
+// targets are shown a venue marker of that UID stays visible wherever it stands.
+TEST_P(ScriptedTaskNavigationTest, TheVenuesMarkerIsFoundAndShownByItsModelOrItsUID) {
+    const auto makeVenue = [](const char* uid) -> TWGenericModelSQLitePtr {
+        return std::make_shared<ScriptedVenueLocation>(
+            uid, 0, std::vector<nlohmann::json>{typedPoint(47.4, 8.5)});
+    };
+    const auto venue = makeVenue("venue-7");
+    const auto carrying = [](const TWGenericModelSQLitePtr& model) {
+        auto marker = markerAt(20, 30, false);
+        marker->setUserInfo(model);
+        return marker;
+    };
+    const auto sameObject = carrying(venue);
+    const auto sameUID = carrying(makeVenue("venue-7"));
+    const auto otherUID = carrying(makeVenue("venue-8"));
+    const auto markers = std::make_shared<OneLevelMarkers>();
+    wendmoor->setMapMarkerDataSource(markers);
+    view->setNavigationTargetVenueLocation(venue);
+    struct Case {
+        const char* what;
+        std::vector<QVLIndoorMapsMarkerWrapperPtr> markers;
+        QVLIndoorMapsMarkerWrapperPtr found;
+    };
+    const Case cases[] = {
+        {"the venue itself", {otherUID, sameObject}, sameObject},
+        {"another model with the venue's UID", {otherUID, sameUID}, sameUID},
+        {"another venue only", {otherUID}, nullptr},
+    };
+    for (const auto& c : cases) {
+        markers->markers = c.markers;
+        EXPECT_EQ(view->navigationTargetMarker(), c.found) << c.what;
+    }
+
+    wendmoor->setHideNonTargetMarkersDuringNavigation(true);
+    positiontest::postPosition(positionAt(10, 30, 0));
+    ASSERT_TRUE(view->hasActiveNavigation());
+    const auto venueMarker = QVLIndoorMapMarkerTarnwickVenueWrapper::create();
+    venueMarker->setVenueLocationModel(makeVenue("venue-7"));
+    const auto otherVenueMarker = QVLIndoorMapMarkerTarnwickVenueWrapper::create();
+    otherVenueMarker->setVenueLocationModel(makeVenue("venue-8"));
+    EXPECT_TRUE(view->markerIsVisible(*venueMarker));
+    EXPECT_FALSE(view->markerIsVisible(*otherVenueMarker));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, NavigationModeTest,
+                         testing::ValuesIn(coretest::kCoreViewBackends), coretest::backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, ScriptedTaskNavigationTest,
                          testing::ValuesIn(coretest::kCoreViewBackends), coretest::backendName);
 
 }  // namespace

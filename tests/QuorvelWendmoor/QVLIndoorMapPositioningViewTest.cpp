@@ -7,11 +7,13 @@
 
 #include "Platform/dispatch/RunLoop.h"
 #include "Platform/ns/Timer.h"
+#include "QuorvelWendmoor/Markers/QVLIndoorMapMarkerInfoBottomViewType.h"
 #include "QuorvelWendmoor/Utils/QVLWendmoorAppearance.h"
 #include "QuorvelWendmoor/adapters/QVLGoogleMapsCircleWrapper.h"
 #include "QuorvelWendmoor/adapters/QVLGoogleMapsMapWrapper.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapperHelper.h"
 #include "QuorvelWendmoor/core/QVLMapDirectionHandler.h"
+#include "QuorvelWendmoor/core/QVLWendmoorLevelSwitcher.h"
 #include "QuorvelWendmoor/navigation/QVLIndoorMapPositioningAccuracyAnimationTask.h"
 #include "QuorvelWendmoor/support/AppearanceGlobalsGuard.h"
 #include "QuorvelWendmoor/support/PositioningFixture.h"
@@ -411,6 +413,88 @@ TEST_P(PositioningViewTest, FollowModeComesBackOnlyForAFreshPositionOnTheShownLe
 // The Google Maps circle cannot animate itself, so the position layer steps it on the run
 // loop: the SDK's own circle walks from the old accuracy to the new one in 20 steps, 0.045 s
 // apart, and ends exactly on the new position.
+// The circle's fill: clear for exactly "none", else the first colour set of the circle's,
+// the marker's and the general colour, at 30 %.
+TEST_P(PositioningViewTest, TheCircleFillFallsBackFromCircleToMarkerToGeneralColour) {
+    AppearanceGlobalsGuard look;
+    struct Case {
+        const char* what;
+        std::optional<std::string> circle, marker, general;
+        cg::Color fill;
+    };
+    const Case cases[] = {
+        {"circle \"none\": clear", "none", "FF0000", "0000FF", cg::Color::clear()},
+        {"circle colour", "00FF00", "FF0000", "0000FF", {0, 1, 0, 0.3}},
+        {"no circle colour: the marker's", std::nullopt, "FF0000", "0000FF", {1, 0, 0, 0.3}},
+        {"neither: the general colour", std::nullopt, std::nullopt, "0000FF", {0, 0, 1, 0.3}},
+        // Only the exact word means no colour; other spellings convert like any short text.
+        {"circle \"NONE\": black", "NONE", "FF0000", "0000FF", {0, 0, 0, 0.3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        kQVLWendmoorAppearancePositionAccuracyCircleColor = c.circle;
+        kQVLWendmoorAppearancePositionMarkerColor = c.marker;
+        kQVLWendmoorAppearanceGeneralColor = c.general;
+        view->removePositionMarkerAndAccuracyCircle();
+        postPosition(corridorPosition(0));
+        const auto& circle = view->positionAccuracyCircle();
+        ASSERT_TRUE(circle);
+        ASSERT_TRUE(circle->fillColor());
+        EXPECT_DOUBLE_EQ(circle->fillColor()->red, c.fill.red);
+        EXPECT_DOUBLE_EQ(circle->fillColor()->green, c.fill.green);
+        EXPECT_DOUBLE_EQ(circle->fillColor()->blue, c.fill.blue);
+        EXPECT_DOUBLE_EQ(circle->fillColor()->alpha, c.fill.alpha);
+    }
+}
+
+// A host's level switcher and info sheet, recording what every position notification
+// tells them.
+class PositionMarkRecorder : public QVLWendmoorLevelSwitcher {
+  public:
+    void setLevelItems(const std::vector<std::shared_ptr<QVLGenericSelectionItem>>&) override {}
+    void setSelectedLevelNumber(std::int64_t) override {}
+    void setUserPositionLevelNumber(std::int64_t level) override { marks.push_back(level); }
+    void setNavigationTargetLevelNumber(std::int64_t) override {}
+    std::vector<std::int64_t> marks;
+};
+
+class DistanceRecordingSheet : public ui::View, public QVLIndoorMapMarkerInfoBottomViewType {
+  public:
+    TWGenericModelSQLitePtr venueModel() const override { return nullptr; }
+    void setVenueModel(const TWGenericModelSQLitePtr&) override {}
+    TWGenericModelSQLitePtr venueLocationModel() const override { return nullptr; }
+    void setVenueLocationModel(const TWGenericModelSQLitePtr&) override {}
+    bool respondsToUpdateDistanceToTargetIfPossible() const override { return true; }
+    void updateDistanceToTargetIfPossible() override { ++distanceUpdates; }
+    int distanceUpdates = 0;
+};
+
+TEST_P(PositioningViewTest, EveryPositionMarksTheSwitcherOutsideMapOnlyAndRefreshesTheSheet) {
+    const auto switcher = std::make_shared<PositionMarkRecorder>();
+    wendmoor->setLevelSwitcher(switcher);
+    const auto sheet = ui::View::make<DistanceRecordingSheet>(cg::Rect{});
+    wendmoor->addMarkerDetailBottomView(sheet, 64.0);
+    struct Case {
+        const char* what;
+        std::int64_t displayState;
+        std::vector<std::int64_t> marks;
+    };
+    const Case cases[] = {
+        {"position display", QVLWendmoorDisplayStatePosition, {0}},
+        {"navigation display", QVLWendmoorDisplayStateNavigation, {0}},
+        {"map only: no mark", QVLWendmoorDisplayStateMapOnly, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        wendmoor->setMapViewDisplayState(c.displayState);
+        switcher->marks.clear();
+        sheet->distanceUpdates = 0;
+        postPosition(corridorPosition(0));
+        EXPECT_EQ(switcher->marks, c.marks);
+        EXPECT_EQ(sheet->distanceUpdates, 1);
+    }
+}
+
 class AccuracyCircleOnGoogleMapsTest : public PositioningViewTest {};
 
 TEST_P(AccuracyCircleOnGoogleMapsTest, TheSdkCircleIsSteppedToTheNewAccuracy) {

@@ -1,11 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <any>
+#include <string>
+#include <vector>
+
+#include "Platform/dispatch/RunLoop.h"
+#include "Platform/gfx/Image.h"
 #include "Platform/rt/Exception.h"
+#include "Platform/ui/TouchInjector.h"
+#include "Platform/ui/Window.h"
+#include "QuorvelWendmoor/adapters/QVLIndoorMapSDKEventDelegate.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKQuorvelMapEngineWrapperHelper.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapperHelper.h"
 #include "QuorvelWendmoor/adapters/QVLMapEngineCameraWrapper.h"
 #include "QuorvelWendmoor/adapters/QVLMapEngineMapWrapper.h"
 #include "QuorvelWendmoor/adapters/QVLMapEngineMarkerWrapper.h"
+#include "QuorvelWendmoor/adapters/QVLMapEngineTilesUrlLayerWrapper.h"
 #include "QuorvelWendmoor/adapters/QVLUsedMapEngine.h"
 #include "QuorvelWendmoor/support/BackendChoiceGuard.h"
 #include "QuorvelWendmoor/support/FakeGoogleMapsBackend.h"
@@ -163,31 +173,100 @@ TEST(AdapterFactoryWithoutBackend, RaisesTheNamedExceptionOnEveryCallUntilABacke
               kQVLGoogleMapsWrapperHelperClassName);
 }
 
-// The real engine of this build answers no map view and no elements yet: the adapters
-// made over it exist and do nothing.
-TEST(AdapterFactoryWithRealEngine, AdaptersOverAnEngineWithoutElementsAreInert) {
+// The engine of this build: the map adapter holds an engine view, and the adapters made
+// over it drive that view and its elements.
+TEST(AdapterFactoryWithRealEngine, AdaptersDriveTheEngine) {
     BackendChoiceGuard choiceGuard;
     ASSERT_TRUE(QuorvelMapEngineFactory::lookup());
     kQVLUsedMapEngine = QVLUsedMapEngineQuorvelMapEngine;
     const auto map = QVLIndoorMapSDKWrapperHelper::createMapviewForQuorvelMapView(nullptr);
-    ASSERT_TRUE(map);
+    const auto engineMap = std::dynamic_pointer_cast<QVLMapEngineMapWrapper>(map);
+    ASSERT_TRUE(engineMap);
+    const auto engine = engineMap->quorvelMapEngine();
+    ASSERT_TRUE(engine);
+    EXPECT_EQ(map->mapView(), engine->view());
     map->disableGestures();
+    EXPECT_FALSE(engine->enableScrollGesture());
+    EXPECT_FALSE(engine->enableZoomGesture());
     map->setCamera(QVLIndoorMapSDKWrapperHelper::cameraWithTarget({1, 2}, 18));
-    if (!std::dynamic_pointer_cast<QVLMapEngineMapWrapper>(map)->quorvelMapEngine()) {
-        EXPECT_EQ(map->camera()->target(), cl::kLocationCoordinate2DInvalid);
-    }
+    EXPECT_NEAR(map->camera()->target().latitude, 1, 1e-9);
+    EXPECT_NEAR(map->camera()->target().longitude, 2, 1e-9);
+    EXPECT_EQ(map->camera()->zoom(), 18.0);
 
     const auto marker = QVLIndoorMapSDKWrapperHelper::createMarker();
     ASSERT_TRUE(marker);
     marker->setMapView(map);
     marker->setZIndex(5);
     marker->setPosition({1, 2});
+    const auto node = std::dynamic_pointer_cast<QVLMapEngineMarkerWrapper>(marker)->marker();
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->map(), engine);
+    EXPECT_EQ(node->zIndex(), 5);
+    EXPECT_EQ(node->coordinate(), (cl::LocationCoordinate2D{1, 2}));
+
     const auto tiles = QVLIndoorMapSDKWrapperHelper::createTilesFileLayer();
     tiles->setMapView(map);
     tiles->setMapView(nullptr);
     const auto urlTiles = QVLIndoorMapSDKWrapperHelper::createTilesUrlLayer();
     urlTiles->setAbsoluteBaseTileUrl("https://tiles.example/plan");
     urlTiles->setMapView(map);
+    const auto urlLayer =
+        std::dynamic_pointer_cast<QVLMapEngineTilesUrlLayerWrapper>(urlTiles)->tileLayer();
+    ASSERT_TRUE(urlLayer);
+    EXPECT_EQ(urlLayer->map(), engine);
+    urlTiles->setMapView(nullptr);
+    EXPECT_EQ(urlLayer->map(), nullptr);
+}
+
+class MarkerTapRecorder : public QVLIndoorMapSDKEventDelegate {
+  public:
+    std::optional<bool> mapViewDidTapMarker(
+        const QVLIndoorMapSDKMarkerWrapperPtr& marker) override {
+        tapped.push_back(marker);
+        return true;
+    }
+    void mapViewDidTapAtCoordinate(cl::LocationCoordinate2D) override { ++groundTaps; }
+    std::vector<QVLIndoorMapSDKMarkerWrapperPtr> tapped;
+    int groundTaps = 0;
+};
+
+// Every level change makes a new map; a host that moves its overlays over passes each
+// element from the old engine view to the new one. The element is placed by the new
+// view: a tap where the new map shows its position finds it, user data and all.
+TEST(AdapterFactoryWithRealEngine, AnElementMovedToAnotherMapIsPlacedThere) {
+    BackendChoiceGuard choiceGuard;
+    kQVLUsedMapEngine = QVLUsedMapEngineQuorvelMapEngine;
+    const cl::LocationCoordinate2D first{48.137154, 11.576124};
+    const cl::LocationCoordinate2D second{48.137154, 11.582848};  // about 500 m east
+    auto window = ui::Window::create({0, 0, 320, 480});
+    auto mapAt = [](cl::LocationCoordinate2D target) {
+        auto map = QVLIndoorMapSDKWrapperHelper::createMapviewForQuorvelMapView(nullptr);
+        map->mapView()->setFrame({0, 0, 320, 480});
+        map->setCamera(QVLIndoorMapSDKWrapperHelper::cameraWithTarget(target, 18));
+        return map;
+    };
+    const auto oldMap = mapAt(first);
+    const auto newMap = mapAt(second);
+    window->addSubview(newMap->mapView());
+    auto recorder = std::make_shared<MarkerTapRecorder>();
+    newMap->setEventDelegate(recorder);
+
+    const auto marker = QVLIndoorMapSDKWrapperHelper::createMarker();
+    marker->setIcon(gfx::Image::filled(30, 30, {200, 30, 30, 255}));
+    marker->setPosition(second);
+    marker->setUserData(std::string("desk"));
+    marker->setMapView(oldMap);
+    dispatch::RunLoop::main().runFor(0.1);
+    marker->setMapView(newMap);
+    dispatch::RunLoop::main().runFor(0.1);
+    EXPECT_EQ(std::any_cast<std::string>(marker->userData()), "desk");
+    EXPECT_NEAR(marker->position().longitude, second.longitude, 1e-9);
+
+    ui::TouchInjector(window).tap(newMap->projectionPointForCoordinate(second));
+    dispatch::RunLoop::main().runFor(0.5);
+    ASSERT_EQ(recorder->tapped.size(), 1u);
+    EXPECT_EQ(recorder->groundTaps, 0);
+    EXPECT_EQ(std::any_cast<std::string>(recorder->tapped[0]->userData()), "desk");
 }
 
 }  // namespace

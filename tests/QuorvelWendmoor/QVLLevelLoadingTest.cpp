@@ -9,19 +9,22 @@
 #include "Platform/dispatch/RunLoop.h"
 #include "Platform/ns/URL.h"
 #include "Platform/ui/Window.h"
+#include "QuorvelMapEngine/TileLayer/MapTileNode.h"
+#include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
+#include "QuorvelWendmoor/PublicView/QVLWendmoorDelegate.h"
+#include "QuorvelWendmoor/adapters/QVLMapEngineTilesFileLayerWrapper.h"
 #include "QuorvelWendmoor/core/QVLGenericSelectionItem.h"
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreLevelPlanImageModelHandler.h"
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreLevelPlanTilesFileModelHandler.h"
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreLevelPlanTilesUrlModelHandler.h"
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreView+LevelChange.h"
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreView.h"
-#include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
 #include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
-#include "QuorvelWendmoor/PublicView/QVLWendmoorDelegate.h"
 #include "QuorvelWendmoor/core/QVLWendmoorLevelPlanChangeImageModel.h"
 #include "QuorvelWendmoor/core/QVLWendmoorLevelPlanChangeTilesFileModel.h"
 #include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationView.h"
 #include "QuorvelWendmoor/support/BackendChoiceGuard.h"
+#include "QuorvelWendmoor/support/InertMapWrapper.h"
 
 namespace {
 
@@ -123,6 +126,28 @@ TEST_F(LevelLoadingTest, AnUnknownLevelOrNoVenueStartsNothing) {
     EXPECT_FALSE(view->currentLevelPlanHandler());
 }
 
+// A map adapter that can show no form of plan at all.
+class NoPlanFormAdapter final : public fake::InertMapWrapper {
+  public:
+    bool supportsGroundOverlays() const override { return false; }
+    bool supportsTileUrls() const override { return false; }
+    bool supportsTileFiles() const override { return false; }
+};
+
+TEST_F(LevelLoadingTest, ABackendWithoutAnyPlanFormLoadsNothing) {
+    controller()->behaviour().setDeliveryModeForAll(DeliveryMode::Immediate);
+    view->setMapViewWrapper(std::make_shared<NoPlanFormAdapter>());
+    controller()->clearRecordedRequests();
+    bool ran = false;
+    // The level is found, so the switch counts as started; the backend then takes nothing.
+    EXPECT_TRUE(view->loadLevelWithLevelNumber(1, 0, [&] { ran = true; }));
+    dispatch::RunLoop::main().runFor(1.0);
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(host->calls.empty());
+    EXPECT_FALSE(view->currentLevelPlanHandler());
+    EXPECT_TRUE(controller()->recordedRequests().empty());
+}
+
 TEST_F(LevelLoadingTest, AFirstLevelJumpsTheCameraOntoThePlanBeforeTheFade) {
     auto window = ui::Window::create({0, 0, 320, 480});
     window->addSubview(wendmoor);
@@ -161,6 +186,49 @@ TEST_F(LevelLoadingTest, BetaTilingWithTheAutomaticFormatTakesUrlTiles) {
         view->currentLevelPlanHandler());
     ASSERT_TRUE(handler);
     EXPECT_TRUE(handler->tileUrlLayer());
+}
+
+// The platform hands the tile file over later, from one of its threads: the level shows
+// it, the engine asks for the tiles it needs, and the answers, read from the file off the
+// main thread, reach the engine's tiles.
+TEST_F(LevelLoadingTest, ATileFileHandedOverLateFromAPlatformThreadFillsTheEnginesTiles) {
+    controller()->behaviour().setDeliveryModeForAll(DeliveryMode::Immediate);
+    controller()->behaviour().setDeliveryMode(tarnwick::Callback::LevelPlanTilesFile,
+                                              DeliveryMode::WorkerThread);
+    wendmoor->setUseBetaMapTilingInQuorvelEngine(true);
+    wendmoor->setPreferredLevelplanFormat(QVLLevelplanFormatTilesFile);
+    auto window = ui::Window::create({0, 0, 320, 480});
+    window->addSubview(wendmoor);
+    window->layoutIfNeeded();
+    auto& loop = dispatch::RunLoop::main();
+    ASSERT_TRUE(view->loadLevelWithLevelNumber(2, 0, {}));
+
+    auto fileModel = [&] {
+        return std::dynamic_pointer_cast<QVLWendmoorLevelPlanChangeTilesFileModel>(shownModel());
+    };
+    ASSERT_TRUE(loop.runUntil([&] { return fileModel() != nullptr; }, 10.0));
+    const auto adapter =
+        std::dynamic_pointer_cast<QVLMapEngineTilesFileLayerWrapper>(fileModel()->tilesFileLayer());
+    ASSERT_TRUE(adapter);
+    const auto layer = std::dynamic_pointer_cast<MapTileNode>(adapter->tileLayer());
+    ASSERT_TRUE(layer);
+    EXPECT_TRUE(layer->map());
+    auto tilesWithPicture = [&] {
+        std::size_t count = 0;
+        for (const auto& [zoom, tiles] : layer->mapTiles()) {
+            for (const auto& tile : tiles) {
+                count += tile->tileImage() ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    // Frames let the engine ask; the answers come back through the main queue.
+    for (int round = 0; round < 20 && tilesWithPicture() == 0; ++round) {
+        loop.runFor(0.1);
+        loop.runUntil([&] { return tilesWithPicture() > 0; }, 0.5);
+    }
+    EXPECT_GT(tilesWithPicture(), 0u);
+    wendmoor->removeFromSuperview();
 }
 
 TEST(QVLLevelPlanFormChoiceTest, FirstApplicableRuleDecides) {
@@ -282,6 +350,42 @@ TEST_F(LevelLoadingTest, ADefaultLevelThatCannotBeLoadedIsStillReported) {
     EXPECT_TRUE(done);
     EXPECT_EQ(host->calls, std::vector<std::string>{"selected 77"});
     EXPECT_FALSE(view->currentLevelPlanHandler());
+}
+
+// A picture the platform already holds (the level was shown before) fills the
+// placeholder at once, without asking for it.
+TEST_F(LevelLoadingTest, LowResolutionPlaceholderTakesAPictureThePlatformAlreadyHolds) {
+    controller()->behaviour().setDeliveryModeForAll(DeliveryMode::Immediate);
+    ASSERT_TRUE(view->loadLevelWithLevelNumber(0, 0, {}));
+    ASSERT_TRUE(shownPicture());
+    ASSERT_TRUE(view->loadLevelWithLevelNumber(1, 0, {}));
+
+    wendmoor->setShowLowResolutionFallbackImage(true);
+    wendmoor->setLowResolutionFallbackImageDimension(40);
+    // The real plan never comes: the placeholder stays to be looked at.
+    controller()->behaviour().setDeliveryMode(tarnwick::Callback::LevelPlanImage,
+                                              DeliveryMode::Never);
+    controller()->clearRecordedRequests();
+    ASSERT_TRUE(view->loadLevelWithLevelNumber(0, 0, {}));
+    auto placeholder = view->currentLevelPlanHandler()->lowResolutionImageOverlayWrapper();
+    ASSERT_TRUE(placeholder);
+    const auto picture = placeholder->icon();
+    ASSERT_TRUE(picture);
+    EXPECT_LE(std::max(picture->pixelWidth(), picture->pixelHeight()), 40);
+
+    std::vector<std::pair<std::string, std::int64_t>> asked;
+    for (const auto& request : controller()->recordedRequests()) {
+        asked.emplace_back(request.operation, request.maximumDimension);
+    }
+    const std::pair<std::string, std::int64_t> held{
+        "synchronouslyRequestImageAtRelativeServerRestPath", 40};
+    EXPECT_NE(std::find(asked.begin(), asked.end(), held), asked.end());
+    // Only the real plan is asked for later, at its own size.
+    for (const auto& [operation, dimension] : asked) {
+        if (operation == "requestLevelPlanImageWithMaximumDimensionInPixel") {
+            EXPECT_NE(dimension, 40);
+        }
+    }
 }
 
 TEST_F(LevelLoadingTest, LowResolutionPlaceholderWaitsUnderTheRealPicture) {

@@ -231,6 +231,116 @@ TEST_P(RouteDisplayTest, LevelChangeIconsFromTheHostOrTheBundle) {
     EXPECT_EQ(ramp->size(), stairsDown->size());
 }
 
+std::size_t flatMarkers(const std::vector<QVLIndoorMapSDKMarkerWrapperPtr>& markers) {
+    return static_cast<std::size_t>(
+        std::count_if(markers.begin(), markers.end(), [](const auto& m) { return m->flat(); }));
+}
+
+// The turn arrow is left out over the target, off the displayed level and on a level-change
+// marker (within 1 m each); elsewhere the flat map shows it. The engine never does.
+TEST_P(RouteDisplayTest, TheTurnArrowStaysClearOfTheTargetOtherLevelsAndLevelChanges) {
+    const RouteSteps onOneLevel{stepAt(10, 30, 0), stepAt(20, 30, 0), stepAt(20, 40, 0)};
+    const RouteSteps leavingAtC{stepAt(10, 30, 0), stepAt(20, 30, 0), stepAt(20, 40, 0),
+                                stepAt(20, 42, 1)};
+    const auto b = buildingLocation(20, 30, 0);
+    struct Case {
+        const char* what;
+        RouteSteps steps;
+        cl::Location arrow;
+        bool levelChangeIcons;
+        bool flatArrow;
+    };
+    const Case cases[] = {
+        {"at the turn, clear of everything", onOneLevel, b, true, true},
+        {"over the target", onOneLevel, buildingLocation(20, 40.5, 0), false, false},
+        {"on another level", onOneLevel, buildingLocation(20, 30, 1), true, false},
+        {"on the marker where the route leaves the level", leavingAtC,
+         buildingLocation(20, 40.5, 0), true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A level-change marker of an earlier result would count too: none is left.
+        view->removeAllNavigationPaths();
+        view->setDrawLevelSwitchIcons(c.levelChangeIcons);
+        showResult(c.steps, std::make_shared<ScriptedDirections>(2, b, c.arrow, 30.0));
+        EXPECT_EQ(flatMarkers(routeMarkers()), !isEngine(GetParam()) && c.flatArrow ? 1u : 0u);
+    }
+}
+
+// Which level-change icon a step gets, as asked of the host (direction, neighbour type),
+// and whether it is the small arrival pin instead.
+TEST_P(RouteDisplayTest, ARouteStartingWithALevelChangeOrOfOneStepGetsItsIcons) {
+    class IconHost : public QVLWendmoorDelegate {
+      public:
+        bool respondsToMapViewNavigationLevelChangeIconForDirection() const override {
+            return true;
+        }
+        gfx::ImagePtr mapViewNavigationLevelChangeIconForDirection(
+            std::int64_t direction, const std::string& type) override {
+            asked.push_back(std::to_string(direction) + " " + type);
+            return nullptr;
+        }
+        std::vector<std::string> asked;
+    };
+    const auto iconHost = std::make_shared<IconHost>();
+    wendmoor->setQuorvelMapViewDelegate(iconHost);
+    struct Case {
+        const char* what;
+        std::int64_t displayedLevel;
+        RouteSteps steps;
+        std::vector<std::string> asked;
+        std::vector<double> iconSides;
+    };
+    const Case cases[] = {
+        // Starting on the level it leaves at once counts as arriving on the same level:
+        // the up icon, not the arrival pin, whatever the level numbers.
+        {"first step a level change up",
+         3,
+         {stepAt(10, 30, 3, "elevator"), stepAt(10, 30, 4)},
+         {"7 elevator"},
+         {44}},
+        {"first step a level change down",
+         -1,
+         {stepAt(10, 30, -1, "escalator"), stepAt(10, 30, -2)},
+         {"8 escalator"},
+         {44}},
+        {"one step", 0, {stepAt(10, 30, 0)}, {"1 target"}, {44}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        iconHost->asked.clear();
+        view->setCurrentLevelNumber(c.displayedLevel);
+        showResult(c.steps);
+        EXPECT_EQ(iconHost->asked, c.asked);
+        std::vector<double> sides;
+        for (const auto& marker : routeMarkers()) {
+            sides.push_back(biggerSide(marker->icon()));
+        }
+        EXPECT_EQ(sides, c.iconSides);
+    }
+}
+
+// "none" in any case leaves the arrow's picture as it is; a colour paints it.
+TEST_P(RouteDisplayTest, TheArrowColourNoneInAnyCaseLeavesTheArrowUntinted) {
+    const auto bundleArrow =
+        QVLWendmoorAppearance::imageInWendmoorBundleWithName("direction_arrow");
+    ASSERT_TRUE(bundleArrow);
+    const auto samePixels = [](const gfx::ImagePtr& a, const gfx::ImagePtr& b) {
+        return a && b && a->pixelWidth() == b->pixelWidth() &&
+               a->pixelHeight() == b->pixelHeight() && a->pixels() == b->pixels();
+    };
+    struct Case {
+        const char* colour;
+        bool untinted;
+    };
+    const Case cases[] = {{"none", true}, {"NONE", true}, {"NoNe", true}, {"FF0000", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.colour);
+        kQVLWendmoorAppearanceNavigationTurnByTurnArrowColor = c.colour;
+        EXPECT_EQ(samePixels(view->directionsArrowMarkerIcon(), bundleArrow), c.untinted);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, RouteDisplayTest, testing::ValuesIn(coretest::kCoreViewBackends),
                          coretest::backendName);
 

@@ -27,6 +27,35 @@ TEST(QVLWendmoorHex, AcceptedSpellingsOfOneColour) {
     EXPECT_EQ(rgba(std::string("0xff800080")), (RgbaValues{0xFF, 0x80, 0x00, 0x80}));
 }
 
+// White space of any kind around the digits is not read as part of them: a leading
+// no-break space would otherwise shift every pair by one place.
+TEST(QVLWendmoorHex, UnicodeWhiteSpaceAndLineBreaksAroundTheDigitsAreIgnored) {
+    const char* const blanks[] = {
+        "\u00A0",  // no-break space
+        "\u2028",  // line separator
+        "\u2029",  // paragraph separator
+        "\u0085",  // next line
+        "\u3000",  // ideographic space
+        "\u202F",  // narrow no-break space
+        "\u2003",  // em space
+        "\v",
+    };
+    for (const char* blank : blanks) {
+        const std::string b(blank);
+        SCOPED_TRACE(testing::PrintToString(b));
+        EXPECT_EQ(rgba(b + "FF8000"), kOrange);
+        EXPECT_EQ(rgba("FF8000" + b), kOrange);
+        EXPECT_EQ(rgba(b + " \t0xff8000" + b + "\n"), kOrange);
+        EXPECT_EQ(rgba(b + "FF800080" + b), (RgbaValues{0xFF, 0x80, 0x00, 0x80}));
+        // Blanks count for nothing in the length either.
+        EXPECT_EQ(rgba(b + b + b + "12345" + b), kBlack);
+    }
+    // Inside the digits a blank is no digit, as an ASCII space is.
+    EXPECT_EQ(rgba(std::string("FF\u00A08000")), rgba(std::string("FF 8000")));
+    // A character that only looks like a blank (zero-width space) is not one.
+    EXPECT_EQ(rgba(std::string("\u200BFF8000")), (RgbaValues{0x00, 0xF8, 0x00, 255}));
+}
+
 TEST(QVLWendmoorHex, ShortAbsentAndNoneReadAsOpaqueBlack) {
     EXPECT_EQ(rgba(std::nullopt), kBlack);
     for (const char* s : {"none", "", "12345", "0X123", "0X1234", "0x12345", "   abc   ", "\n\n"}) {

@@ -188,9 +188,23 @@ TEST_F(NavigationTaskTest, ThePlatformTellsAboutTheTaskItStillRuns) {
     EXPECT_EQ(cls->activeRoutingTaskUserInfo(), nullptr);
     controller()->behaviour().setEnabled(OptionalMember::ActiveRoutingTaskUserInfo, true);
 
-    // Once its owner lets it go, the platform runs no task any more.
+    // The platform keeps running the task when its owner lets it go (a map view made
+    // anew finds it), until another task runs or the platform is reset.
+    std::weak_ptr<TWSDKNavigationTask> weakTask = task;
     task.reset();
-    delivery.reset();
+    delivery.reset();  // its result holds the task too
+    EXPECT_FALSE(weakTask.expired());
+    EXPECT_EQ(cls->activeRoutingTaskUserInfo(), venueLocation);
+    ASSERT_EQ(cls->activeRoutingTaskTargetLocations().size(), 1u);
+
+    auto next = makeTask({SmallVenue::location(0, 20, 0)}, nullptr);
+    next->updateStartLocation(SmallVenue::location(20, 0, 0), true);
+    next->runTask();
+    EXPECT_TRUE(weakTask.expired());
+    EXPECT_EQ(cls->activeRoutingTaskUserInfo(), nullptr);
+    ASSERT_EQ(cls->activeRoutingTaskTargetLocations().size(), 1u);
+
+    controller()->reset();
     EXPECT_EQ(cls->activeRoutingTaskUserInfo(), nullptr);
     EXPECT_TRUE(cls->activeRoutingTaskTargetLocations().empty());
 }

@@ -52,6 +52,10 @@ QVLMapMarkerClusteringManager::RunContext QVLMapMarkerClusteringManager::runCont
 
 namespace {
 
+bool sameCoordinate(cl::LocationCoordinate2D a, cl::LocationCoordinate2D b) {
+    return a.latitude == b.latitude && a.longitude == b.longitude;
+}
+
 // Roots lie scattered over the heap with their markers and adapters, and showing one
 // mostly waits for memory: the objects of the root this many places ahead are asked for
 // early, so their loads overlap the work on the current root.
@@ -180,10 +184,17 @@ void QVLMapMarkerClusteringManager::showRoot(
     // Sent without asking: a host marker without a count simply stores none.
     marker->setClusterCount(static_cast<std::int64_t>(root.count));
     QVLIndoorMapSDKMarkerWrapperPtr adapter;
-    if (root.previousIndex != kNotShownBefore && context.map &&
-        root.adapter->mapView() == context.map) {
+    const bool stillShown = root.previousIndex != kNotShownBefore && context.map &&
+                            root.adapter->mapView() == context.map;
+    if (stillShown &&
+        !sameCoordinate(marker->markerPosition(), previousPositions[root.previousIndex])) {
+        // On the map a new position is a move the map may animate; a root appears at its
+        // new place, so it is attached afresh, its position set before the map.
+        root.adapter->setMapView(nullptr);
+        adapter = attachMarker(marker, context);
+    } else if (stillShown) {
         adapter = std::move(root.adapter);
-        refreshShownMarker(marker, adapter, previousPositions[root.previousIndex], context);
+        refreshShownMarker(marker, adapter, context);
     } else {
         adapter = attachMarker(marker, context);
     }
@@ -195,15 +206,9 @@ void QVLMapMarkerClusteringManager::showRoot(
 
 void QVLMapMarkerClusteringManager::refreshShownMarker(
     const QVLIndoorMapsMarkerWrapperPtr& marker, const QVLIndoorMapSDKMarkerWrapperPtr& adapter,
-    cl::LocationCoordinate2D shownPosition, const RunContext& context) {
+    const RunContext& context) {
     adapter->setZIndex(kQVLWendmoorZIndexMapMarkers);
     giveUserData(marker, adapter);
-    // On the map a new position is a move; the same one is no news.
-    const cl::LocationCoordinate2D position = marker->markerPosition();
-    if (position.latitude != shownPosition.latitude ||
-        position.longitude != shownPosition.longitude) {
-        adapter->setPosition(position);
-    }
     applyLook(marker, adapter, context);
 }
 

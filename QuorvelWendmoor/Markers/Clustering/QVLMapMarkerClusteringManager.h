@@ -43,8 +43,8 @@ class QVLMapMarkerClusteringManager : public QVLIndoorMapSDKEventDelegate {
     void clearItems() { algorithm_.clearItems(); }
 
     // One clustering run, not throttled. Afterwards exactly this run's roots are on the map
-    // with their counts; a root of the last run that is a root again stays attached and
-    // only gets what changed.
+    // with their counts; a root of the last run that is a root again at the same position
+    // stays attached and only gets what changed.
     void cluster();
     // Shows one cluster: its root with the member count.
     void handleMarkerCluster(const QVLMapMarkerClusterItem& cluster);
@@ -77,15 +77,16 @@ class QVLMapMarkerClusteringManager : public QVLIndoorMapSDKEventDelegate {
     bool cameraChangesClustering(const QVLIndoorMapSDKCameraWrapperPtr& camera) const;
     RunContext runContext() const;
     // Shows one root with its count; a root whose adapter was shown by the last run (at
-    // `previousPosition`) and is still on the run's map is refreshed in place instead of
-    // attached again.
+    // its place in `previousPositions`), is still on the run's map and has not moved since
+    // is refreshed in place instead of attached again. One that moved is attached afresh,
+    // so it appears at its new place instead of gliding there.
     void showRoot(RootToShow& root, const RunContext& context,
                   const std::vector<cl::LocationCoordinate2D>& previousPositions);
-    // The attach steps for a marker that is on the map already: all but the attach, and
-    // the position only when it changed.
+    // The attach steps for a marker that is on the map already, at its position: all but
+    // the attach and the position.
     void refreshShownMarker(const QVLIndoorMapsMarkerWrapperPtr& marker,
                             const QVLIndoorMapSDKMarkerWrapperPtr& adapter,
-                            cl::LocationCoordinate2D shownPosition, const RunContext& context);
+                            const RunContext& context);
     QVLIndoorMapSDKMarkerWrapperPtr attachMarker(const QVLIndoorMapsMarkerWrapperPtr& marker,
                                                  const RunContext& context);
     // The adapter's user data becomes the marker (unless it is that already).

@@ -9,12 +9,14 @@
 #include "Outside/TarnwickSDK/Controller.h"
 #include "Outside/TarnwickSDK/SampleBuilding.h"
 #include "Platform/dispatch/RunLoop.h"
+#include "Platform/gfx/Image.h"
 #include "Platform/ui/Window.h"
 #include "QuorvelWendmoor/Markers/Clustering/QVLMapMarkerClusteringManager.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapDefaultMarkerWrapper.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapMarkerInfoBottomViewType.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapMarkersView.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapperHelper.h"
+#include "QuorvelWendmoor/core/QVLIndoorMapCoreCameraUpdateHandler.h"
 #include "QuorvelWendmoor/core/QVLWendmoorLevelPlanChangeModel.h"
 #include "QuorvelWendmoor/support/CoreViewFixture.h"
 
@@ -33,7 +35,8 @@ class ScriptedMarkerDataSource : public QVLIndoorMapsMapMarkerDataSource {
         return answersScroll;
     }
     bool shouldScrollToMarkerThatHasBeenTappedForWrapper(
-        const QVLIndoorMapsMarkerWrapperPtr&) override {
+        const QVLIndoorMapsMarkerWrapperPtr& marker) override {
+        scrollQuestions.push_back(marker);
         return scrollAnswer;
     }
     bool respondsToDidChangeMarkerState() const override { return true; }
@@ -44,6 +47,8 @@ class ScriptedMarkerDataSource : public QVLIndoorMapsMapMarkerDataSource {
     std::map<std::int64_t, QVLIndoorMapMarkerGroups> groupsByLevel;
     std::vector<std::int64_t> askedLevels;
     std::vector<QVLIndoorMapsMarkerWrapperPtr> stateChanges;
+    // The markers the tap rule asked about.
+    std::vector<QVLIndoorMapsMarkerWrapperPtr> scrollQuestions;
     bool answersScroll = false;
     bool scrollAnswer = true;
 };
@@ -58,6 +63,35 @@ QVLIndoorMapDefaultMarkerWrapperPtr markerAt(double northOffset, std::int64_t le
     marker->setMarkerState(state);
     return marker;
 }
+
+// A host's own marker class: its position stays in the model until the layer shows it.
+class PositionInModelMarker final : public QVLIndoorMapsMarkerWrapper {
+  public:
+    QVLIndoorMapMarkerState markerState() const override { return 0; }
+    void setMarkerState(QVLIndoorMapMarkerState) override {}
+    QVLIndoorMapMarkerVisibility markerVisibility() const override { return 0; }
+    void setMarkerVisibility(QVLIndoorMapMarkerVisibility) override {}
+    cl::LocationCoordinate2D markerPosition() const override { return position; }
+    void setMarkerPosition(cl::LocationCoordinate2D markerPosition) override {
+        position = markerPosition;
+    }
+    std::int64_t markerLevelNumber() const override { return 1; }
+    void setMarkerLevelNumber(std::int64_t) override {}
+    std::any userInfo() const override { return {}; }
+    void setUserInfo(std::any) override {}
+    QVLIndoorMapSDKMarkerWrapperPtr mapImplementationMarker() const override { return adapter; }
+    void setMapImplementationMarker(QVLIndoorMapSDKMarkerWrapperPtr marker) override {
+        adapter = std::move(marker);
+    }
+    // An icon, so that the engine puts the marker into its scene.
+    bool respondsToSetImageForMarker() const override { return true; }
+    void setImageForMarker(const QVLIndoorMapSDKMarkerWrapperPtr& marker) override {
+        marker->setIcon(gfx::Image::filled(40, 40, {200, 0, 0, 255}, 2.0));
+    }
+
+    cl::LocationCoordinate2D position{};
+    QVLIndoorMapSDKMarkerWrapperPtr adapter;
+};
 
 class MarkersViewTest : public CoreViewFixture {
   protected:
@@ -230,13 +264,15 @@ TEST_P(MarkersViewTest, TapRules) {
         bool answersScroll;
         bool scrollAnswer;
         bool handled;
+        // Whether the camera automation pauses as for a user moving the map.
+        bool pausesCamera;
     };
     const Case cases[] = {
-        {"not selectable", QVLIndoorMapMarkerStateNotSelectable, true, true, true},
-        {"normal, own rule", QVLIndoorMapMarkerStateNormal, false, true, true},
-        {"selected, own rule", QVLIndoorMapMarkerStateSelected, false, true, false},
-        {"host scrolls", QVLIndoorMapMarkerStateNormal, true, true, false},
-        {"host keeps the camera", QVLIndoorMapMarkerStateSelected, true, false, true},
+        {"not selectable", QVLIndoorMapMarkerStateNotSelectable, true, true, true, false},
+        {"normal, own rule", QVLIndoorMapMarkerStateNormal, false, true, true, false},
+        {"selected, own rule", QVLIndoorMapMarkerStateSelected, false, true, false, false},
+        {"host scrolls", QVLIndoorMapMarkerStateNormal, true, true, false, true},
+        {"host keeps the camera", QVLIndoorMapMarkerStateSelected, true, false, true, false},
     };
     wendmoor->setEnableMarkerClustering(false);
     for (const auto& c : cases) {
@@ -247,9 +283,16 @@ TEST_P(MarkersViewTest, TapRules) {
         dataSource->answersScroll = c.answersScroll;
         dataSource->scrollAnswer = c.scrollAnswer;
         host->events.clear();
+        ASSERT_FALSE(view->userIsInteractingWithMapView());
         EXPECT_EQ(view->mapViewDidTapMarker(marker->mapImplementationMarker()), c.handled);
         EXPECT_TRUE(host->events.empty());
         EXPECT_EQ(marker->markerState(), c.state);
+        EXPECT_EQ(view->userIsInteractingWithMapView(), c.pausesCamera);
+        if (c.pausesCamera) {
+            EXPECT_FALSE(view->cameraUpdateHandler()->animationActive());
+        }
+        // The pause ends after the interaction time-out.
+        dispatch::RunLoop::main().runFor(1.0);
     }
 
     // The position marker is not handled and the host is not told; any other backend
@@ -262,25 +305,123 @@ TEST_P(MarkersViewTest, TapRules) {
     EXPECT_EQ(host->events, std::vector<std::string>{"didTapMarker"});
 }
 
-TEST_P(MarkersViewTest, CentringSkipsAMarkerThatIsNotOnTheMap) {
-    wendmoor->setEnableMarkerClustering(false);
-    const auto hidden = markerAt(0.002, 1, QVLIndoorMapMarkerStateSelected);
-    hidden->setMarkerVisibility(QVLIndoorMapMarkerVisibilityHidden);
-    const auto never = markerAt(0.002, 1, QVLIndoorMapMarkerStateSelected);
-    dataSource->groupsByLevel[1] = {{"a", {hidden}}};
+TEST_P(MarkersViewTest, CentringMovesTheCameraToEveryMarkerAndTapsOnlyOnesWithAMapMarker) {
+    // A selected marker in every situation a level change may find it in; the camera rests
+    // elsewhere before each is centred.
+    const auto shownThenHidden = markerAt(0.001, 1, QVLIndoorMapMarkerStateSelected);
+    const auto neverShown = markerAt(0.002, 1, QVLIndoorMapMarkerStateSelected);
+    neverShown->setMarkerVisibility(QVLIndoorMapMarkerVisibilityHidden);
+    // Stacked under a marker of higher priority: at the top zoom, where a selected marker
+    // is not taken first, it is held in that marker's cluster.
+    const auto inACluster = markerAt(0.003, 1, QVLIndoorMapMarkerStateSelected);
+    const auto clusterRoot = markerAt(0.003);
+    clusterRoot->setMarkerPriority(5);
+    const auto shown = markerAt(0.004, 1, QVLIndoorMapMarkerStateSelected);
+    dataSource->groupsByLevel[1] = {
+        {"a", {shownThenHidden, neverShown, inACluster, clusterRoot, shown}}};
     wendmoor->updateMarkersForCurrentLevel();
-    const auto before = camera()->target();
-    host->events.clear();
-    view->centerMapAroundMarker(hidden);
-    view->centerMapAroundMarker(never);
-    EXPECT_TRUE(host->events.empty());
-    EXPECT_DOUBLE_EQ(camera()->target().latitude, before.latitude);
+    ASSERT_TRUE(attached(inACluster));
+    shownThenHidden->setMarkerVisibility(QVLIndoorMapMarkerVisibilityHidden);
+    restAt(kCentre, view->maxZoomLevel());
+    ASSERT_FALSE(attached(shownThenHidden));
+    ASSERT_FALSE(attached(inACluster));
+    ASSERT_TRUE(attached(clusterRoot));
+    dataSource->answersScroll = true;
 
-    const auto shown = markerAt(0.001, 1, QVLIndoorMapMarkerStateSelected);
-    dataSource->groupsByLevel[1] = {{"a", {shown}}};
+    struct Case {
+        const char* what;
+        QVLIndoorMapsMarkerWrapperPtr marker;
+        bool tapRuleRuns;
+    };
+    const Case cases[] = {
+        {"hidden after it was shown", shownThenHidden, true},
+        {"never shown", neverShown, false},
+        {"held in another cluster", inACluster, true},
+        {"shown", shown, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        restAt(kCentre, view->maxZoomLevel());
+        dataSource->scrollQuestions.clear();
+        host->events.clear();
+        view->centerMapAroundMarker(c.marker);
+        EXPECT_NEAR(camera()->target().latitude, c.marker->markerPosition().latitude, 1e-7);
+        EXPECT_NEAR(camera()->target().longitude, c.marker->markerPosition().longitude, 1e-7);
+        EXPECT_EQ(dataSource->scrollQuestions.size(), c.tapRuleRuns ? 1u : 0u);
+        EXPECT_EQ(std::count(host->events.begin(), host->events.end(), "didTapMarker"), 0);
+    }
+}
+
+TEST_P(MarkersViewTest, ARootThatMovedAppearsAtItsNewPlaceAtTheNextRun) {
+    const auto marker = std::make_shared<PositionInModelMarker>();
+    marker->position = {kCentre.latitude + 0.001, kCentre.longitude};
+    dataSource->groupsByLevel[1] = {{"a", {marker}}};
     wendmoor->updateMarkersForCurrentLevel();
-    view->centerMapAroundMarker(shown);
-    EXPECT_NEAR(camera()->target().latitude, shown->markerPosition().latitude, 1e-7);
+    const auto adapter = marker->adapter;
+    ASSERT_TRUE(attached(marker));
+    dispatch::RunLoop::main().runFor(1.0);
+
+    // Moved in the model only; a camera rest at another zoom runs the clustering with the
+    // marker as a root again. It stands at its new place at once, not gliding there.
+    const cl::LocationCoordinate2D moved{kCentre.latitude + 0.002, kCentre.longitude + 0.001};
+    marker->position = moved;
+    const auto map = view->mapViewWrapper();
+    map->setCamera(QVLIndoorMapSDKWrapperHelper::cameraWithTarget(kCentre, 19));
+    view->mapViewIdleAtCamera(map->camera());
+    ASSERT_TRUE(attached(marker));
+    EXPECT_EQ(marker->adapter, adapter);
+    EXPECT_NEAR(adapter->position().latitude, moved.latitude, 1e-9);
+    EXPECT_NEAR(adapter->position().longitude, moved.longitude, 1e-9);
+    dispatch::RunLoop::main().runFor(1.0);
+    EXPECT_NEAR(adapter->position().latitude, moved.latitude, 1e-9);
+
+    // A root that did not move keeps its place through a run as well.
+    map->setCamera(QVLIndoorMapSDKWrapperHelper::cameraWithTarget(kCentre, 18));
+    view->mapViewIdleAtCamera(map->camera());
+    EXPECT_TRUE(attached(marker));
+    EXPECT_NEAR(adapter->position().latitude, moved.latitude, 1e-9);
+}
+
+TEST_P(MarkersViewTest, ReleasingTheViewLetsEveryMarkerGo) {
+    const auto clustered = markerAt(0.0);
+    const auto permanent = markerAt(0.001);
+    dataSource->groupsByLevel[1] = {{"a", {clustered}}};
+    wendmoor->updateMarkersForCurrentLevel();
+    wendmoor->addPermanentMarker(permanent);
+    const auto clusteredAdapter = clustered->mapImplementationMarker();
+    const auto permanentAdapter = permanent->mapImplementationMarker();
+    ASSERT_TRUE(clusteredAdapter && permanentAdapter);
+
+    wendmoor->removeFromSuperview();
+    view.reset();
+    wendmoor.reset();
+    dispatch::RunLoop::main().runFor(0.1);
+    for (const auto& [marker, adapter] :
+         {std::pair{clustered, clusteredAdapter}, std::pair{permanent, permanentAdapter}}) {
+        EXPECT_FALSE(marker->mapImplementationMarker());
+        EXPECT_FALSE(adapter->mapView());
+        EXPECT_FALSE(adapter->userData().has_value());
+    }
+}
+
+TEST_P(MarkersViewTest, TheSheetLiesAboveANewLevelSwitcher) {
+    wendmoor->setEnableLevelSwitcher(true);
+    view->createNewLevelSwitcher();
+    const auto control = view->internalLevelSwitcher();
+    ASSERT_TRUE(control);
+    const auto sheet = view->markerInfoBottomView();
+    ASSERT_TRUE(sheet);
+    // The switcher's part that is the layer's own subview.
+    std::shared_ptr<ui::View> part = control;
+    while (part && part->superview() != view) {
+        part = part->superview();
+    }
+    ASSERT_TRUE(part);
+    const auto& subviews = view->subviews();
+    const auto at = [&](const std::shared_ptr<ui::View>& v) {
+        return std::find(subviews.begin(), subviews.end(), v) - subviews.begin();
+    };
+    EXPECT_GT(at(sheet), at(part));
 }
 
 // A public view in a window showing the sample building's levels.
@@ -343,10 +484,16 @@ TEST_F(MarkersLevelChangeTest, ALevelChangeDeselectsTheOldLevelAndCentresOnDeliv
     delivered->setMarkerPosition(target);
     delivered->setMarkerLevelNumber(1);
     delivered->setMarkerState(QVLIndoorMapMarkerStateSelected);
-    // Selected but hidden: it has no map marker, so it is not centred and no tap is heard.
-    const auto hiddenSelected = markerAt(0.01, 1, QVLIndoorMapMarkerStateSelected);
+    // Selected but hidden, after the shown one: it has no map marker, yet the camera ends
+    // centred on it; only the tap rule, which would report a tap on no marker, skips it.
+    const cl::LocationCoordinate2D hiddenTarget{target.latitude - 0.0001, target.longitude};
+    const auto hiddenSelected = QVLIndoorMapDefaultMarkerWrapper::create();
+    hiddenSelected->setMarkerPosition(hiddenTarget);
+    hiddenSelected->setMarkerLevelNumber(1);
+    hiddenSelected->setMarkerState(QVLIndoorMapMarkerStateSelected);
     hiddenSelected->setMarkerVisibility(QVLIndoorMapMarkerVisibilityHidden);
     dataSource->groupsByLevel[1] = {{"a", {delivered, hiddenSelected}}};
+    dataSource->answersScroll = true;
     wendmoor->setEnableMarkerClustering(false);
     host->events.clear();
     showLevel(1);
@@ -354,7 +501,10 @@ TEST_F(MarkersLevelChangeTest, ALevelChangeDeselectsTheOldLevelAndCentresOnDeliv
     EXPECT_EQ(oldMarker->markerState(), QVLIndoorMapMarkerStateNormal);
     EXPECT_EQ(dataSource->stateChanges, std::vector<QVLIndoorMapsMarkerWrapperPtr>{oldMarker});
     EXPECT_EQ(dataSource->askedLevels.back(), 1);
-    EXPECT_NEAR(wendmoor->mapViewWrapper()->camera()->target().latitude, target.latitude, 1e-6);
+    EXPECT_NEAR(wendmoor->mapViewWrapper()->camera()->target().latitude, hiddenTarget.latitude,
+                1e-6);
+    // The tap rule ran on the shown marker only.
+    EXPECT_EQ(dataSource->scrollQuestions, std::vector<QVLIndoorMapsMarkerWrapperPtr>{delivered});
     EXPECT_EQ(std::count(host->events.begin(), host->events.end(), "didTapMarker"), 0);
 }
 

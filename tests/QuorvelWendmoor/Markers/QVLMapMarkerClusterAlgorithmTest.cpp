@@ -43,6 +43,94 @@ TEST(QVLMapMarkerClusterAlgorithmArithmeticTest, IntersectionAreaOverstatesNeste
     EXPECT_EQ(Algorithm::distanceSquared({1, 2}, {4, 6}), 25.0);
 }
 
+// The helpers the pass and the plain steps share: a wrong constant here would pass every
+// comparison between the two.
+TEST(QVLMapMarkerClusterAlgorithmArithmeticTest, SearchMarginIsHalfOf30ScreenPointsInMapPoints) {
+    struct Case {
+        float zoom;
+        double margin;
+    };
+    // The world is 2^28 map points wide, 2^(zoom - 1) x 256 screen points at a zoom.
+    const Case cases[] = {{18, 120}, {20, 30}, {21, 15}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(Algorithm::searchMarginForZoom(c.zoom), c.margin) << c.zoom;
+    }
+}
+
+// A host's marker that answers only what a marker must.
+class RequiredMembersMarker final : public QVLIndoorMapsMarkerWrapper {
+  public:
+    QVLIndoorMapMarkerState markerState() const override { return 0; }
+    void setMarkerState(QVLIndoorMapMarkerState) override {}
+    QVLIndoorMapMarkerVisibility markerVisibility() const override { return 0; }
+    void setMarkerVisibility(QVLIndoorMapMarkerVisibility) override {}
+    cl::LocationCoordinate2D markerPosition() const override { return {}; }
+    void setMarkerPosition(cl::LocationCoordinate2D) override {}
+    std::int64_t markerLevelNumber() const override { return 0; }
+    void setMarkerLevelNumber(std::int64_t) override {}
+    std::any userInfo() const override { return {}; }
+    void setUserInfo(std::any) override {}
+    QVLIndoorMapSDKMarkerWrapperPtr mapImplementationMarker() const override { return nullptr; }
+    void setMapImplementationMarker(QVLIndoorMapSDKMarkerWrapperPtr) override {}
+};
+
+TEST(QVLMapMarkerClusterAlgorithmArithmeticTest, RootAreaIsTheIconAreaOr50By50) {
+    const auto withIcon = QVLIndoorMapDefaultMarkerWrapper::create();
+    withIcon->setLastRenderedIcon(gfx::Image::filled(60, 40, {0, 0, 255, 255}, 2.0));
+    struct Case {
+        const char* what;
+        std::shared_ptr<QVLIndoorMapsMarkerWrapper> marker;
+        double area;
+    };
+    const Case cases[] = {
+        {"no dimensions answered", std::make_shared<RequiredMembersMarker>(), 2500},
+        {"default marker without icon", QVLIndoorMapDefaultMarkerWrapper::create(), 2500},
+        {"icon of 30 x 20 points", withIcon, 600},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Algorithm::rootAreaOfMarker(*c.marker), c.area) << c.what;
+    }
+}
+
+// A map whose camera zoom and top zoom a test sets.
+class ZoomMap final : public fake::InertMapWrapper {
+  public:
+    ZoomMap(double zoom, float supportedMaximum)
+        : zoom_(zoom), supportedMaximum_(supportedMaximum) {}
+    float mapSupportedZoomMax() const override { return supportedMaximum_; }
+    QVLIndoorMapSDKCameraWrapperPtr camera() const override {
+        return QVLMapEngineCameraWrapper::cameraWithTarget(clustering::kBuildingCentre, zoom_, 0,
+                                                           0);
+    }
+
+  private:
+    double zoom_;
+    float supportedMaximum_;
+};
+
+TEST(QVLMapMarkerClusterAlgorithmArithmeticTest, TheTopZoomIsTheSmallerLimitWithinAThousandth) {
+    struct Case {
+        const char* what;
+        double cameraZoom;
+        float backendMaximum;
+        float mapViewMaximum;
+        bool atMaximum;
+    };
+    const Case cases[] = {
+        {"at the map view's limit, below the backend's", 20, 23, 20, true},
+        {"at the backend's limit, below the map view's", 21, 21, 22, true},
+        {"at the larger of the two limits", 22, 21, 22, false},
+        {"just within a thousandth", 20.0009, 23, 20, true},
+        {"just beyond a thousandth", 19.998, 23, 20, false},
+        {"half a level below", 19.5, 23, 20, false},
+    };
+    for (const Case& c : cases) {
+        const Algorithm::Environment environment{
+            std::make_shared<ZoomMap>(c.cameraZoom, c.backendMaximum), c.mapViewMaximum, 0.0f};
+        EXPECT_EQ(Algorithm::cameraIsAtMaximumZoom(environment), c.atMaximum) << c.what;
+    }
+}
+
 // Markers on a real engine map at zoom 20 (about one map point per screen point) and an
 // algorithm fed with them.
 class ClusterAlgorithmTest : public testing::Test {
@@ -609,6 +697,35 @@ TEST(ClusterAlgorithmRunsTest, EachRunGivesThePlainStepsWhateverRanBefore) {
     }
 }
 
+// The arrays a pass keeps for the next run are kept while runs stay about as large, and
+// given back on clearing once they hold room for more than four times the markers.
+TEST(ClusterAlgorithmRunsTest, ArraysOfAMuchLargerRunAreGivenBackOnClearing) {
+    Algorithm algorithm;
+    const auto map = clustering::engineMap(18);
+    const Algorithm::Environment environment{map, 21.5f, 0.0f};
+    const auto run = [&](std::size_t count) {
+        algorithm.clearItems();
+        for (const auto& marker : clustering::buildingMarkers(count, 300, 7)) {
+            algorithm.addMarker(marker);
+        }
+        algorithm.sortClusterItemsByPriority();
+        EXPECT_EQ(reference::comparable(algorithm.clustersForZoom(18.0f, environment)),
+                  reference::comparable(reference::clustersForZoom(algorithm, 18.0f, environment)));
+    };
+    run(4000);
+    EXPECT_GE(algorithm.keptItemCapacity(), 4000u);
+    // Cleared with 4,000 and then with 1,500 markers held: kept.
+    run(1500);
+    run(200);
+    EXPECT_GE(algorithm.keptItemCapacity(), 4000u);
+    // Cleared with 200 markers held: the room for 4,000 goes back.
+    algorithm.clearItems();
+    EXPECT_EQ(algorithm.keptItemCapacity(), 0u);
+    run(200);
+    EXPECT_GE(algorithm.keptItemCapacity(), 200u);
+    EXPECT_LE(algorithm.keptItemCapacity(), 800u);
+}
+
 }  // namespace
 
 // Scenes where the pass's shortcuts are most at risk: many markers at one place, ties in the
@@ -730,5 +847,103 @@ TEST(ClusterAlgorithmRunsTest, AMarkerFarFromTheBuildingKeepsThePlainSteps) {
     EXPECT_EQ(reference::inRootOrder(algorithm.clustersForZoom(19.0f, environment)),
               reference::inRootOrder(plain));
     EXPECT_EQ(reference::rootsAndCounts(algorithm.clusterRootsForZoom(19.0f, environment)),
+              reference::rootsAndCounts(plain));
+}
+
+namespace {
+
+// The longitude whose map x is `x` exactly when there is one, else the nearest one above.
+double longitudeAtMapX(double x) {
+    double longitude = x / mk::MapSizeWorld.width * 360.0 - 180.0;
+    while (mk::MapPointXForLongitude(longitude) > x) {
+        longitude = std::nextafter(longitude, -180.0);
+    }
+    while (mk::MapPointXForLongitude(longitude) < x) {
+        longitude = std::nextafter(longitude, 180.0);
+    }
+    return longitude;
+}
+
+// The latitude whose map y is `y` exactly when there is one, else the nearest one below
+// (map y grows southwards).
+double latitudeAtMapY(double y) {
+    double latitude = mk::CoordinateForMapPoint({0, y}).latitude;
+    while (mk::MapPointYForLatitude(latitude) > y) {
+        latitude = std::nextafter(latitude, 90.0);
+    }
+    while (mk::MapPointYForLatitude(latitude) < y) {
+        latitude = std::nextafter(latitude, -90.0);
+    }
+    return latitude;
+}
+
+}  // namespace
+
+// Neighbours standing exactly on the edges of a root's search box, or one step of the map
+// point's precision inside or outside, and neighbours at about equal distances from two
+// roots: a pass large enough to fit its projection decides these as the plain steps do.
+TEST(ClusterAlgorithmRunsTest, NeighboursOnSearchBoxEdgesAndAtEqualDistancesKeepThePlainSteps) {
+    const auto map = clustering::engineMap(20);
+    const Algorithm::Environment environment{map, 21.5f, 0.0f};
+    const double margin = Algorithm::searchMarginForZoom(20.0f);
+    // Roots far apart (the highest priorities), on a grid over the view.
+    std::vector<QVLIndoorMapDefaultMarkerWrapperPtr> markers;
+    for (int row = 0; row < 6; ++row) {
+        for (int column = 0; column < 8; ++column) {
+            markers.push_back(clustering::markerAtScreenPoint(
+                *map, {64.0 + 128 * column, 64.0 + 128 * row}, 1000 + 8 * row + column));
+        }
+    }
+    const std::size_t roots = markers.size();
+    for (std::size_t r = 0; r < roots; ++r) {
+        const auto record = Algorithm::calculateCornerPositionsForMarker(*markers[r], map.get());
+        double minX = record.mapPoints[0].x, maxX = minX;
+        double minY = record.mapPoints[0].y, maxY = minY;
+        for (const auto& point : record.mapPoints) {
+            minX = std::min(minX, point.x);
+            maxX = std::max(maxX, point.x);
+            minY = std::min(minY, point.y);
+            maxY = std::max(maxY, point.y);
+        }
+        const double edges[] = {minX - margin, maxX + margin};
+        const double rows[] = {minY - margin, maxY + margin};
+        const double midX = (minX + maxX) / 2;
+        const double midY = (minY + maxY) / 2;
+        // On each edge, one step inside and one step outside.
+        for (int step = -1; step <= 1; ++step) {
+            for (double x : edges) {
+                const double at = step == 0 ? x : std::nextafter(x, step * 1e300);
+                auto marker = QVLIndoorMapDefaultMarkerWrapper::create();
+                marker->setMarkerPosition({latitudeAtMapY(midY), longitudeAtMapX(at)});
+                markers.push_back(marker);
+            }
+            for (double y : rows) {
+                const double at = step == 0 ? y : std::nextafter(y, step * 1e300);
+                auto marker = QVLIndoorMapDefaultMarkerWrapper::create();
+                marker->setMarkerPosition({latitudeAtMapY(at), longitudeAtMapX(midX)});
+                markers.push_back(marker);
+            }
+        }
+    }
+    // Pairs of roots 60 screen points apart with markers halfway between them: the second
+    // root finds them at the distance the first one measured, up to rounding.
+    for (int pair = 0; pair < 8; ++pair) {
+        const double x = 64.0 + 128 * pair;
+        markers.push_back(clustering::markerAtScreenPoint(*map, {x, 800}, 900 - 2 * pair));
+        markers.push_back(clustering::markerAtScreenPoint(*map, {x + 60, 800}, 899 - 2 * pair));
+        for (int copy = 0; copy < 3; ++copy) {
+            markers.push_back(clustering::markerAtScreenPoint(*map, {x + 30, 800.0 + copy}));
+        }
+    }
+    ASSERT_GE(markers.size(), 256u);  // enough for the pass to fit its projection
+    Algorithm algorithm;
+    for (const auto& marker : markers) {
+        algorithm.addMarker(marker);
+    }
+    algorithm.sortClusterItemsByPriority();
+    const auto plain = reference::clustersForZoom(algorithm, 20.0f, environment);
+    EXPECT_EQ(reference::inRootOrder(algorithm.clustersForZoom(20.0f, environment)),
+              reference::inRootOrder(plain));
+    EXPECT_EQ(reference::rootsAndCounts(algorithm.clusterRootsForZoom(20.0f, environment)),
               reference::rootsAndCounts(plain));
 }

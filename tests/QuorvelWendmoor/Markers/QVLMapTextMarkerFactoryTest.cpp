@@ -244,6 +244,46 @@ TEST(QVLMapTextMarkerFactoryBadge, ABadgeIsReusedOnlyForEverythingTheSame) {
         measured, QVLMapTextMarkerFactory::addCircleText("+2", icon, {40, 0}, 2, appearance)));
 }
 
+// Badges of many distinct icons (a pin-with-text marker's icon is large) stay within the
+// pixel bound; once their icons are gone their badges go with the next badge kept.
+TEST(QVLMapTextMarkerFactoryBadge, KeptBadgesStayWithinTheirBytesAndLeaveWithTheirIcons) {
+    QVLMapTextMarkerFactory::clearClusterBadgeCache();
+    const auto appearance = appearanceWithFontColor("FF0000");
+    // 120 x 80 points at scale 2: 153,600 bytes of pixels per badge, so 100 of them would
+    // be nearly twice the bound.
+    std::vector<gfx::ImagePtr> icons;
+    std::vector<gfx::ImagePtr> badges;
+    for (int i = 0; i < 100; ++i) {
+        icons.push_back(solidImage(120, 80, kIconBlue));
+        badges.push_back(QVLMapTextMarkerFactory::addClusterCountToIcon(icons.back(), 3, {120, 0},
+                                                                        2, appearance));
+        ASSERT_LE(QVLMapTextMarkerFactory::clusterBadgeCacheBytes(),
+                  QVLMapTextMarkerFactory::kClusterBadgeCacheMaximumBytes);
+    }
+    const std::size_t badgeBytes = badges.back()->pixels().size() * sizeof(gfx::Rgba8);
+    EXPECT_EQ(QVLMapTextMarkerFactory::clusterBadgeCacheBytes(),
+              QVLMapTextMarkerFactory::clusterBadgeCacheCount() * badgeBytes);
+    EXPECT_GT(QVLMapTextMarkerFactory::clusterBadgeCacheBytes() + badgeBytes,
+              QVLMapTextMarkerFactory::kClusterBadgeCacheMaximumBytes);
+    // The least recently used left first: the newest badges are still handed out again.
+    EXPECT_EQ(
+        QVLMapTextMarkerFactory::addClusterCountToIcon(icons.back(), 3, {120, 0}, 2, appearance),
+        badges.back());
+    EXPECT_NE(
+        QVLMapTextMarkerFactory::addClusterCountToIcon(icons.front(), 3, {120, 0}, 2, appearance),
+        badges.front());
+
+    // The markers and their icons are gone (the badges on screen went with them).
+    icons.clear();
+    badges.clear();
+    const gfx::ImagePtr small = solidImage(20, 10, kIconBlue);
+    const gfx::ImagePtr badge =
+        QVLMapTextMarkerFactory::addClusterCountToIcon(small, 3, {20, 0}, 2, appearance);
+    EXPECT_EQ(QVLMapTextMarkerFactory::clusterBadgeCacheCount(), 1u);
+    EXPECT_EQ(QVLMapTextMarkerFactory::clusterBadgeCacheBytes(),
+              badge->pixels().size() * sizeof(gfx::Rgba8));
+}
+
 // "+1" measures 10 x 8 (d = 12) at any size; the badge font of 0 points draws no text,
 // so only the red circle is drawn over the blue icon.
 struct BadgePlacementCase {

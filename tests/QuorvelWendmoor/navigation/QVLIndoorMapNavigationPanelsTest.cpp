@@ -114,16 +114,31 @@ TEST_P(PanelsTest, HostSettingsChooseThePanels) {
     }
 }
 
-TEST_P(PanelsTest, ANewResultRightAfterAnEndKeepsThePanels) {
+TEST_P(PanelsTest, AResultWithinTheSlideOutOfAnEndIsHiddenUntilTheNextResult) {
     deliver(startNavigation());
     view->endNavigationMode();
     dispatch::RunLoop::main().runFor(0.2);
-    // The earlier slide-out ends 0.3 s later; the panels shown again stay visible.
-    deliver(startNavigation());
+    // The new result shows the panels; the earlier slide-out ends 0.3 s later and hides
+    // all three again, though they stay in place.
+    auto task = startNavigation({direction(2, 23.6), direction(3, 10.0)});
+    task->deliver(panelstest::route({20, 10}));
     EXPECT_FALSE(banner->isHidden());
+    EXPECT_FALSE(nextBanner->isHidden());
     EXPECT_FALSE(bar->isHidden());
+    settle();
+    EXPECT_TRUE(banner->isHidden());
+    EXPECT_TRUE(nextBanner->isHidden());
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_EQ(view->navigationTopViewTopConstraint()->constant(), 0.0);
+    EXPECT_EQ(view->navigationBottomViewBottomConstraint()->constant(), 0.0);
     EXPECT_EQ(banner->frame(), kFirstBannerShown);
     EXPECT_EQ(bar->frame(), kBarShown);
+
+    // The next result shows them again.
+    deliver(task);
+    EXPECT_FALSE(banner->isHidden());
+    EXPECT_FALSE(nextBanner->isHidden());
+    EXPECT_FALSE(bar->isHidden());
 }
 
 TEST_P(PanelsTest, TheInfoSheetWaitsWhileTheBannerShows) {
@@ -137,7 +152,15 @@ TEST_P(PanelsTest, TheInfoSheetWaitsWhileTheBannerShows) {
     settle();
     EXPECT_TRUE(sheet->isHidden()) << "dropped while the banner shows";
 
-    // Hiding passes while the banner shows.
+    // Hiding passes while the banner shows: a sheet shown before navigation slides out.
+    view->endNavigationMode();
+    settle();
+    view->toggleMarkerInfoBottomView(true);
+    settle();
+    ASSERT_FALSE(sheet->isHidden());
+    deliver(startNavigation());
+    ASSERT_EQ(view->navigationTopViewTopConstraint()->constant(), 0.0);
+    ASSERT_FALSE(sheet->isHidden());
     view->toggleMarkerInfoBottomView(false);
     settle();
     EXPECT_TRUE(sheet->isHidden());

@@ -107,7 +107,9 @@ class ScriptedNavigationTask final : public TWSDKNavigationTask,
   public:
     void setCompletionHandler(CompletionHandler handler) override { handler_ = std::move(handler); }
     void setComputeTurnByTurnDirections(bool) override {}
-    void setLookForBarrierFreeRoute(bool) override {}
+    void setLookForBarrierFreeRoute(bool lookForBarrierFree) override {
+        barrierFree = lookForBarrierFree;
+    }
     void setUserInfo(TWGenericModelSQLitePtr) override {}
     void updateStartLocation(const cl::Location&, bool) override {}
     void runTask() override { ++runs; }
@@ -133,6 +135,7 @@ class ScriptedNavigationTask final : public TWSDKNavigationTask,
 
     std::vector<TWSDKNavigationTurnByTurnDirectionsModelPtr> directions;
     bool offersDirectionSet = true;
+    bool barrierFree = false;
     int runs = 0;
 
   private:

@@ -1,0 +1,202 @@
+// The soak host: one QVLWendmoor over the sample building through an hour (or the minutes
+// given) of app life on the virtual clock, on the map engine and then on Google Maps,
+// sampling resident memory and live-object counts every virtual minute. Prints the
+// curves as tables, writes them as a PNG plot, and exits 1 when memory grows by more than
+// 2 % after the warm-up or a live count climbs above what the warm-up reached.
+//
+//   WendmoorSoak [--minutes N] [--out DIR] [--backend engine|google|both]
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Platform/dispatch/RunLoop.h"
+#include "QuorvelWendmoor/adapters/QVLUsedMapEngine.h"
+#include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
+#include "SoakPlot.h"
+#include "SoakSample.h"
+#include "SoakScenario.h"
+
+namespace {
+
+struct Options {
+    int minutes = 60;
+    std::filesystem::path out = "soak-out";
+    bool engine = true;
+    bool google = true;
+};
+
+bool parse(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--minutes" && hasValue) {
+            options.minutes = std::atoi(argv[++i]);
+        } else if (arg == "--out" && hasValue) {
+            options.out = argv[++i];
+        } else if (arg == "--backend" && hasValue) {
+            const std::string which = argv[++i];
+            options.engine = which == "engine" || which == "both";
+            options.google = which == "google" || which == "both";
+        } else {
+            return false;
+        }
+    }
+    return options.minutes > 0 && (options.engine || options.google);
+}
+
+// The warm-up: ten minutes of an hour; half of a short run.
+double warmUpMinutes(int minutes) {
+    return minutes >= 20 ? 10.0 : std::max(1, minutes / 2);
+}
+
+std::string table(const SoakPlot::Run& run) {
+    std::string text = "soak on " + run.backend + "\n";
+    text += "  min   RSS MiB  nodes  elems  markers  adapters  models  views  images  image MiB\n";
+    char line[160];
+    for (const auto& s : run.samples) {
+        std::snprintf(
+            line, sizeof line, "%5.0f %9.2f %6lld %6lld %8lld %9lld %7lld %6lld %7lld %10.2f\n",
+            s.minute, static_cast<double>(s.residentBytes) / (1024.0 * 1024.0),
+            static_cast<long long>(s.sceneNodes), static_cast<long long>(s.standInElements),
+            static_cast<long long>(s.mapMarkers), static_cast<long long>(s.adapters),
+            static_cast<long long>(s.markerModels), static_cast<long long>(s.views),
+            static_cast<long long>(s.images),
+            static_cast<double>(s.imageBytes) / (1024.0 * 1024.0));
+        text += line;
+    }
+    return text;
+}
+
+// Memory after the warm-up stays within 2 % of its value at the end of the warm-up, and
+// no live count rises above the highest the warm-up saw. Prints what fails.
+bool judge(const SoakPlot::Run& run, double warmUp) {
+    const SoakSample* base = nullptr;
+    for (const auto& s : run.samples) {
+        if (s.minute <= warmUp) {
+            base = &s;
+        }
+    }
+    if (!base) {
+        std::printf("  %s: no sample at the end of the warm-up\n", run.backend.c_str());
+        return false;
+    }
+    bool ok = true;
+    std::int64_t highest = 0;
+    for (const auto& s : run.samples) {
+        if (s.minute > warmUp) {
+            highest = std::max(highest, s.residentBytes);
+        }
+    }
+    const double growth = highest > 0 ? static_cast<double>(highest - base->residentBytes) /
+                                            static_cast<double>(base->residentBytes)
+                                      : 0.0;
+    std::printf(
+        "  %s: resident memory %.2f MiB after the warm-up, at most %.2f MiB later (%+.2f %%)\n",
+        run.backend.c_str(), static_cast<double>(base->residentBytes) / (1024.0 * 1024.0),
+        static_cast<double>(highest) / (1024.0 * 1024.0), growth * 100.0);
+    if (growth > 0.02) {
+        std::printf("  %s: FAIL resident memory grew by more than 2 %%\n", run.backend.c_str());
+        ok = false;
+    }
+    struct Count {
+        const char* name;
+        std::int64_t SoakSample::*field;
+    };
+    const Count counts[] = {
+        {"scene nodes", &SoakSample::sceneNodes},
+        {"stand-in elements", &SoakSample::standInElements},
+        {"map markers", &SoakSample::mapMarkers},
+        {"adapters", &SoakSample::adapters},
+        {"map adapters", &SoakSample::mapAdapters},
+        {"marker models", &SoakSample::markerModels},
+        {"views", &SoakSample::views},
+        {"images", &SoakSample::images},
+    };
+    for (const auto& count : counts) {
+        std::int64_t warm = 0;
+        std::int64_t later = 0;
+        for (const auto& s : run.samples) {
+            (s.minute <= warmUp ? warm : later) =
+                std::max(s.minute <= warmUp ? warm : later, s.*count.field);
+        }
+        if (later > warm) {
+            std::printf("  %s: FAIL %s rose to %lld after the warm-up (at most %lld before)\n",
+                        run.backend.c_str(), count.name, static_cast<long long>(later),
+                        static_cast<long long>(warm));
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+SoakPlot::Run soak(const char* backend, std::int64_t engineChoice, int minutes) {
+    QVLWendmoor::setMapEngineToBeUsed(engineChoice);
+    SoakPlot::Run run{backend, {}};
+    SoakScenario scenario;
+    if (!scenario.setUp()) {
+        return run;
+    }
+    std::printf("soak on %s: %d virtual minutes\n", backend, minutes);
+    std::fflush(stdout);
+    scenario.run(minutes, [&](int minute) {
+        run.samples.push_back(SoakSample::take(minute));
+        if (minute % 10 == 0) {
+            std::printf("  minute %d\n", minute);
+            std::fflush(stdout);
+        }
+    });
+    const auto& t = scenario.tally();
+    std::printf(
+        "  %d positions, %d level changes heard, %d switcher picks, %d navigations "
+        "(%d routes walked), %d gestures, %d info sheets, %d marker reloads\n",
+        t.positions, t.levelChangesHeard, t.switcherPicks, t.navigationsStarted, t.routesWalked,
+        t.gestures, t.sheetsShown, t.markerReloads);
+    scenario.tearDown();
+    return run;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parse(argc, argv, options)) {
+        std::fprintf(stderr, "usage: %s [--minutes N] [--out DIR] [--backend engine|google|both]\n",
+                     argv[0]);
+        return 2;
+    }
+    dispatch::RunLoop::main().useVirtualClock();
+    std::vector<SoakPlot::Run> runs;
+    if (options.engine) {
+        runs.push_back(soak("engine", QVLUsedMapEngineQuorvelMapEngine, options.minutes));
+    }
+    if (options.google) {
+        runs.push_back(soak("Google Maps", QVLUsedMapEngineGoogleMaps, options.minutes));
+    }
+    std::filesystem::create_directories(options.out);
+    std::ofstream figures(options.out / "soak.txt");
+    const double warmUp = warmUpMinutes(options.minutes);
+    bool ok = true;
+    for (const auto& run : runs) {
+        const auto text = table(run);
+        std::fputs(text.c_str(), stdout);
+        figures << text;
+        ok &= !run.samples.empty();
+    }
+    std::printf("verdict (warm-up %.0f minutes):\n", warmUp);
+    for (const auto& run : runs) {
+        ok &= judge(run, warmUp);
+    }
+    const auto plot = options.out / "soak.png";
+    if (SoakPlot::write(runs, warmUp, plot)) {
+        std::printf("wrote %s and %s\n", plot.c_str(), (options.out / "soak.txt").c_str());
+    } else {
+        std::printf("could not write %s\n", plot.c_str());
+        ok = false;
+    }
+    std::printf("soak %s\n", ok ? "passed" : "FAILED");
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,41 @@
+#include "SoakSample.h"
+
+#include <unistd.h>
+
+#include <fstream>
+
+#include "Outside/GoogleMapsStandIn/MapElement.h"
+#include "Platform/gfx/Image.h"
+#include "Platform/rt/LiveTally.h"
+#include "Platform/scn/Node.h"
+#include "Platform/ui/View.h"
+#include "QuorvelWendmoor/Markers/QVLIndoorMapDefaultMarkerWrapper.h"
+#include "QuorvelWendmoor/adapters/QVLIndoorMapSDKMarkerWrapper.h"
+#include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapper.h"
+
+std::int64_t SoakSample::residentSetBytes() {
+    // The second field of statm: resident pages.
+    std::ifstream statm("/proc/self/statm");
+    std::int64_t sizePages = 0;
+    std::int64_t residentPages = 0;
+    if (!(statm >> sizePages >> residentPages)) {
+        return 0;
+    }
+    return residentPages * static_cast<std::int64_t>(sysconf(_SC_PAGESIZE));
+}
+
+SoakSample SoakSample::take(double minute) {
+    SoakSample sample;
+    sample.minute = minute;
+    sample.residentBytes = residentSetBytes();
+    sample.sceneNodes = rt::LiveCount<scn::Node>::live();
+    sample.standInElements = rt::LiveCount<googlemaps::MapElement>::live();
+    sample.mapMarkers = rt::LiveCount<QVLIndoorMapSDKMarkerWrapper>::live();
+    sample.adapters = rt::LiveCount<QVLIndoorMapSDKOverlayWrapper>::live();
+    sample.mapAdapters = rt::LiveCount<QVLIndoorMapSDKWrapper>::live();
+    sample.markerModels = rt::LiveCount<QVLIndoorMapDefaultMarkerWrapper>::live();
+    sample.views = rt::LiveCount<ui::View>::live();
+    sample.images = rt::LiveCount<gfx::Image>::live();
+    sample.imageBytes = rt::LiveAmount<gfx::Image>::live();
+    return sample;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+// What the soak run reads every virtual minute: the process's resident memory and the
+// live-object counts that a leak would make grow.
+struct SoakSample {
+    double minute = 0;
+    std::int64_t residentBytes = 0;
+    std::int64_t sceneNodes = 0;       // engine scene nodes
+    std::int64_t standInElements = 0;  // Google Maps stand-in map elements
+    std::int64_t mapMarkers = 0;       // map marker adapters
+    std::int64_t adapters = 0;         // element adapters of every kind
+    std::int64_t mapAdapters = 0;      // map adapters
+    std::int64_t markerModels = 0;     // marker models
+    std::int64_t views = 0;            // views
+    std::int64_t images = 0;           // images alive (caches included)
+    std::int64_t imageBytes = 0;       // their pixels
+
+    // Reads everything now.
+    static SoakSample take(double minute);
+    // The process's resident set in bytes (0 where it cannot be read).
+    static std::int64_t residentSetBytes();
+};
