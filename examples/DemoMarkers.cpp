@@ -77,11 +77,14 @@ struct DemoOffer {
     const char* text;
     double metresEast;
 };
-constexpr double kOfferDistance = 4.0;
+constexpr double kOfferDistance = 5.0;
 constexpr DemoOffer kOffers[] = {
-    {"Juniper Books", "New", kOfferDistance},  {"Kestrel Electronics", "-20 %", -kOfferDistance},
-    {"Marlow Shoes", "Sale", -kOfferDistance}, {"Fennel Market", "2 for 1", kOfferDistance},
-    {"Larkspur Toys", "New", -kOfferDistance}, {"Larkspur Toys", "Sale", kOfferDistance},
+    {"Juniper Books", "New", kOfferDistance},
+    {"Halden Department Store", "-20%", kOfferDistance - 0.5},
+    {"Marlow Shoes", "Sale", -kOfferDistance},
+    {"Fennel Market", "2 for 1", kOfferDistance},
+    {"Larkspur Toys", "New", -kOfferDistance},
+    {"Larkspur Toys", "Sale", kOfferDistance},
 };
 
 QVLIndoorMapsMarkerWrapperPtr offerMarker(const QVLIndoorMapsMarkerWrapperPtr& venueMarker,
