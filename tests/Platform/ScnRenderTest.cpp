@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -481,6 +483,38 @@ TEST_F(ScnRender, ContentChangesAreUploadedAgain) {
     EXPECT_TRUE(near(at(draw(), 3, 0), kGreen));
     node->setGeometry(nullptr);
     EXPECT_TRUE(near(at(draw(), 3, 0), kWhite));  // and the old content is released
+}
+
+namespace {
+
+// Bytes the allocator has handed out and not taken back (the driver's included).
+std::int64_t heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<std::int64_t>(info.uordblks + info.hblkhd);
+}
+
+}  // namespace
+
+// A view on screen draws every frame and reads none back. The driver queues the work
+// of such frames, with its copy of every frame's streamed vertices, until it is told to
+// carry it out: a renderer that never says so keeps all of it.
+TEST_F(ScnRender, FramesThatAreNeverReadBackLeaveTheHeapFlat) {
+    for (int i = 0; i < 400; ++i) {  // many small quads: one large stream per frame
+        auto node = addPlane(0.3, 0.3, cg::Color::rgba(1, 0, 0));
+        node->setPosition(Vector3(-6 + 0.03 * i, -4 + 0.02 * i, 0));
+    }
+    for (int i = 0; i < 20; ++i) {
+        renderer->render(*scene, camera);
+    }
+    ASSERT_GT(renderer->lastFrameStatistics().triangles, 700u);
+    const std::int64_t before = heapInUse();
+    for (int i = 0; i < 300; ++i) {
+        renderer->render(*scene, camera);
+    }
+    EXPECT_LT(heapInUse() - before, 2 << 20);
+    const auto image = draw();
+    EXPECT_TRUE(near(at(image, 0, 0), kRed));
+    EXPECT_TRUE(near(at(image, 0, 3), kWhite));
 }
 
 TEST_F(ScnRender, JoinedDrawsShowTheSamePixelsAsOneDrawPerElement) {
