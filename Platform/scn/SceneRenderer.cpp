@@ -533,6 +533,10 @@ const std::string& SceneRenderer::lastError() const {
     return impl_->lastError;
 }
 
+std::int64_t SceneRenderer::liveGlObjects() {
+    return gl::liveObjectNames.load(std::memory_order_relaxed);
+}
+
 std::string SceneRenderer::rendererName() {
     GlContext* gl = GlContext::shared();
     return gl ? gl->rendererName() : std::string();

@@ -517,6 +517,46 @@ TEST_F(ScnRender, FramesThatAreNeverReadBackLeaveTheHeapFlat) {
     EXPECT_TRUE(near(at(image, 0, 3), kWhite));
 }
 
+// What a level change does to a map view: the pictures and shapes of one level give way to
+// those of the next, and views (with their renderers) come and go. The GL objects held
+// must follow what is shown, not what was ever shown.
+TEST(ScnRendererResources, ReplacedContentAndRenderersGiveTheirGlObjectsBack) {
+    const std::int64_t before = scn::SceneRenderer::liveGlObjects();
+    for (int round = 0; round < 3; ++round) {
+        auto renderer = scn::SceneRenderer::create(kWidth, kHeight);
+        ASSERT_TRUE(renderer);
+        auto scene = scn::Scene::create();
+        auto camera = scn::testing::cameraLookingDown(kDistance);
+        scene->rootNode()->addChildNode(camera);
+        auto showLevel = [&](Rgba8 colour) {
+            auto level = Node::create();
+            for (int i = 0; i < 8; ++i) {
+                auto plane = Plane::create(1 + i, 1);  // shapes and pictures of their own
+                plane->firstMaterial()->setDiffuse(gfx::Image::filled(16, 16, colour));
+                level->addChildNode(Node::create(plane));
+            }
+            scene->rootNode()->addChildNode(level);
+            return level;
+        };
+        auto level = showLevel(kRed);
+        renderer->render(*scene, camera);
+        const std::int64_t withOneLevel = scn::SceneRenderer::liveGlObjects();
+        EXPECT_GT(withOneLevel, before);
+        for (Rgba8 colour : {kGreen, kBlue, kRed}) {
+            level->removeFromParentNode();
+            level = showLevel(colour);
+            for (int frame = 0; frame < 40; ++frame) {  // the caches look now and then
+                renderer->render(*scene, camera);
+            }
+            EXPECT_EQ(scn::SceneRenderer::liveGlObjects(), withOneLevel);
+        }
+        renderer->setPixelSize(kWidth * 2, kHeight);
+        EXPECT_EQ(scn::SceneRenderer::liveGlObjects(), withOneLevel);
+        renderer.reset();
+        EXPECT_EQ(scn::SceneRenderer::liveGlObjects(), before) << "round " << round;
+    }
+}
+
 TEST_F(ScnRender, JoinedDrawsShowTheSamePixelsAsOneDrawPerElement) {
     // Overlapping quads in a grid: three pictures (one half transparent) and a colour
     // interleaved in runs, rendering orders against the tree order, some reading
