@@ -103,6 +103,7 @@ void BM_ClusterManagerRun(benchmark::State& state) {
 BENCHMARK(BM_ClusterManagerRun)
     ->ArgsProduct({{1000, 10000, 100000}, {18, 20}})
     ->ArgNames({"markers", "zoom"})
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
 void BM_ClusterRunPlainSteps(benchmark::State& state) {

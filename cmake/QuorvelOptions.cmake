@@ -5,8 +5,9 @@ if(QV_WERROR)
     target_compile_options(qv_options INTERFACE -Werror)
 endif()
 # CI builds the project as unity builds (-DCMAKE_UNITY_BUILD=ON) to keep two full builds
-# quick on small machines. Files that cannot share a translation unit with their
-# neighbours (clashing file-local names) are listed with qv_unity_exclude().
+# quick on small machines. Every file must share a translation unit with any neighbour:
+# file-local names of library files are specific, and each test file keeps its helpers
+# and tests in a namespace named after the file.
 if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # File-local types inside classes are fine when each .cpp is its own unit.
     target_compile_options(qv_options INTERFACE -Wno-subobject-linkage)
@@ -39,10 +40,3 @@ function(qv_glob_sources out_var folder)
     set(${out_var} ${sources} PARENT_SCOPE)
 endfunction()
 
-# Call from the folder whose CMakeLists.txt creates the target; paths from the repository root.
-function(qv_unity_exclude)
-    foreach(file ${ARGN})
-        set_source_files_properties(${CMAKE_SOURCE_DIR}/${file}
-            PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-    endforeach()
-endfunction()

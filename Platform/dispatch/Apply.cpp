@@ -8,11 +8,42 @@
 #include <mutex>
 #include <thread>
 
+#include <sched.h>
+
 #include "Platform/dispatch/ThreadPool.h"
 
 namespace dispatch {
 
+std::size_t usableCoreCount() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof(cores), &cores) == 0) {
+        return std::max(1, CPU_COUNT(&cores));
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 namespace {
+
+// Produces and works every index in turn on the calling thread: with no core to spare,
+// a helper could only take turns with the caller on its own core.
+void produceAndWorkInTurn(std::size_t count, const std::function<void(std::size_t)>& produce,
+                          const std::function<void(std::size_t)>& work) {
+    std::exception_ptr failure;
+    for (std::size_t index = 0; index < count; ++index) {
+        produce(index);
+        try {
+            work(index);
+        } catch (...) {
+            if (!failure) {
+                failure = std::current_exception();
+            }
+        }
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
 
 // What the producing caller and its helpers share. A helper takes the next index and waits
 // until it is produced; a helper that starts late, or whose index is never produced
@@ -95,9 +126,16 @@ void applyAsProduced(std::size_t count, const std::function<void(std::size_t)>& 
     if (count == 0) {
         return;
     }
-    auto state = std::make_shared<ProducedApplyState>(count, work);
     ThreadPool& pool = ThreadPool::shared();
-    const std::size_t helpers = std::min<std::size_t>(count, pool.workerCount());
+    // Helpers only on the cores the caller leaves: one that shares the caller's core takes
+    // its time away (and a waiting helper would spin there).
+    const std::size_t helpers =
+        std::min({count - 1, std::size_t{pool.workerCount()}, usableCoreCount() - 1});
+    if (helpers == 0) {
+        produceAndWorkInTurn(count, produce, work);
+        return;
+    }
+    auto state = std::make_shared<ProducedApplyState>(count, work);
     for (std::size_t i = 0; i < helpers; ++i) {
         pool.submit([state] { state->runIndices(); });
     }

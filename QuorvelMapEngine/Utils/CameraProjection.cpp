@@ -21,7 +21,6 @@ using namespace geo_constants;
 using quorvel_engine_internal::kZOOM_USER_MAX;
 using quorvel_engine_internal::kZOOM_USER_MIN;
 
-constexpr double k = pi / 180.0;
 constexpr float kSupportedMinZoom = 15.0f;
 constexpr float kSupportedMaxZoom = 23.0f;
 // Internal zoom of the reference set-up that measures map points per view point.
@@ -46,7 +45,8 @@ Matrix fromEigen(const Eigen::Matrix3d& m) {
 }
 
 double mapPointsPerMeterAtLatitude(double latitude) {
-    return 1.0 / (std::cos(latitude * k) * 2.0 * pi * kEarthRadius * std::exp2(-30.0));
+    return 1.0 /
+           (std::cos(latitude * kRadiansPerDegree) * 2.0 * pi * kEarthRadius * std::exp2(-30.0));
 }
 
 }  // namespace
@@ -128,8 +128,8 @@ cl::LocationCoordinate2D CameraProjection::coordinateAt(ScreenPoint point) const
 CameraGeometry CameraProjection::cameraGeometry(WorldMapPoint target, double cameraLatitude,
                                                 float zoom, double rotation,
                                                 double viewingAngle) const {
-    double distance =
-        std::cos(cameraLatitude * k) * kEarthCircumference / std::exp2(static_cast<double>(zoom));
+    double distance = std::cos(cameraLatitude * kRadiansPerDegree) * kEarthCircumference /
+                      std::exp2(static_cast<double>(zoom));
     double height = distance * std::cos(viewingAngle);
     double groundMetres = std::sqrt(std::max(0.0, distance * distance - height * height));
     double ground = groundMetres * mapPointsPerMeterMax_;
@@ -267,7 +267,7 @@ float CameraProjection::zoomLevelToFit(Coordinate bounds1, Coordinate bounds2) c
     double lonFraction = lonDifference / 360.0;
 
     auto rho = [](double latitude) {
-        double s = std::sin(latitude * k);
+        double s = std::sin(latitude * kRadiansPerDegree);
         return std::clamp(std::log((1.0 + s) / (1.0 - s)) / 2.0, -pi, pi) / 2.0;
     };
     double latFraction = (rho(maxLat) - rho(minLat)) / pi;

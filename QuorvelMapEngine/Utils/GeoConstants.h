@@ -5,6 +5,8 @@
 // Figures of the engine's spherical earth and of its Web-Mercator grid. Engine-internal.
 namespace geo_constants {
 
+// Radians per degree.
+inline constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 // Radius of the sphere every distance and bearing of the engine is measured on.
 inline constexpr double kEarthRadius = 6372797.6;
 // 2 * pi * kEarthRadius: the camera distance is derived from it.

@@ -15,8 +15,6 @@ namespace {
 using std::numbers::pi;
 using namespace geo_constants;
 
-constexpr double k = pi / 180.0;
-
 // Zoom values are Float; the power of two is taken in double precision.
 double scaleAt(float zoom) {
     return std::exp2(static_cast<double>(zoom));
@@ -71,7 +69,7 @@ class GeoUtilsClassObject final : public rt::Class, public QuorvelMapEngineGeoUt
 };
 
 const rt::ClassRegistrar geoUtilsRegistrar{QuorvelMapEngineGeoUtils::kRuntimeName,
-                                   std::make_shared<GeoUtilsClassObject>()};
+                                           std::make_shared<GeoUtilsClassObject>()};
 
 }  // namespace
 
@@ -91,23 +89,25 @@ double GeoUtils::getDistanceBetween(cl::LocationCoordinate2D coordinate1,
 
 double GeoUtils::convertLatToMapY(double latitude, float zoom) {
     double s = scaleAt(zoom) * kPointsPerRadianZoom0;
-    return (pi - std::log(std::tan(latitude * k / 2.0 + pi / 4.0))) * s;
+    return (pi - std::log(std::tan(latitude * kRadiansPerDegree / 2.0 + pi / 4.0))) * s;
 }
 
 double GeoUtils::convertMapYToLat(double mapY, float zoom) {
-    return (2.0 * std::atan(std::exp(pi - mapY * HALF_DIM_PI_INV / scaleAt(zoom))) - pi / 2.0) / k;
+    return (2.0 * std::atan(std::exp(pi - mapY * HALF_DIM_PI_INV / scaleAt(zoom))) - pi / 2.0) /
+           kRadiansPerDegree;
 }
 
 double GeoUtils::convertLongToMapX(double longitude, float zoom) {
-    return (longitude * k + pi) * scaleAt(zoom) * kPointsPerRadianZoom0;
+    return (longitude * kRadiansPerDegree + pi) * scaleAt(zoom) * kPointsPerRadianZoom0;
 }
 
 double GeoUtils::convertMapXToLong(double mapX, float zoom) {
-    return normaliseLongitude(mapX * HALF_DIM_PI_INV / (scaleAt(zoom) * k) - 180.0);
+    return normaliseLongitude(mapX * HALF_DIM_PI_INV / (scaleAt(zoom) * kRadiansPerDegree) - 180.0);
 }
 
 double GeoUtils::metersPerMapPoint(double latitude, float zoom) {
-    return std::cos(latitude * k) * 2.0 * pi * kEarthRadius / (256.0 * scaleAt(zoom));
+    return std::cos(latitude * kRadiansPerDegree) * 2.0 * pi * kEarthRadius /
+           (256.0 * scaleAt(zoom));
 }
 
 double GeoUtils::mapPointsPerMeter(double latitude, float zoom) {
@@ -119,16 +119,16 @@ WorldMapPoint GeoUtils::convertCoordinateToMap(Coordinate coordinate, float zoom
 }
 
 WorldMapPoint GeoUtils::convertCoordinateToMaxZoomMap(Coordinate coordinate) {
-    double lambda = coordinate.lon * k;
-    double phi = coordinate.lat * k;
+    double lambda = coordinate.lon * kRadiansPerDegree;
+    double phi = coordinate.lat * kRadiansPerDegree;
     return {(lambda + pi) * kPointsPerRadianZoom22,
             (pi - std::log(std::tan(pi / 4.0 + phi / 2.0))) * kPointsPerRadianZoom22};
 }
 
 double GeoUtils::bearing(Coordinate from, Coordinate to) {
-    double phi1 = from.lat * k;
-    double phi2 = to.lat * k;
-    double deltaLambda = (to.lon - from.lon) * k;
+    double phi1 = from.lat * kRadiansPerDegree;
+    double phi2 = to.lat * kRadiansPerDegree;
+    double deltaLambda = (to.lon - from.lon) * kRadiansPerDegree;
     double theta = std::atan2(
         std::sin(deltaLambda) * std::cos(phi2),
         std::cos(phi1) * std::sin(phi2) - std::sin(phi1) * std::cos(phi2) * std::cos(deltaLambda));
@@ -136,23 +136,23 @@ double GeoUtils::bearing(Coordinate from, Coordinate to) {
 }
 
 double GeoUtils::distanceBetween(Coordinate coordinate1, Coordinate coordinate2) {
-    double sinHalfLat = std::sin((coordinate2.lat - coordinate1.lat) * k / 2.0);
-    double sinHalfLon = std::sin((coordinate2.lon - coordinate1.lon) * k / 2.0);
-    double a = sinHalfLat * sinHalfLat + std::cos(coordinate1.lat * k) *
-                                             std::cos(coordinate2.lat * k) * sinHalfLon *
-                                             sinHalfLon;
+    double sinHalfLat = std::sin((coordinate2.lat - coordinate1.lat) * kRadiansPerDegree / 2.0);
+    double sinHalfLon = std::sin((coordinate2.lon - coordinate1.lon) * kRadiansPerDegree / 2.0);
+    double a = sinHalfLat * sinHalfLat + std::cos(coordinate1.lat * kRadiansPerDegree) *
+                                             std::cos(coordinate2.lat * kRadiansPerDegree) *
+                                             sinHalfLon * sinHalfLon;
     return 2.0 * std::atan2(std::sqrt(a), std::sqrt(1.0 - a)) * kEarthRadius;
 }
 
 Coordinate GeoUtils::coordinate(Coordinate from, double bearing, double distance) {
     double delta = distance / kEarthRadius;
-    double phi1 = from.lat * k;
-    double lambda1 = from.lon * k;
+    double phi1 = from.lat * kRadiansPerDegree;
+    double lambda1 = from.lon * kRadiansPerDegree;
     double phi2 = std::asin(std::sin(phi1) * std::cos(delta) +
                             std::cos(phi1) * std::sin(delta) * std::cos(bearing));
     double lambda2 = lambda1 + std::atan2(std::sin(bearing) * std::sin(delta) * std::cos(phi1),
                                           std::cos(delta) - std::sin(phi1) * std::sin(phi2));
-    return {phi2 / k, lambda2 / k};
+    return {phi2 / kRadiansPerDegree, lambda2 / kRadiansPerDegree};
 }
 
 bool GeoUtils::mapPoint(WorldMapPoint point, const std::vector<WorldMapPoint>& corners) {

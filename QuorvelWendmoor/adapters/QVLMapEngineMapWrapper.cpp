@@ -1,10 +1,11 @@
 #include "QuorvelWendmoor/adapters/QVLMapEngineMapWrapper.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "QuorvelMapEngine/API/QuorvelMapEngineFactory.h"
-#include "QuorvelMapEngine/API/QuorvelMapEngineGeoUtils.h"
+#include "QuorvelWendmoor/Utils/QVLWendmoorGeometry.h"
 #include "QuorvelWendmoor/Utils/UIColor+QVLWendmoorHex.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapTilingHost.h"
 #include "QuorvelWendmoor/adapters/QVLMapEngineCameraWrapper.h"
@@ -175,19 +176,31 @@ QVLIndoorMapProjectionSnapshotPtr QVLMapEngineMapWrapper::projectionSnapshot() c
     return std::make_shared<const EngineProjectionSnapshot>(std::move(engineSnapshot));
 }
 
-float QVLMapEngineMapWrapper::currentZoom() const {
-    const auto engineCamera = quorvelMapEngine_ ? quorvelMapEngine_->camera() : nullptr;
-    return engineCamera ? engineCamera->zoom() : 0.0f;
-}
+namespace {
+
+// View points over which the drawn scale is measured.
+constexpr double kScaleProbeSpan = 100.0;
+
+}  // namespace
 
 double QVLMapEngineMapWrapper::pointsPerMeterAt(cl::LocationCoordinate2D coordinate) const {
-    const auto geoUtils = QuorvelMapEngineGeoUtils::lookup();
-    return geoUtils ? geoUtils->mapPointsPerMeter(coordinate.latitude, currentZoom()) : 0.0;
+    const auto projection = quorvelMapEngine_ ? quorvelMapEngine_->projection() : nullptr;
+    if (!projection) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    // The engine draws the map larger or smaller than 256-point Web Mercator depending on
+    // the view's height (its camera stands at a distance set by the zoom and looks with a
+    // fixed field of view), so the map points of the zoom are not view points. Measured
+    // instead on the view row where the coordinate shows: a row lies at one distance from
+    // the camera whatever the rotation and tilt, so the scale is even along it.
+    const cg::Point centre = projection->screenCoordinateFor(coordinate);
+    const auto west = projection->worldCoordinateFor({centre.x - kScaleProbeSpan / 2, centre.y});
+    const auto east = projection->worldCoordinateFor({centre.x + kScaleProbeSpan / 2, centre.y});
+    return kScaleProbeSpan / QVLWendmoorGeometry::distanceBetween(west, east);
 }
 
 double QVLMapEngineMapWrapper::metersPerPointAt(cl::LocationCoordinate2D coordinate) const {
-    const auto geoUtils = QuorvelMapEngineGeoUtils::lookup();
-    return geoUtils ? geoUtils->metersPerMapPoint(coordinate.latitude, currentZoom()) : 0.0;
+    return 1.0 / pointsPerMeterAt(coordinate);
 }
 
 std::shared_ptr<ui::View> QVLMapEngineMapWrapper::mapView() const {

@@ -73,8 +73,9 @@ class QVLMapEngineMapWrapper final : public QVLIndoorMapSDKWrapper,
     // The engine projection's snapshot of the current camera; none before the engine has a
     // projection or when its projection gives no snapshot.
     QVLIndoorMapProjectionSnapshotPtr projectionSnapshot() const override;
-    // The engine's map points per metre (and metres per map point) at the latitude and the
-    // camera's zoom; 0 without the engine's geographic functions.
+    // View points per metre that the engine draws where the coordinate shows (and metres
+    // per view point, its reciprocal), measured through the engine's projection; not a
+    // number before the engine has a camera.
     double pointsPerMeterAt(cl::LocationCoordinate2D coordinate) const override;
     double metersPerPointAt(cl::LocationCoordinate2D coordinate) const override;
     std::shared_ptr<ui::View> mapView() const override;
@@ -127,7 +128,6 @@ class QVLMapEngineMapWrapper final : public QVLIndoorMapSDKWrapper,
         const std::shared_ptr<QuorvelMapMarker>& marker);
     std::shared_ptr<QVLIndoorMapSDKOverlayWrapper> eventOverlayFor(
         const std::shared_ptr<QuorvelMapOverlay>& overlay);
-    float currentZoom() const;
 
     std::shared_ptr<QuorvelMapEngine> quorvelMapEngine_;
     std::weak_ptr<QVLIndoorMapCoreView> quorvelMapView_;

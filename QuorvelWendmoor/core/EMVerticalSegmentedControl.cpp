@@ -71,6 +71,7 @@ void EMVerticalSegmentedControl::initialiseSegmentedControl() {
                                ? cg::Color::clear()
                                : colourOf(separation);
     selectedLayer_ = ui::Layer::create();
+    selectedLayer_->setHidden(true);  // nothing selected yet
     layer()->addSublayer(selectedLayer_);
     setSegmentColor(colourOf(look ? look->levelSwitcherOffSelectionColor() : none));
     setSelectedSegmentColor(colourOf(look ? look->levelSwitcherOnSelectionColor() : none));
@@ -333,12 +334,21 @@ void EMVerticalSegmentedControl::collectCustomIcon(const QVLGenericSelectionItem
                    colourOf(selected ? custom.onSelectionColor() : custom.offSelectionColor())};
 }
 
+bool EMVerticalSegmentedControl::hasSelectedRow() const {
+    return selectedSegmentIndex_ >= 0 &&
+           selectedSegmentIndex_ < static_cast<int64_t>(levelItems_.size()) &&
+           levelItems_[static_cast<std::size_t>(selectedSegmentIndex_)] != nullptr;
+}
+
 void EMVerticalSegmentedControl::draw(gfx::GraphicsContext& context, const cg::Rect& rect) {
     if (auto background = backgroundColor()) {
         context.setFillColor(*background);
         context.fillRect(rect);
     }
     removeDrawnLayers();
+    // With no row selected no row looks selected: the highlight hides (every title is
+    // then drawn in the off-selection text colour) until a row is selected again.
+    selectedLayer_->setHidden(!hasSelectedRow());
     if (levelItems_.empty()) {
         return;
     }

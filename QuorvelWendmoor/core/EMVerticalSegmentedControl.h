@@ -138,6 +138,8 @@ class EMVerticalSegmentedControl : public ui::Control, public QVLWendmoorLevelSw
     void redrawIfInSuperview();
     int64_t indexForLevelOrNone(int64_t level) const;
     void removeDrawnLayers();
+    // Whether the selected index names a row that is drawn.
+    bool hasSelectedRow() const;
     void addSeparator(double y, double w, double h);
     void addTitle(const QVLGenericSelectionItem& item, double y, double w, double h, bool selected);
     void collectSystemMarks(int64_t index, bool selected, MarkSlot (&slots)[2]) const;

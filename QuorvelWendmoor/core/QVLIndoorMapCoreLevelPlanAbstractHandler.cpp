@@ -1,6 +1,7 @@
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreLevelPlanAbstractHandler.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Platform/dispatch/Queue.h"
 #include "Platform/dispatch/RunLoop.h"
@@ -166,6 +167,8 @@ void QVLIndoorMapCoreLevelPlanAbstractHandler::finishedTransitioningToNewLevelPl
     if (adapterView) {
         adapterView->setAlpha(0.0);
     }
+    const uint64_t transitionId = ++lastTransitionId_;
+    pendingCompletions_.push_back({transitionId, std::move(completion)});
     std::weak_ptr<QVLIndoorMapCoreLevelPlanAbstractHandler> weakSelf = weak_from_this();
     std::weak_ptr<ui::ImageView> weakTransitionView = transitionView;
     std::weak_ptr<ui::View> weakAdapterView = adapterView;
@@ -179,16 +182,39 @@ void QVLIndoorMapCoreLevelPlanAbstractHandler::finishedTransitioningToNewLevelPl
                 appearing->setAlpha(1.0);
             }
         },
-        [weakSelf, transitionView, completion = std::move(completion)](bool) {
+        [weakSelf, transitionView, transitionId](bool) {
             auto self = weakSelf.lock();
             if (!self) {
                 return;  // the handler went; its destructor took the screenshot off
             }
             self->cleanUpAfterFade(transitionView);
-            if (completion) {
-                completion();
-            }
+            self->runPendingCompletion(transitionId);
         });
+}
+
+void QVLIndoorMapCoreLevelPlanAbstractHandler::runPendingCompletion(uint64_t transitionId) {
+    auto pending = std::find_if(pendingCompletions_.begin(), pendingCompletions_.end(),
+                                [transitionId](const PendingCompletion& entry) {
+                                    return entry.transitionId == transitionId;
+                                });
+    if (pending == pendingCompletions_.end()) {
+        return;  // already run when the handler was dropped
+    }
+    Completion completion = std::move(pending->completion);
+    pendingCompletions_.erase(pending);
+    if (completion) {
+        completion();
+    }
+}
+
+void QVLIndoorMapCoreLevelPlanAbstractHandler::completePendingTransitions() {
+    // Taken out first: a completion may show the next plan.
+    auto pending = std::exchange(pendingCompletions_, {});
+    for (auto& entry : pending) {
+        if (entry.completion) {
+            entry.completion();
+        }
+    }
 }
 
 void QVLIndoorMapCoreLevelPlanAbstractHandler::cleanUpAfterFade(

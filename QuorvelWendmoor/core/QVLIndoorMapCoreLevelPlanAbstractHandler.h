@@ -69,6 +69,11 @@ class QVLIndoorMapCoreLevelPlanAbstractHandler
 
     // The cross-fade of the transition started by the last show, then the completion.
     void finishedTransitioningToNewLevelPlanWithCompletion(Completion completion);
+    // Runs, in the order of their shows, the completions of fades still under way and
+    // forgets them: the core view calls this when it drops the handler for a plan of
+    // another kind, so no show's completion is lost. A handler released without it (the
+    // view itself goes) lets them lapse.
+    void completePendingTransitions();
     // End of the transition: screenshot off, new map fully visible, initial camera values
     // reset, camera animations allowed again.
     void cleanUpMapViewAfterTransistion();
@@ -95,6 +100,9 @@ class QVLIndoorMapCoreLevelPlanAbstractHandler
     // later show has laid a newer screenshot over the map.
     void cleanUpAfterFade(const std::shared_ptr<ui::ImageView>& transitionView);
     void removeTransitionView(const std::shared_ptr<ui::ImageView>& transitionView);
+    // Takes the completion of one fade out of the pending ones and runs it (nothing when
+    // it already ran).
+    void runPendingCompletion(uint64_t transitionId);
     void applyLowResolutionAnswer(uint64_t requestId, int64_t levelNumber,
                                   const QVLIndoorMapSDKImageFloorplanOverlayWrapperPtr& overlay,
                                   const gfx::ImagePtr& image);
@@ -105,6 +113,14 @@ class QVLIndoorMapCoreLevelPlanAbstractHandler
     // Screenshots whose fade has not ended yet (a second show within a fade lays a new
     // one over the first); all of them leave the view when the handler goes.
     std::vector<std::shared_ptr<ui::ImageView>> fadingTransitionViews_;
+    // Completions of the fades under way, oldest first; each runs exactly once, when its
+    // fade ends or when the handler is dropped for another kind of plan.
+    struct PendingCompletion {
+        uint64_t transitionId;
+        Completion completion;
+    };
+    std::vector<PendingCompletion> pendingCompletions_;
+    uint64_t lastTransitionId_ = 0;
     QVLIndoorMapSDKImageFloorplanOverlayWrapperPtr lowResolutionImageOverlayWrapper_;
     // Each low-resolution request gets a number; an answer counts only while its request
     // is still the one under way.

@@ -179,6 +179,11 @@ void QVLIndoorMapCoreView::setLevelPlanHandlerWithClass(QVLLevelPlanHandlerClass
         current->cleanUpHandler();
     }
     setCurrentLevelPlanHandler(nullptr);
+    if (current) {
+        // A fade of the dropped handler is cut short: its shows' completions run now,
+        // before the next show goes on, instead of never.
+        current->completePendingTransitions();
+    }
     auto handler = makeHandlerOfClass(handlerClass);
     handler->setQuorvelMapView(sharedCoreView());
     setCurrentLevelPlanHandler(handler);
@@ -299,16 +304,18 @@ void QVLIndoorMapCoreView::performLevelSwitchWithModel(
 
     // Platform answers may come on any thread; they fill the model on the main thread.
     // An answer given inside the request call (on the main thread) fills the model
-    // before it is shown; a later one refreshes the shown plan through the model.
+    // before it is shown; a later one refreshes the shown plan through the model. Every
+    // answer counts as loaded, "no picture" or "no file" too: the platform has answered,
+    // so no placeholder is put up for it. An empty answer leaves the model (and a
+    // placeholder already shown) as it is.
     auto loaded = std::make_shared<std::atomic<bool>>(false);
     if (imageModel) {
         levelPlan->requestLevelPlanImageWithMaximumDimensionInPixel(
             kQVLWendmoorLevelplanDimension, [imageModel, loaded](gfx::ImagePtr image) {
-                if (!image) {
-                    return;  // no picture: the plan (or its placeholder) stays as it is
-                }
                 Handler::performOnMainThread([imageModel, loaded, image] {
-                    imageModel->setLevelPlanImage(image);
+                    if (image) {
+                        imageModel->setLevelPlanImage(image);
+                    }
                     loaded->store(true);
                 });
             });
@@ -317,11 +324,10 @@ void QVLIndoorMapCoreView::performLevelSwitchWithModel(
     } else if (fileModel) {
         levelPlan->requestLevelPlanTilesFileWithCompletionBlock(
             [fileModel, loaded](const std::optional<std::string>& path) {
-                if (!path) {
-                    return;
-                }
                 Handler::performOnMainThread([fileModel, loaded, path] {
-                    fileModel->setAbsoluteMbTilesFilePath(path);
+                    if (path) {
+                        fileModel->setAbsoluteMbTilesFilePath(path);
+                    }
                     loaded->store(true);
                 });
             });

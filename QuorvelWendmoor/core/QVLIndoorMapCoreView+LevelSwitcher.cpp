@@ -284,20 +284,11 @@ std::shared_ptr<ui::Button> QVLIndoorMapCoreView::makeLevelSwitcherArrow(
 }
 
 void QVLIndoorMapCoreView::restoreLevelSwitcherMarks() {
-    // A new switcher starts without marks; the layers above know where they belong, so
-    // the marks do not wait for the next position or route.
-    const auto position = levelSwitcherLevelOfLocation(lastCalculatedIndoorLocation());
-    if (position != kQVLWendmoorInvalidLevelNumber) {
-        setCurrentPositionLevelForLevelSwitcher(position);
-    }
-    if (hasActiveNavigation()) {
-        const auto targets = navigationTargets();
-        const auto target = targets.empty() ? kQVLWendmoorInvalidLevelNumber
-                                            : levelSwitcherLevelOfLocation(targets.back());
-        if (target != kQVLWendmoorInvalidLevelNumber) {
-            setNavigationTargetLevelForLevelSwitcher(target);
-        }
-    }
+    // A new switcher starts without marks: it gets back the levels the layers above
+    // marked last, exactly as they gave them, instead of waiting for the next position or
+    // route result.
+    setCurrentPositionLevelForLevelSwitcher(levelSwitcherPositionMarkLevel_);
+    setNavigationTargetLevelForLevelSwitcher(levelSwitcherTargetMarkLevel_);
 }
 
 // --- Showing the level and the marks -------------------------------------------------------
@@ -310,12 +301,14 @@ void QVLIndoorMapCoreView::updateLevelSwitcher() {
 }
 
 void QVLIndoorMapCoreView::setCurrentPositionLevelForLevelSwitcher(std::int64_t level) {
+    levelSwitcherPositionMarkLevel_ = level;
     if (const auto switcher = levelSwitcher()) {
         switcher->setUserPositionLevelNumber(level);
     }
 }
 
 void QVLIndoorMapCoreView::setNavigationTargetLevelForLevelSwitcher(std::int64_t level) {
+    levelSwitcherTargetMarkLevel_ = level;
     if (const auto switcher = levelSwitcher()) {
         switcher->setNavigationTargetLevelNumber(level);
     }

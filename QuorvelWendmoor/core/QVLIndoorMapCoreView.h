@@ -372,6 +372,7 @@ class QVLIndoorMapCoreView : public ui::View,
     void initialiseLevelSwitcherProperties();
     void scrollInternalLevelSwitchToLevel(std::int64_t level);
     // Marks on the switcher: the level of the user's position and of the navigation target.
+    // The last level given for each is kept and handed to a rebuilt switcher as it was.
     void setCurrentPositionLevelForLevelSwitcher(std::int64_t level);
     void setNavigationTargetLevelForLevelSwitcher(std::int64_t level);
     // A pick in the built-in switcher: 0.2 s later the level is loaded and the host told.
@@ -722,4 +723,7 @@ class QVLIndoorMapCoreView : public ui::View,
     std::shared_ptr<ui::Button> lowerArrowView_;
     std::shared_ptr<ui::View> levelSwitcherBorderView_;
     QVLLevelSwitcherLook levelSwitcherLook_;
+    // The marks last given by the layers above (no level: no mark).
+    std::int64_t levelSwitcherPositionMarkLevel_ = -2147483647;
+    std::int64_t levelSwitcherTargetMarkLevel_ = -2147483647;
 };

@@ -268,6 +268,80 @@ TEST_F(MapWrapperEventTest, TapsOnNothingAndUntappableOverlaysReportTheCoordinat
     EXPECT_NEAR(coreView->coordinates[0].longitude, kTarget.longitude, 1e-6);
 }
 
+TEST_F(MapWrapperEventTest, OverlayTapsCarryAnAdapterOfTheTappedKindOrNone) {
+    const auto ground = QVLGoogleMapsGroundoverlayWrapper::create();
+    const auto polygon = QVLGoogleMapsPolygonWrapper::create();
+    const auto marker = QVLGoogleMapsMarkerWrapper::create();
+    for (const QVLIndoorMapSDKOverlayWrapperPtr& adapter :
+         {QVLIndoorMapSDKOverlayWrapperPtr(ground), QVLIndoorMapSDKOverlayWrapperPtr(polygon)}) {
+        adapter->setUserData(std::string("plan"));
+        adapter->setZIndex(25);
+        adapter->setTappable(true);
+    }
+    struct Case {
+        const char* kind;
+        std::shared_ptr<GMSMapElement> tapped;
+        bool (*isOfKind)(const QVLIndoorMapSDKOverlayWrapperPtr&);
+    };
+    const Case cases[] = {
+        {"ground overlay", ground->overlay(),
+         [](const QVLIndoorMapSDKOverlayWrapperPtr& a) {
+             return std::dynamic_pointer_cast<QVLGoogleMapsGroundoverlayWrapper>(a) != nullptr;
+         }},
+        {"polygon", polygon->overlay(),
+         [](const QVLIndoorMapSDKOverlayWrapperPtr& a) {
+             return std::dynamic_pointer_cast<QVLGoogleMapsPolygonWrapper>(a) != nullptr;
+         }},
+        // No overlay kind: the event goes out without an adapter.
+        {"marker", marker->overlay(),
+         [](const QVLIndoorMapSDKOverlayWrapperPtr& a) { return a == nullptr; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        coreView->overlays.clear();
+        log->clear();
+        mapWrapper->mapViewDidTapOverlay(*mapView, c.tapped);
+        EXPECT_THAT(*log, ElementsAre("host tapOverlay", "event tapOverlay"));
+        ASSERT_EQ(coreView->overlays.size(), 1u);
+        const auto& reported = coreView->overlays[0];
+        EXPECT_TRUE(c.isOfKind(reported));
+        if (reported) {
+            const auto* google = dynamic_cast<const QVLGoogleMapsOverlayWrapper*>(reported.get());
+            ASSERT_TRUE(google);
+            EXPECT_NE(google->overlay(), c.tapped);  // a new SDK object of its own
+            EXPECT_EQ(std::any_cast<std::string>(reported->userData()), "plan");
+            EXPECT_EQ(reported->zIndex(), 25);
+            EXPECT_TRUE(reported->tappable());
+            EXPECT_EQ(reported->mapView(), mapWrapper);
+        }
+    }
+}
+
+TEST_F(MapWrapperEventTest, CallbacksWithoutAnAdapterEventReachOnlyTheHostDelegate) {
+    const auto marker = QVLGoogleMapsMarkerWrapper::create()->marker();
+    mapWrapper->mapViewDidTapInfoWindowOfMarker(*mapView, marker);
+    mapWrapper->mapViewDidLongPressInfoWindowOfMarker(*mapView, marker);
+    mapWrapper->mapViewDidCloseInfoWindowOfMarker(*mapView, marker);
+    mapWrapper->mapViewDidStartTileRendering(*mapView);
+    mapWrapper->mapViewDidFinishTileRendering(*mapView);
+    mapWrapper->mapViewSnapshotReady(*mapView);
+    EXPECT_THAT(*log, ElementsAre("host tapInfoWindow", "host longPressInfoWindow",
+                                  "host closeInfoWindow", "host startTileRendering",
+                                  "host finishTileRendering", "host snapshotReady"));
+
+    // Answers are the host delegate's own; without one, none and NO.
+    EXPECT_EQ(mapWrapper->mapViewMarkerInfoWindow(*mapView, marker), nullptr);
+    hostDelegate->infoViewAnswer = ui::View::create();
+    EXPECT_EQ(mapWrapper->mapViewMarkerInfoWindow(*mapView, marker), hostDelegate->infoViewAnswer);
+    EXPECT_EQ(mapWrapper->mapViewMarkerInfoContents(*mapView, marker),
+              hostDelegate->infoViewAnswer);
+    hostDelegate->myLocationAnswer = true;
+    EXPECT_EQ(mapWrapper->didTapMyLocationButtonForMapView(*mapView), std::optional<bool>(true));
+    coreView->hostDelegate.reset();
+    EXPECT_EQ(mapWrapper->mapViewMarkerInfoContents(*mapView, marker), nullptr);
+    EXPECT_EQ(mapWrapper->didTapMyLocationButtonForMapView(*mapView), std::optional<bool>(false));
+}
+
 TEST_F(MapWrapperEventTest, PanMovesTheCameraAndReportsAGestureMoveThenRest) {
     touch->drag({160, 240}, {160, 340});
     dispatch::RunLoop::main().runFor(0.1);

@@ -3,8 +3,11 @@
 #include <atomic>
 #include <numeric>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include <sched.h>
 
 #include "Platform/dispatch/Apply.h"
 #include "Platform/dispatch/Queue.h"
@@ -23,6 +26,31 @@ std::vector<int> runCounts(std::size_t count) {
     }
     return counts;
 }
+
+// Holds the calling thread to one of its cores (as `taskset -c N` holds a process) while it
+// lives.
+class OnOneCore {
+  public:
+    OnOneCore() {
+        CPU_ZERO(&previous_);
+        sched_getaffinity(0, sizeof(previous_), &previous_);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &previous_)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        }
+        sched_setaffinity(0, sizeof(one), &one);
+    }
+    ~OnOneCore() { sched_setaffinity(0, sizeof(previous_), &previous_); }
+    OnOneCore(const OnOneCore&) = delete;
+    OnOneCore& operator=(const OnOneCore&) = delete;
+
+  private:
+    cpu_set_t previous_;
+};
 
 }  // namespace
 
@@ -154,4 +182,52 @@ TEST(DispatchApplyAsProduced, FromEveryPoolThreadEnds) {
     EXPECT_TRUE(
         dispatch::RunLoop::main().runUntil([&] { return finished.load() == callers; }, 20.0));
     EXPECT_EQ(runs.load(), static_cast<long>(callers) * 16);
+}
+
+// A caller held to one core gets no helper, which could only take turns with it there:
+// every index is worked on the caller, right after it is produced, and failures are
+// reported as with helpers.
+TEST(DispatchApplyAsProduced, OnOneCoreWorksEachIndexOnTheCallerRightAfterItsProduction) {
+    const OnOneCore oneCore;
+    ASSERT_EQ(dispatch::usableCoreCount(), 1u);
+    const std::thread::id caller = std::this_thread::get_id();
+    std::vector<std::string> steps;
+    dispatch::applyAsProduced(
+        3, [&](std::size_t index) { steps.push_back("produce " + std::to_string(index)); },
+        [&](std::size_t index) {
+            EXPECT_EQ(std::this_thread::get_id(), caller);
+            steps.push_back("work " + std::to_string(index));
+        });
+    EXPECT_EQ(steps, (std::vector<std::string>{"produce 0", "work 0", "produce 1", "work 1",
+                                               "produce 2", "work 2"}));
+    std::vector<std::thread::id> workers(100);
+    dispatch::apply(workers.size(),
+                    [&](std::size_t index) { workers[index] = std::this_thread::get_id(); });
+    EXPECT_EQ(workers, std::vector<std::thread::id>(workers.size(), caller));
+
+    std::vector<int> worked(10, 0);
+    EXPECT_THROW(dispatch::applyAsProduced(
+                     worked.size(),
+                     [&](std::size_t index) {
+                         if (index == 6) {
+                             throw std::runtime_error("cannot read");
+                         }
+                     },
+                     [&](std::size_t index) {
+                         ++worked[index];
+                         if (index == 2) {
+                             throw std::logic_error("index failed");
+                         }
+                     }),
+                 std::runtime_error);
+    EXPECT_EQ(worked, (std::vector<int>{1, 1, 1, 1, 1, 1, 0, 0, 0, 0}));
+    EXPECT_THROW(dispatch::apply(worked.size(),
+                                 [&](std::size_t index) {
+                                     ++worked[index];
+                                     if (index % 3 == 0) {
+                                         throw std::logic_error("index failed");
+                                     }
+                                 }),
+                 std::logic_error);
+    EXPECT_EQ(worked, (std::vector<int>{2, 2, 2, 2, 2, 2, 1, 1, 1, 1}));
 }

@@ -19,6 +19,10 @@
 #include "tests/QuorvelMapEngine/support/RecordingEngineDelegate.h"
 #include "tests/QuorvelMapEngine/support/ZoomLimitsGuard.h"
 
+// Everything of this file in a namespace of its own: in unity builds the test files
+// share translation units, and their file-local helpers must not meet.
+namespace engine_scene_view_test {
+
 namespace {
 
 using std::numbers::pi;
@@ -571,3 +575,5 @@ TEST_F(EngineSceneView, UserInfoIsTestedInPlace) {
     plan->setMap(nullptr);
     EXPECT_FALSE(plan->userInfoSatisfies(isMine));
 }
+
+}  // namespace engine_scene_view_test

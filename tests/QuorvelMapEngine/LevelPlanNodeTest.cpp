@@ -11,6 +11,10 @@
 #include "QuorvelMapEngine/Utils/GeoUtils.h"
 #include "tests/QuorvelMapEngine/support/ZoomLimitsGuard.h"
 
+// Everything of this file in a namespace of its own: in unity builds the test files
+// share translation units, and their file-local helpers must not meet.
+namespace level_plan_node_test {
+
 namespace {
 
 using std::numbers::pi;
@@ -120,3 +124,5 @@ TEST_F(LevelPlan, DescribesItsCorners) {
 }
 
 }  // namespace
+
+}  // namespace level_plan_node_test

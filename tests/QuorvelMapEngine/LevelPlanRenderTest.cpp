@@ -14,6 +14,10 @@
 #include "support/RequireOpenGl.h"
 #include "tests/QuorvelMapEngine/support/ZoomLimitsGuard.h"
 
+// Everything of this file in a namespace of its own: in unity builds the test files
+// share translation units, and their file-local helpers must not meet.
+namespace level_plan_render_test {
+
 namespace {
 
 constexpr double kWidth = 160;
@@ -191,3 +195,5 @@ TEST_F(EngineRendering, BackgroundColourFillsTheEmptyMap) {
 }
 
 }  // namespace
+
+}  // namespace level_plan_render_test

@@ -8,6 +8,10 @@
 #include "QuorvelMapEngine/Utils/CameraProjection.h"
 #include "QuorvelMapEngine/Utils/GeoUtils.h"
 
+// Everything of this file in a namespace of its own: in unity builds the test files
+// share translation units, and their file-local helpers must not meet.
+namespace marker_geometry_test {
+
 namespace {
 
 using std::numbers::pi;
@@ -126,3 +130,5 @@ TEST(MarkerPlacement, ScenePositionAndBackGiveTheCoordinate) {
 }
 
 }  // namespace
+
+}  // namespace marker_geometry_test

@@ -15,6 +15,10 @@
 #include "tests/QuorvelMapEngine/support/ElementViewFixture.h"
 #include "tests/QuorvelMapEngine/support/PixelAssertions.h"
 
+// Everything of this file in a namespace of its own: in unity builds the test files
+// share translation units, and their file-local helpers must not meet.
+namespace marker_node_test {
+
 namespace {
 
 using engine_testing::kBluePixel;
@@ -283,3 +287,5 @@ TEST(MarkerNodePropertyBytes, NameARangeInsideTheMarkerNode) {
     EXPECT_EQ(bytes.data() + bytes.size(), node + sizeof(MarkerNode));
     EXPECT_TRUE(GeoNode::create()->propertyBytes().empty());
 }
+
+}  // namespace marker_node_test

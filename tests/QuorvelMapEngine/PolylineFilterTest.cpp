@@ -11,6 +11,10 @@
 #include "QuorvelMapEngine/SceneKit/PolylineVertexFilter.h"
 #include "QuorvelMapEngine/Utils/GeoUtils.h"
 
+// Everything of this file in a namespace of its own: in unity builds the test files
+// share translation units, and their file-local helpers must not meet.
+namespace polyline_filter_test {
+
 namespace {
 
 using std::numbers::pi;
@@ -168,3 +172,5 @@ TEST(PolylineFilter, SameVerticesAsTheExactTestOnRandomRoutes) {
 }
 
 }  // namespace
+
+}  // namespace polyline_filter_test

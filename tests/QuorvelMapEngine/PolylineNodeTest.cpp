@@ -15,6 +15,10 @@
 #include "tests/QuorvelMapEngine/support/ElementViewFixture.h"
 #include "tests/QuorvelMapEngine/support/PixelAssertions.h"
 
+// Everything of this file in a namespace of its own: in unity builds the test files
+// share translation units, and their file-local helpers must not meet.
+namespace polyline_node_test {
+
 namespace {
 
 using engine_testing::kBluePixel;
@@ -219,3 +223,5 @@ INSTANTIATE_TEST_SUITE_P(Cameras, PolylineRendering,
                                          CameraCase{19.0f, 40}));
 
 }  // namespace
+
+}  // namespace polyline_node_test

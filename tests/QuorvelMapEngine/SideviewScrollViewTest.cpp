@@ -19,6 +19,10 @@
 #include "SideviewFakeEngine.h"
 #include "SideviewFixture.h"
 
+// Everything of this file in a namespace of its own: in unity builds the test files
+// share translation units, and their file-local helpers must not meet.
+namespace sideview_scroll_view_test {
+
 using namespace sideview_test;
 using Json = nlohmann::ordered_json;
 
@@ -490,3 +494,5 @@ TEST_F(SideviewScrollViewTest, ThePictureDrawsNoPathWithoutItsWidget) {
 }
 
 }  // namespace
+
+}  // namespace sideview_scroll_view_test

@@ -225,14 +225,46 @@ TEST_F(VerticalSegmentedControl, RendersTheSelectedRowInTheSelectionColour) {
     EXPECT_EQ(at(3, 22).g, 255);  // the other rows keep the segment colour
     EXPECT_EQ(at(3, 112).g, 255);
 
-    // The highlight follows a new selection; with none it stays where it was.
+    // The highlight follows a new selection.
     control->setSelectedSegmentIndex(2);
     picture = control->snapshotImage(1.0);
     EXPECT_EQ(picture->pixelAt(3, 67).g, 255);
     EXPECT_EQ(picture->pixelAt(3, 112).g, 0);
-    control->setSelectedSegmentIndex(-1);
-    RunLoop::main().runFor(0);
-    EXPECT_EQ(control->selectedLayer()->frame(), (cg::Rect{0, 90, 45, 45}));
+}
+
+TEST_F(VerticalSegmentedControl, WithNoRowSelectedNoRowLooksSelected) {
+    look_->setLevelSwitcherOnSelectionColor("000000");  // the default look: black on black
+    auto control = makeControl(textRows({"2", "1", "0"}));
+    auto titleColours = [&] {
+        control->setNeedsDisplay();
+        control->displayIfNeeded();
+        std::vector<cg::Color> colours;
+        for (const auto& layer : control->layer()->sublayers()) {
+            if (auto title = std::dynamic_pointer_cast<ui::TextLayer>(layer)) {
+                colours.push_back(title->foregroundColor());
+            }
+        }
+        return colours;
+    };
+    const std::vector<cg::Color> offSelection(3, cg::Color::black());
+    EXPECT_TRUE(control->selectedLayer()->isHidden());  // nothing selected yet
+    EXPECT_EQ(titleColours(), offSelection);
+
+    control->setSelectedLevelNumber(1);
+    RunLoop::main().runFor(EMVerticalSegmentedControl::kSelectionAnimationDuration);
+    EXPECT_FALSE(control->selectedLayer()->isHidden());
+    EXPECT_EQ(titleColours()[1], cg::Color::white());
+
+    // A level no row has (and no level): no highlight, every title in the row colour.
+    for (int64_t level : {int64_t{7}, kInvalid}) {
+        control->setSelectedLevelNumber(1);
+        control->setSelectedLevelNumber(level);
+        RunLoop::main().runFor(EMVerticalSegmentedControl::kSelectionAnimationDuration);
+        EXPECT_TRUE(control->selectedLayer()->isHidden()) << level;
+        EXPECT_EQ(titleColours(), offSelection) << level;
+        const auto picture = control->snapshotImage(1.0);
+        EXPECT_EQ(picture->pixelAt(3, 67).g, 255) << level;  // the row colour, not the highlight
+    }
 }
 
 TEST_F(VerticalSegmentedControl, TitlesAndLinesFollowTheRows) {

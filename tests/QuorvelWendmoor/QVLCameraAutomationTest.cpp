@@ -132,6 +132,31 @@ TEST_P(QVLCameraAutomationTest, NoTickAfterTheViewIsReleased) {
     EXPECT_TRUE(weakHandler.expired());
 }
 
+TEST_P(QVLCameraAutomationTest, TheTickAnimatesOnlyAfterAFifthOfASecondOrForASignificantChange) {
+    settle();
+    struct Case {
+        const char* name;
+        double sinceLastAnimation;
+        double compass;  // negative: no rotation
+        bool animates;
+    };
+    const Case cases[] = {
+        {"recent, the same camera", 0.1, -1.0, false},
+        {"a while ago, the same camera", 0.25, -1.0, true},
+        {"recent, turned", 0.1, 90.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.compass >= 0) {
+            rotateToCompass(c.compass);
+        }
+        const double now = dispatch::RunLoop::main().now();
+        handler()->setLastAnimation(now - c.sinceLastAnimation);
+        handler()->updateMapViewCamera();
+        EXPECT_EQ(handler()->lastAnimation() == now, c.animates);
+    }
+}
+
 TEST_P(QVLCameraAutomationTest, SuppressedAnimationsKeepTheCameraWhileTheChainRuns) {
     wendmoor->setSuppressAllCameraAnimationsAndGestures(true);
     rotateToCompass(90.0);
@@ -371,6 +396,18 @@ TEST_P(QVLCameraAutomationTest, FollowModeRestoreNeedsAPositionAndTheHostsWish) 
         EXPECT_EQ(static_cast<bool>(view->restoreFollowModeTimer()), c.pending);
         view->restoreFollowMode();
     }
+}
+
+TEST_P(QVLCameraAutomationTest, ANegativeRestoreTimeoutRestoresAtTheNextTurnOfTheRunLoop) {
+    showPosition();
+    wendmoor->setShouldAutoRestoreFollowModeSettings(true);
+    wendmoor->setAutoRestoreFollowModeTimeout(-1.0);
+    rotateToCompass(90.0);
+    view->mapViewWillMoveFromGesture(true);
+    EXPECT_FALSE(view->enableMapRotation());
+    run(0);
+    EXPECT_TRUE(view->enableMapRotation());
+    EXPECT_FALSE(view->restoreFollowModeTimer());
 }
 
 // --- the button --------------------------------------------------------------------------------

@@ -9,17 +9,20 @@
 #include <optional>
 #include <vector>
 
+#include "Outside/GoogleMapsStandIn/TileLayerBase.h"
 #include "Outside/TarnwickSDK/Controller.h"
 #include "Outside/TarnwickSDK/SampleBuilding.h"
 #include "Platform/dispatch/RunLoop.h"
 #include "Platform/gfx/PngEncoder.h"
+#include "Platform/ui/Window.h"
+#include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
 #include "QuorvelWendmoor/adapters/QVLGoogleMapsMapWrapper.h"
 #include "QuorvelWendmoor/adapters/QVLGoogleMapsTilesFileLayerWrapper.h"
 #include "QuorvelWendmoor/adapters/QVLGoogleMapsTilesUrlLayerWrapper.h"
+#include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapperHelper.h"
 #include "QuorvelWendmoor/adapters/googlemaps/GMSMapStyle.h"
 #include "QuorvelWendmoor/adapters/googlemaps/GMSSyncTileLayer.h"
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreLevelPlanTilesUrlModelHandler.h"
-#include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
 #include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
 #include "QuorvelWendmoor/core/QVLWendmoorLevelPlanChangeImageModel.h"
 #include "QuorvelWendmoor/core/QVLWendmoorLevelPlanChangeTilesFileModel.h"
@@ -215,6 +218,37 @@ TEST_F(GoogleMapsLevelPlanTest, ATileFilePlanDrawsThroughTheHostsSyncLayerAndCle
     wendmoor->setLevelPlanWithLevelPlanChangeModel(imageModel(), nullptr);
     EXPECT_EQ(hostLayer->map(), nullptr);
     EXPECT_EQ(adapterLayer->tilesFileLayer(), nullptr);
+}
+
+TEST_F(GoogleMapsLevelPlanTest, ANewTileFilePathClearsTheTilesItsLayerHolds) {
+    MBTilesFixture files;
+    const auto path =
+        files.createMBTiles("plan.mbtiles", {{18, 5, 7, pngOfColour({10, 120, 200, 255})}});
+    const auto model = tileFileModel(path);
+    const auto hostLayer = syncLayerFor(model);
+    // The model's layer on the map by hand: no handler shows the model, so only the path
+    // setter can clear the tiles.
+    const auto adapterLayer =
+        std::dynamic_pointer_cast<QVLGoogleMapsTilesFileLayerWrapper>(model->tilesFileLayer());
+    ASSERT_TRUE(adapterLayer);
+    adapterLayer->setTilesFileLayer(hostLayer);
+    adapterLayer->setMapView(view->mapViewWrapper());
+    const auto mapView = googleMapsAdapter()->googleMapsMapView();
+    auto window = ui::Window::create({0, 0, 320, 480});
+    window->addSubview(wendmoor);
+    view->mapViewWrapper()->setCamera(
+        QVLIndoorMapSDKWrapperHelper::cameraWithTarget(kSouthWest, 18.0));
+    const auto* layer = dynamic_cast<googlemaps::TileLayerBase<GMSSyncTileLayer>*>(hostLayer.get());
+    ASSERT_TRUE(layer);
+    window->snapshotImage(1);
+    ASSERT_TRUE(dispatch::RunLoop::main().runUntil([&] { return layer->knownTileCount() > 0; }));
+    EXPECT_FALSE(model->handler());
+
+    const std::string other = files.createMBTiles("other.mbtiles", {});
+    model->setAbsoluteMbTilesFilePath(other);
+    EXPECT_EQ(layer->knownTileCount(), 0u);
+    EXPECT_EQ(model->absoluteMbTilesFilePath(), std::optional(other));
+    wendmoor->removeFromSuperview();
 }
 
 TEST_F(GoogleMapsLevelPlanTest, WithoutTheHostsLayerATileFilePlanShowsNothingAndCompletes) {

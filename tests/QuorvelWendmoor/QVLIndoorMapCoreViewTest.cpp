@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Platform/cm/MotionManager.h"
 #include "Platform/gfx/Image.h"
 #include "Platform/mk/MapPoint.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapDefaultMarkerWrapper.h"
@@ -10,6 +11,7 @@
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreLevelPlanAbstractHandler.h"
 #include "QuorvelWendmoor/core/QVLWendmoorLevelPlanChangeImageModel.h"
 #include "QuorvelWendmoor/support/CoreViewFixture.h"
+#include "QuorvelWendmoor/support/InertMapWrapper.h"
 
 namespace {
 
@@ -277,6 +279,106 @@ TEST_P(QVLIndoorMapCoreViewTest, RealCameraRestReachesTheHostOnceAsIdle) {
     restAt(kPlanCentre, 18.0);
     EXPECT_EQ(std::count(host->events.begin(), host->events.end(), "idleAtCamera"), 1);
     EXPECT_EQ(std::count(host->events.begin(), host->events.end(), "didChangeCamera"), 1);
+}
+
+// --- adapter replacement and window ---------------------------------------------------------
+
+TEST_P(QVLIndoorMapCoreViewTest, AReplacementAdapterIsSetUpLikeTheOneItReplaces) {
+    view->mapViewWrapper()->setBackgroundLayerColor("336699");
+    wendmoor->setMinZoomLevel(17.0f);
+    wendmoor->setMaxZoomLevel(19.0f);
+    wendmoor->setMapViewType(3);
+    wendmoor->setEnableAllIndoorMapContent(true);
+    const auto first = view->mapViewWrapper();
+    showAndSettle(imagePlan(QVLLevelPlanFittingBehaviourFitBounds));
+    const auto replacement = view->mapViewWrapper();
+    ASSERT_NE(replacement, first);
+    EXPECT_EQ(replacement->backgroundLayerColor(), std::optional<std::string>("336699"));
+    if (onEngine()) {
+        EXPECT_EQ(engine()->minZoom(), 16.0f);
+        EXPECT_EQ(engine()->maxZoom(), 20.0f);
+        EXPECT_EQ(replacement->mapViewType(), 0);  // the engine has no base map
+    } else {
+        EXPECT_EQ(googleMapsMapView()->minZoom(), 16.0f);
+        EXPECT_EQ(googleMapsMapView()->maxZoom(), 20.0f);
+        EXPECT_EQ(replacement->mapViewType(), 3);
+        EXPECT_TRUE(googleMapsMapView()->buildingsEnabled());
+        EXPECT_TRUE(googleMapsMapView()->indoorEnabled());
+    }
+    const auto& motion = view->motionManagerForViewingAngle();
+    ASSERT_TRUE(motion);
+    EXPECT_TRUE(motion->isDeviceMotionActive());
+    EXPECT_DOUBLE_EQ(motion->deviceMotionUpdateInterval(), 0.15);
+}
+
+// As designed: the camera stored when the adapter was last replaced comes back, even after
+// the user has moved the map since.
+TEST_P(QVLIndoorMapCoreViewTest, EnteringAWindowReappliesTheCameraOfTheLastReplacement) {
+    showAndSettle(imagePlan(QVLLevelPlanFittingBehaviourFitBounds));
+    const auto stored = view->currentCameraTargetCoordinate();
+    const float storedZoom = view->currentCameraZoomLevel();
+    ASSERT_TRUE(cl::LocationCoordinate2DIsValid(stored));
+    view->setMaximumAllowedScrollingDistanceFromLevelPlanBounds(-1.0);
+    restAt({47.4001, 8.5002}, 19.0);
+    wendmoor->removeFromSuperview();
+    window->addSubview(wendmoor);
+    EXPECT_NEAR(camera()->target().latitude, stored.latitude, 1e-9);
+    EXPECT_NEAR(camera()->target().longitude, stored.longitude, 1e-9);
+    EXPECT_NEAR(camera()->zoom(), storedZoom, 1e-5);
+}
+
+// A map adapter whose camera and far-right corner a test sets; it records the cameras it is
+// asked to animate to.
+class FarCornerAdapter final : public fake::InertMapWrapper {
+  public:
+    QVLIndoorMapSDKCameraWrapperPtr camera() const override {
+        return QVLIndoorMapSDKWrapperHelper::cameraWithTarget(target, 18.0);
+    }
+    cl::LocationCoordinate2D cameraProjectionFarRight() const override { return farRight; }
+    void animateToCamera(const QVLIndoorMapSDKCameraWrapperPtr& camera) override {
+        animations.push_back(camera);
+    }
+
+    cl::LocationCoordinate2D target{};
+    cl::LocationCoordinate2D farRight{};
+    std::vector<QVLIndoorMapSDKCameraWrapperPtr> animations;
+};
+
+TEST_P(QVLIndoorMapCoreViewTest, AFarRightCornerOfMinus180DecidesByTheRestingTarget) {
+    setPlanCorners();
+    view->setMaximumAllowedScrollingDistanceFromLevelPlanBounds(50.0);
+    const cl::LocationCoordinate2D outside{47.41, 8.51};
+    struct Case {
+        cl::LocationCoordinate2D farRight;
+        cl::LocationCoordinate2D target;
+        bool backToThePlan;
+    };
+    const Case cases[] = {
+        // Only the plan's ring and the resting target decide "inside".
+        {{-180.0, -180.0}, kPlanCentre, false},
+        // Outside, no corner value known: back to the plan's centre.
+        {{-180.0, -180.0}, outside, true},
+        // Outside with one value of the corner known: the gap counts as 0, below the
+        // allowed distance, so the camera stays.
+        {{-180.0, 8.51}, outside, false},
+        {{47.41, -180.0}, outside, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.farRight.latitude) + ", " +
+                     std::to_string(c.farRight.longitude));
+        auto adapter = std::make_shared<FarCornerAdapter>();
+        adapter->target = c.target;
+        adapter->farRight = c.farRight;
+        view->setMapViewWrapper(adapter);
+        view->mapViewIdleAtCamera(adapter->camera());
+        ASSERT_EQ(adapter->animations.size(), c.backToThePlan ? 1u : 0u);
+        if (c.backToThePlan) {
+            const auto& back = adapter->animations.front();
+            EXPECT_NEAR(back->target().latitude, kPlanCentre.latitude, 1e-9);
+            EXPECT_NEAR(back->target().longitude, kPlanCentre.longitude, 1e-9);
+            EXPECT_NEAR(back->zoom(), 18.0, 1e-6);
+        }
+    }
 }
 
 // --- save, destroy, restore ------------------------------------------------------------------

@@ -10,6 +10,8 @@
 #include "Platform/ns/URL.h"
 #include "Platform/ui/Window.h"
 #include "QuorvelMapEngine/TileLayer/MapTileNode.h"
+#include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
+#include "QuorvelWendmoor/PublicView/QVLWendmoorDelegate.h"
 #include "QuorvelWendmoor/adapters/QVLMapEngineTilesFileLayerWrapper.h"
 #include "QuorvelWendmoor/core/QVLGenericSelectionItem.h"
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreLevelPlanImageModelHandler.h"
@@ -17,13 +19,12 @@
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreLevelPlanTilesUrlModelHandler.h"
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreView+LevelChange.h"
 #include "QuorvelWendmoor/core/QVLIndoorMapCoreView.h"
-#include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
 #include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
-#include "QuorvelWendmoor/PublicView/QVLWendmoorDelegate.h"
 #include "QuorvelWendmoor/core/QVLWendmoorLevelPlanChangeImageModel.h"
 #include "QuorvelWendmoor/core/QVLWendmoorLevelPlanChangeTilesFileModel.h"
 #include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationView.h"
 #include "QuorvelWendmoor/support/BackendChoiceGuard.h"
+#include "QuorvelWendmoor/support/InertMapWrapper.h"
 
 namespace {
 
@@ -123,6 +124,28 @@ TEST_F(LevelLoadingTest, AnUnknownLevelOrNoVenueStartsNothing) {
     EXPECT_FALSE(view->loadLevelWithLevelNumber(1, 0, [&] { ran = true; }));
     EXPECT_FALSE(ran);
     EXPECT_FALSE(view->currentLevelPlanHandler());
+}
+
+// A map adapter that can show no form of plan at all.
+class NoPlanFormAdapter final : public fake::InertMapWrapper {
+  public:
+    bool supportsGroundOverlays() const override { return false; }
+    bool supportsTileUrls() const override { return false; }
+    bool supportsTileFiles() const override { return false; }
+};
+
+TEST_F(LevelLoadingTest, ABackendWithoutAnyPlanFormLoadsNothing) {
+    controller()->behaviour().setDeliveryModeForAll(DeliveryMode::Immediate);
+    view->setMapViewWrapper(std::make_shared<NoPlanFormAdapter>());
+    controller()->clearRecordedRequests();
+    bool ran = false;
+    // The level is found, so the switch counts as started; the backend then takes nothing.
+    EXPECT_TRUE(view->loadLevelWithLevelNumber(1, 0, [&] { ran = true; }));
+    dispatch::RunLoop::main().runFor(1.0);
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(host->calls.empty());
+    EXPECT_FALSE(view->currentLevelPlanHandler());
+    EXPECT_TRUE(controller()->recordedRequests().empty());
 }
 
 TEST_F(LevelLoadingTest, AFirstLevelJumpsTheCameraOntoThePlanBeforeTheFade) {

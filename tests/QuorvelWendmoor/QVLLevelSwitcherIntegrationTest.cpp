@@ -8,6 +8,7 @@
 #include "Outside/TarnwickSDK/Controller.h"
 #include "Outside/TarnwickSDK/SampleBuilding.h"
 #include "Platform/dispatch/RunLoop.h"
+#include "Platform/rt/ClassRegistry.h"
 #include "Platform/ui/Button.h"
 #include "Platform/ui/ScrollView.h"
 #include "Platform/ui/TouchInjector.h"
@@ -17,6 +18,7 @@
 #include "QuorvelWendmoor/core/QVLGenericSelectionItem.h"
 #include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
 #include "QuorvelWendmoor/core/QVLWendmoorLevelSwitcher.h"
+#include "QuorvelWendmoor/core/outside/TarnwickSDKController.h"
 #include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationView.h"
 #include "QuorvelWendmoor/support/BackendChoiceGuard.h"
 
@@ -225,22 +227,28 @@ TEST_F(LevelSwitcherIntegrationTest, MarksFollowTheLevelsGiven) {
     }
 }
 
-TEST_F(LevelSwitcherIntegrationTest, ARebuiltSwitcherKeepsTheMarksOfTheLayersAbove) {
-    loadPlatformLevels(true, 0);
-    view->position = locationOnLevel(1.7);  // truncated: level 1
+TEST_F(LevelSwitcherIntegrationTest, ARebuiltSwitcherGetsBackTheMarksLastGiven) {
+    loadPlatformLevels(true, 0);  // rows 2, 1, 0, -1
+    // The marks as the layers above gave them, whatever their own state says now: the
+    // route marks the level of its last step's start, which need not be the level of the
+    // last target.
+    view->position = locationOnLevel(2);
     view->targets = {locationOnLevel(0), locationOnLevel(-1)};
     view->activeNavigation = true;
+    view->setCurrentPositionLevelForLevelSwitcher(1);
+    view->setNavigationTargetLevelForLevelSwitcher(0);
     wendmoor->setLevelSwitcherWidth(50);  // rebuilds
     auto control = view->internalLevelSwitcher();
     ASSERT_TRUE(control);
     EXPECT_EQ(control->bounds().width(), 50);
     EXPECT_EQ(control->userPositionSegmentIndex(), 1);
-    EXPECT_EQ(control->navigationTargetSegmentIndex(), 3);  // the last target's level
+    EXPECT_EQ(control->navigationTargetSegmentIndex(), 2);
 
-    view->activeNavigation = false;
+    // Cleared marks stay cleared.
+    view->setNavigationTargetLevelForLevelSwitcher(kQVLWendmoorInvalidLevelNumber);
     wendmoor->setLevelSwitcherWidth(45);
-    EXPECT_EQ(view->internalLevelSwitcher()->navigationTargetSegmentIndex(),
-              kQVLWendmoorInvalidLevelNumber);
+    EXPECT_EQ(view->internalLevelSwitcher()->userPositionSegmentIndex(), 1);
+    EXPECT_EQ(view->internalLevelSwitcher()->navigationTargetSegmentIndex(), -1);
 }
 
 TEST_F(LevelSwitcherIntegrationTest, CustomIconsThroughThePublicView) {
@@ -305,6 +313,58 @@ TEST_F(LevelSwitcherIntegrationTest, ArrowsScrollALongListRowByRow) {
     touches.tap(centreOf(view->upperArrowView()));
     dispatch::RunLoop::main().runFor(0.5);
     EXPECT_DOUBLE_EQ(offset(), 90.0);
+}
+
+TEST_F(LevelSwitcherIntegrationTest, TheLowerArrowNearTheEndJumpsToTheLastWindow) {
+    wendmoor->setEnableLevelSwitcher(true);
+    wendmoor->setLevels(textRows(8));
+    view->levelSwitcherScrollView()->setContentOffset({0, 100});
+    view->updateArrowViews();
+    dispatch::RunLoop::main().runFor(0.2);
+    // 360 >= 100 + 6 x 45 does not hold: not one row on, but to 360 - 5 x 45.
+    view->lowerArrowTapped();
+    dispatch::RunLoop::main().runFor(0.5);
+    EXPECT_DOUBLE_EQ(offset(), 135.0);
+}
+
+TEST_F(LevelSwitcherIntegrationTest, APickSetsTheScrollingStateByThePositionsLevel) {
+    loadPlatformLevels(true, 0);  // level 0 shown; row 0 is level 2
+    struct Case {
+        std::int64_t before;
+        double positionLevel;
+        std::int64_t after;
+    };
+    const Case cases[] = {
+        {QVLWendmoorScrollingStateFollowLocked, 2, QVLWendmoorScrollingStateFollowLocked},
+        {QVLWendmoorScrollingStateFollowLocked, 1, QVLWendmoorScrollingStateFollowLocked},
+        {QVLWendmoorScrollingStateFree, 2, QVLWendmoorScrollingStateFollow},  // own level
+        {QVLWendmoorScrollingStateFollow, 1, QVLWendmoorScrollingStateFree},  // another level
+    };
+    ui::TouchInjector touches(window);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.before) + " position on " + std::to_string(c.positionLevel));
+        ASSERT_TRUE(wendmoor->loadLevelWithLevelNumber(0, 0, {}));
+        dispatch::RunLoop::main().runFor(1.0);
+        view->position = locationOnLevel(c.positionLevel);
+        wendmoor->setMapViewScrollingState(c.before);
+        touches.tap(rowCentre(0));
+        dispatch::RunLoop::main().runFor(1.0);
+        ASSERT_EQ(view->currentLevelNumber(), 2);
+        EXPECT_EQ(wendmoor->mapViewScrollingState(), c.after);
+    }
+}
+
+TEST_F(LevelSwitcherIntegrationTest, WithoutThePlatformARowsTextIsItsLevel) {
+    rt::ClassRegistry::ScopedRemoval platform(TarnwickSDKController::kClassName);
+    wendmoor->setEnableLevelSwitcher(true);
+    std::vector<std::shared_ptr<QVLGenericSelectionItem>> rows;
+    for (const char* text : {"2", "1", "0", "-1"}) {
+        rows.push_back(QVLGenericSelectionItem::itemWithText(text));
+    }
+    wendmoor->setLevels(rows);
+    ui::TouchInjector(window).tap(rowCentre(3));
+    dispatch::RunLoop::main().runFor(0.3);
+    EXPECT_EQ(host->selections, std::vector<std::int64_t>{-1});
 }
 
 TEST_F(LevelSwitcherIntegrationTest, ScrollingBringsTheShownLevelIntoTheWindow) {

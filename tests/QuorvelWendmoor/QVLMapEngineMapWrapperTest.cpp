@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "QuorvelWendmoor/Utils/QVLWendmoorGeometry.h"
 #include "QuorvelWendmoor/adapters/QVLMapEngineCameraWrapper.h"
 #include "QuorvelWendmoor/adapters/QVLMapEngineCircleWrapper.h"
 #include "QuorvelWendmoor/adapters/QVLMapEngineGroundoverlayWrapper.h"
@@ -52,6 +55,9 @@ TEST_F(QVLMapEngineMapWrapperTest, CameraBeforeTheFirstIsAnEmptyAdapterNeverNull
     EXPECT_EQ(mapWrapper->cameraProjectionNearRight(), cl::kLocationCoordinate2DInvalid);
     EXPECT_EQ(mapWrapper->projectionCoordinateForPoint({5, 5}), cl::kLocationCoordinate2DInvalid);
     EXPECT_EQ(mapWrapper->projectionPointForCoordinate({1, 1}), (cg::Point{0, 0}));
+    // Nor a scale: the scale bar keeps what it shows.
+    EXPECT_TRUE(std::isnan(mapWrapper->pointsPerMeterAt({1, 1})));
+    EXPECT_TRUE(std::isnan(mapWrapper->metersPerPointAt({1, 1})));
 }
 
 TEST_F(QVLMapEngineMapWrapperTest, SetCameraJumpsAndAnimateToCameraAnimates) {
@@ -79,9 +85,11 @@ TEST_F(QVLMapEngineMapWrapperTest, ProjectionQueriesUseTheEngineProjection) {
     EXPECT_EQ(mapWrapper->projectionPointForCoordinate({1, 3}), (cg::Point{30, -10}));
     EXPECT_EQ(mapWrapper->projectionCoordinateForPoint({30, -10}),
               (cl::LocationCoordinate2D{1, 3}));
-    // The fake engine measures 2^zoom / 1000 map points per metre.
-    EXPECT_DOUBLE_EQ(mapWrapper->pointsPerMeterAt({0, 0}), std::pow(2.0, 18) / 1000.0);
-    EXPECT_DOUBLE_EQ(mapWrapper->metersPerPointAt({0, 0}), 1000.0 / std::pow(2.0, 18));
+    // The scale is what the projection shows: 100 points across the coordinate's row of
+    // the view (10 degrees of longitude on the fake's projection).
+    const double pointsPerMeter = mapWrapper->pointsPerMeterAt({0, 0});
+    EXPECT_DOUBLE_EQ(pointsPerMeter, 100.0 / QVLWendmoorGeometry::distanceBetween({0, -5}, {0, 5}));
+    EXPECT_EQ(mapWrapper->metersPerPointAt({0, 0}), 1.0 / pointsPerMeter);
 }
 
 TEST_F(QVLMapEngineMapWrapperTest, BackgroundColourIsStoredAndGivenToTheEngine) {

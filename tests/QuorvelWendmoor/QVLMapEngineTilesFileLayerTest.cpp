@@ -10,6 +10,10 @@
 #include "QuorvelWendmoor/support/EngineAdapterTest.h"
 #include "QuorvelWendmoor/support/MBTilesFixture.h"
 
+// Everything of this file in a namespace of its own: in unity builds the test files
+// share translation units, and their file-local helpers must not meet.
+namespace qvl_map_engine_tiles_file_layer_test {
+
 namespace {
 
 constexpr gfx::Rgba8 kRed{255, 0, 0, 255};
@@ -249,3 +253,5 @@ TEST_F(QVLMapEngineTilesFileLayerTest, TheFactoryMakesEngineTileFileLayers) {
 }
 
 }  // namespace
+
+}  // namespace qvl_map_engine_tiles_file_layer_test

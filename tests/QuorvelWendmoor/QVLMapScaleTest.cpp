@@ -183,6 +183,21 @@ TEST_P(QVLMapScaleTest, CameraRestsAndGesturesDrawTheBarOnlyWhileSwitchedOn) {
     EXPECT_EQ(bar(), zoomedOut);
 }
 
+TEST_P(QVLMapScaleTest, AGestureStartRedrawsTheBar) {
+    const auto adapter = std::make_shared<ScriptedScaleAdapter>();
+    view->setMapViewWrapper(adapter);
+    wendmoor->setDisplayMapDistanceScale(true);
+    adapter->pointsPerMeter = 1.5;
+    view->mapViewWillMoveFromGesture(false);  // moved by code: no update
+    EXPECT_FALSE(bar());
+    view->mapViewWillMoveFromGesture(true);
+    ASSERT_TRUE(bar());
+    EXPECT_DOUBLE_EQ(view->lastMapScaleScreenpointWidth(), 150.0);
+    adapter->pointsPerMeter = 1.2;
+    wendmoor->cameraScrolledExternally();  // the host moved the camera: a gesture too
+    EXPECT_DOUBLE_EQ(view->lastMapScaleScreenpointWidth(), 120.0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, QVLMapScaleTest, testing::ValuesIn(coretest::kCoreViewBackends),
                          coretest::backendName);
 

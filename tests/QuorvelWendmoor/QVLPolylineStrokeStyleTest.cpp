@@ -2,6 +2,10 @@
 
 #include "QuorvelWendmoor/adapters/QVLPolylineStrokeStyle.h"
 
+// Everything of this file in a namespace of its own: in unity builds the test files
+// share translation units, and their file-local helpers must not meet.
+namespace qvl_polyline_stroke_style_test {
+
 namespace {
 
 const cg::Color kRed = cg::Color::rgba(1, 0, 0);
@@ -27,3 +31,5 @@ TEST(QVLPolylineStrokeStyle, ShadesOnlyBetweenTwoGivenColours) {
 }
 
 }  // namespace
+
+}  // namespace qvl_polyline_stroke_style_test

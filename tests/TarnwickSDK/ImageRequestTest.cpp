@@ -32,8 +32,8 @@ TEST_F(ImageRequestTest, PicturesFitTheLargestSideAndKeepTheirPixels) {
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(full->pixelWidth(), 1920);
     EXPECT_EQ(full->pixelHeight(), 1200);
-    // The plan is transparent outside the building and opaque inside.
-    EXPECT_EQ(full->pixelAt(2, 2).a, 0);
+    // The plan is opaque: a light ground around the building carries the level title.
+    EXPECT_EQ(full->pixelAt(2, 2).a, 255);
     EXPECT_EQ(full->pixelAt(960, 600).a, 255);
 
     auto small = request("plan0.png", 100);

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "Platform/dispatch/Apply.h"
+#include "Platform/ui/View.h"
 #include "QuorvelWendmoor/Utils/QVLMemoryPrefetch.h"
 
 namespace {
@@ -309,9 +311,9 @@ void QVLMapMarkerClusterAlgorithm::calculateCornerPositions(
     // The footprints are read already: reading a block is nothing.
     readAndProjectCorners(
         footprints.first(std::min(footprints.size(), records.size())),
-        [](std::size_t, std::size_t) {}, mapWrapper,
+        [](std::size_t, std::size_t) {}, mapWrapper, nullptr,
         [&](std::size_t i, const cg::Point* screenPoints,
-            const std::array<mk::MapPoint, 4>& mapPoints, cg::Size size) {
+            const std::array<mk::MapPoint, 4>& mapPoints, cg::Size size, bool) {
             records[i] = {mapPoints,
                           {screenPoints[0], screenPoints[1], screenPoints[2], screenPoints[3]},
                           size};
@@ -329,16 +331,26 @@ constexpr std::size_t kFewestParallelCornerBlocks = 4;
 
 // Projects one block of footprints (a run of at most kCornerBlockSize markers) through
 // `projection` (an adapter or an adapter's snapshot; null answers zeros) and hands each
-// marker's screen corners, map corners and icon size to `store(index, ...)`. Reads only
-// the footprints and the projection, writes only its own buffers and the block's records.
+// marker's screen corners, map corners, icon size and whether its map corners are fitted
+// to `store(index, ...)`. With a fit, the map corners of a marker whose screen corners it
+// covers are its answers, the others' are projected exactly. Reads only the footprints,
+// the projection and the fit, writes only its own buffers and the block's records.
 template <class Projection, class Store>
 void projectCornerBlock(std::span<const QVLMapMarkerClusterAlgorithm::MarkerFootprint> footprints,
-                        std::size_t start, const Projection* projection, Store& store) {
+                        std::size_t start, const Projection* projection,
+                        const QVLClusterScreenToMapFit* fit, Store& store) {
     const std::size_t n = std::min(kCornerBlockSize, footprints.size() - start);
-    std::vector<cl::LocationCoordinate2D> positions(n);
-    std::vector<cg::Point> screenPositions(n);
-    std::vector<cg::Point> screenCorners(4 * n);
-    std::vector<cl::LocationCoordinate2D> cornerCoordinates(4 * n);
+    // Kept per thread: a block's buffers are warm and allocated once.
+    thread_local std::vector<cl::LocationCoordinate2D> positions;
+    thread_local std::vector<cg::Point> screenPositions;
+    thread_local std::vector<cg::Point> screenCorners;
+    thread_local std::vector<cg::Point> cornersToProject;
+    thread_local std::vector<cl::LocationCoordinate2D> cornerCoordinates;
+    thread_local std::vector<std::uint8_t> fitted;
+    positions.resize(n);
+    screenPositions.assign(n, cg::Point{});
+    screenCorners.resize(4 * n);
+    fitted.assign(n, 0);
     for (std::size_t i = 0; i < n; ++i) {
         positions[i] = footprints[start + i].position;
     }
@@ -358,28 +370,49 @@ void projectCornerBlock(std::span<const QVLMapMarkerClusterAlgorithm::MarkerFoot
         corners[2] = {right, bottom};
         corners[3] = {left, bottom};
     }
-    if (projection) {
-        projection->projectionCoordinatesForPoints(screenCorners, cornerCoordinates);
+    std::span<const cg::Point> exactCorners = screenCorners;
+    if (fit) {
+        cornersToProject.clear();
+        for (std::size_t i = 0; i < n; ++i) {
+            const cg::Point* corners = &screenCorners[4 * i];
+            if (fit->covers(corners[0]) && fit->covers(corners[2])) {
+                fitted[i] = 1;
+            } else {
+                cornersToProject.insert(cornersToProject.end(), corners, corners + 4);
+            }
+        }
+        exactCorners = cornersToProject;
+    }
+    cornerCoordinates.assign(exactCorners.size(), cl::LocationCoordinate2D{});
+    if (projection && !exactCorners.empty()) {
+        projection->projectionCoordinatesForPoints(exactCorners, cornerCoordinates);
     }
     // Corners on one screen row usually share their latitude; its map y is taken once.
     std::uint64_t lastLatitude = 0;
     double lastMapY = 0;
     bool haveLast = false;
+    std::size_t nextExact = 0;
     for (std::size_t i = 0; i < n; ++i) {
         std::array<mk::MapPoint, 4> mapPoints;
-        for (std::size_t corner = 0; corner < 4; ++corner) {
-            const cl::LocationCoordinate2D& coordinate = cornerCoordinates[4 * i + corner];
-            const auto latitude = std::bit_cast<std::uint64_t>(coordinate.latitude);
-            if (!haveLast || latitude != lastLatitude) {
-                lastMapY = mk::MapPointYForLatitude(coordinate.latitude);
-                lastLatitude = latitude;
-                haveLast = true;
+        if (fitted[i]) {
+            for (std::size_t corner = 0; corner < 4; ++corner) {
+                mapPoints[corner] = fit->mapPointAt(screenCorners[4 * i + corner]);
             }
-            mapPoints[corner] = {mk::MapPointXForLongitude(coordinate.longitude), lastMapY};
+        } else {
+            for (std::size_t corner = 0; corner < 4; ++corner) {
+                const cl::LocationCoordinate2D& coordinate = cornerCoordinates[nextExact++];
+                const auto latitude = std::bit_cast<std::uint64_t>(coordinate.latitude);
+                if (!haveLast || latitude != lastLatitude) {
+                    lastMapY = mk::MapPointYForLatitude(coordinate.latitude);
+                    lastLatitude = latitude;
+                    haveLast = true;
+                }
+                mapPoints[corner] = {mk::MapPointXForLongitude(coordinate.longitude), lastMapY};
+            }
         }
         const auto& footprint = footprints[start + i];
         store(start + i, &screenCorners[4 * i], mapPoints,
-              cg::Size{footprint.width, footprint.height});
+              cg::Size{footprint.width, footprint.height}, fitted[i] != 0);
     }
 }
 
@@ -388,7 +421,7 @@ void projectCornerBlock(std::span<const QVLMapMarkerClusterAlgorithm::MarkerFoot
 template <class ReadBlock, class Store>
 void QVLMapMarkerClusterAlgorithm::readAndProjectCorners(
     std::span<const MarkerFootprint> footprints, ReadBlock&& readBlock,
-    const QVLIndoorMapSDKWrapper* mapWrapper, Store&& store) {
+    const QVLIndoorMapSDKWrapper* mapWrapper, const QVLClusterScreenToMapFit* fit, Store&& store) {
     const std::size_t count = footprints.size();
     const std::size_t blocks = (count + kCornerBlockSize - 1) / kCornerBlockSize;
     // Many blocks share out over the thread pool, through a snapshot of the camera taken
@@ -408,13 +441,14 @@ void QVLMapMarkerClusterAlgorithm::readAndProjectCorners(
                           std::min(count, (block + 1) * kCornerBlockSize));
             },
             [&](std::size_t block) {
-                projectCornerBlock(footprints, block * kCornerBlockSize, snapshot.get(), store);
+                projectCornerBlock(footprints, block * kCornerBlockSize, snapshot.get(), fit,
+                                   store);
             });
         return;
     }
     readBlock(0, count);
     for (std::size_t block = 0; block < blocks; ++block) {
-        projectCornerBlock(footprints, block * kCornerBlockSize, mapWrapper, store);
+        projectCornerBlock(footprints, block * kCornerBlockSize, mapWrapper, fit, store);
     }
 }
 
@@ -496,6 +530,9 @@ struct QVLMapMarkerClusterAlgorithm::PassBuffers {
         std::uint32_t identity;
         std::uint8_t single;
         std::uint8_t selected;
+        // Whether the map corners are a screen-to-map fit's answers (within its error
+        // bound of the exact ones) rather than exact.
+        std::uint8_t fitted;
     };
     // The icon rectangle on screen and the icon area (width times height of the icon size),
     // read only by the overlap test.
@@ -515,11 +552,13 @@ struct QVLMapMarkerClusterAlgorithm::PassBuffers {
     std::vector<std::uint8_t> processed;
     // What the walk keeps of an identity once a root has measured it, side by side so that
     // a neighbour's state is one read: the distance to its owner's root, the owner (a
-    // cluster) and its entry in the owner's members.
+    // cluster), its entry in the owner's members, and the item whose fitted corners gave the
+    // distance (kExactDistance when it is exact).
     struct IdentityState {
         double distance;
         std::size_t positionInOwner;
         std::uint32_t owner;
+        std::uint32_t measuredBy;
     };
     std::vector<IdentityState> identityStates;
 
@@ -589,6 +628,10 @@ class QVLMapMarkerClusterAlgorithm::Pass {
     using IdentityState = PassBuffers::IdentityState;
     static constexpr std::uint32_t kNoItem = 0xFFFFFFFFu;
     static constexpr std::uint32_t kNoCluster = 0xFFFFFFFFu;
+    static constexpr std::uint32_t kExactDistance = 0xFFFFFFFFu;
+    // Passes from this many markers on fit the screen-to-map projection (a fit costs about
+    // a hundred exact projections).
+    static constexpr std::size_t kFewestFittedMarkers = 256;
     // The distance of an identity no root has measured yet: no d is greater.
     static constexpr double kNoDistance = std::numeric_limits<double>::infinity();
 
@@ -603,6 +646,12 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         // The markers are read in the order of their items' places, so each block of
         // records is written side by side.
         const auto& markerAt = algorithm_.markerAtPlace_;
+        if (itemCount_ >= kFewestFittedMarkers && mapWrapper_) {
+            fit_ = fitScreenToMap(*mapWrapper_, searchMarginForZoom(zoom_));
+        }
+        // A fitted value is within fitError_ of the exact one on each axis; twice the
+        // bound also covers the rounding of what is computed from either.
+        fitError_ = fit_ ? 2 * fit_->errorBound() : 0.0;
         readAndProjectCorners(
             footprints_,
             [this, &markerAt](std::size_t first, std::size_t last) {
@@ -614,18 +663,19 @@ class QVLMapMarkerClusterAlgorithm::Pass {
                         const std::uint8_t selected =
                             marker.markerState() == QVLIndoorMapMarkerStateSelected ? 1 : 0;
                         readFootprint(marker, footprints_[i], rootArea_[i]);
-                        neighbours_[i] = {algorithm_.identityOfAddedItem_[i], single, selected};
+                        neighbours_[i] = {algorithm_.identityOfAddedItem_[i], single, selected, 0};
                     });
             },
-            mapWrapper_,
+            mapWrapper_, fit_ ? &*fit_ : nullptr,
             [this](std::size_t i, const cg::Point* screenPoints,
-                   const std::array<mk::MapPoint, 4>& mapPoints, cg::Size size) {
+                   const std::array<mk::MapPoint, 4>& mapPoints, cg::Size size, bool fitted) {
                 mapCorners_[i].points = mapPoints;
+                neighbours_[i].fitted = fitted ? 1 : 0;
                 screenBoxes_[i] = {screenPoints[0], screenPoints[2], size.width * size.height};
             });
         candidates_.resize(kCandidatesAhead);
         processed_.assign(identityCount_, 0);
-        identityStates_.assign(identityCount_, {kNoDistance, 0, kNoCluster});
+        identityStates_.assign(identityCount_, {kNoDistance, 0, kNoCluster, kExactDistance});
         members_.clear();
         members_.reserve(itemCount_);
         clusters_.clear();
@@ -666,6 +716,58 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         order.insert(order.end(), singles.begin(), singles.end());
         order.insert(order.end(), others.begin(), others.end());
         return order;
+    }
+
+    // The screen-to-map fit over the largest of a few rectangles around the view that it
+    // passes, bounded well below anything a search can tell: a point or a distance within
+    // its bound of a decision is decided again on exact corners.
+    static std::optional<QVLClusterScreenToMapFit> fitScreenToMap(const QVLIndoorMapSDKWrapper& map,
+                                                                  double searchMargin) {
+        const auto view = map.mapView();
+        if (!view) {
+            return std::nullopt;
+        }
+        const cg::Size size = view->bounds().size;
+        const auto exact = [&map](std::span<const cg::Point> in, std::span<mk::MapPoint> out) {
+            std::vector<cl::LocationCoordinate2D> coordinates(in.size());
+            map.projectionCoordinatesForPoints(in, coordinates);
+            for (std::size_t i = 0; i < in.size(); ++i) {
+                out[i] = mk::MapPointForCoordinate(coordinates[i]);
+            }
+        };
+        // Views around the view on each side; a tilted camera's horizon may leave only the
+        // smaller rectangles.
+        for (double views : {8.0, 2.0, 0.5}) {
+            const cg::Rect area{-views * size.width, -views * size.height,
+                                (2 * views + 1) * size.width, (2 * views + 1) * size.height};
+            if (auto fit = QVLClusterScreenToMapFit::fit(area, exact, searchMargin * 1e-5)) {
+                return fit;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The exact map corners of an item (projected on demand for a fitted one).
+    const MapCorners& exactCornersOf(std::uint32_t item) {
+        if (!neighbours_[item].fitted) {
+            return mapCorners_[item];
+        }
+        auto [entry, inserted] = exactCorners_.try_emplace(item);
+        if (inserted) {
+            auto store = [&entry](std::size_t, const cg::Point*,
+                                  const std::array<mk::MapPoint, 4>& mapPoints, cg::Size,
+                                  bool) { entry->second.points = mapPoints; };
+            projectCornerBlock(std::span<const MarkerFootprint>(footprints_).subspan(item, 1), 0,
+                               mapWrapper_, nullptr, store);
+        }
+        return entry->second;
+    }
+
+    // How far a squared distance computed from fitted corners may lie from the exact one:
+    // each corner is within fitError_ of its place on each axis.
+    double distanceTolerance(double d) const {
+        const double e = fitError_;
+        return 3 * e * std::sqrt(std::abs(d)) + 12 * e * e + 1e-14 * std::abs(d);
     }
 
     // The marker's footprint and root area from one reading of its dimensions: what
@@ -754,16 +856,79 @@ class QVLMapMarkerClusterAlgorithm::Pass {
     }
 
     // The items whose points lie in the root's icon rectangle grown by the margin, in the
-    // tree's order.
-    void searchNeighbours(std::uint32_t root, double margin,
-                          std::vector<std::uint32_t>& nearby) const {
+    // tree's order. With fitted corners the box is searched grown by the fit's bound, and
+    // a point that close to its edge is decided by the exact box.
+    void searchNeighbours(std::uint32_t root, double margin, std::vector<std::uint32_t>& nearby) {
         const QVLClusterQuadBounds box = searchBox(mapCorners_[root], margin);
         nearby.clear();
+        if (!neighbours_[root].fitted) {
+            appendIndexesInBounds(box, nearby);
+            return;
+        }
+        const double e = fitError_;
+        appendIndexesInBounds({box.minX - e, box.minY - e, box.maxX + e, box.maxY + e}, nearby);
+        const auto& points = algorithm_.pointOfAddedItem_;
+        std::optional<QVLClusterQuadBounds> exactBox;
+        std::size_t kept = 0;
+        for (std::uint32_t item : nearby) {
+            const mk::MapPoint point = points[item];
+            bool inside = point.x >= box.minX + e && point.x <= box.maxX - e &&
+                          point.y >= box.minY + e && point.y <= box.maxY - e;
+            if (!inside) {
+                if (!exactBox) {
+                    exactBox = searchBox(exactCornersOf(root), margin);
+                }
+                inside = point.x >= exactBox->minX && point.x <= exactBox->maxX &&
+                         point.y >= exactBox->minY && point.y <= exactBox->maxY;
+            }
+            if (inside) {
+                nearby[kept++] = item;
+            }
+        }
+        nearby.resize(kept);
+    }
+
+    void appendIndexesInBounds(const QVLClusterQuadBounds& box,
+                               std::vector<std::uint32_t>& nearby) const {
         if (algorithm_.layoutStale_ || !algorithm_.grid_.isBalanced()) {
             algorithm_.quadTree_.appendIndexesInBounds(box, nearby);
         } else {
             algorithm_.grid_.appendIndexesInBounds(box, nearby);
         }
+    }
+
+    // Whether the neighbour's distance d to the root is greater than the one its identity
+    // holds. Fitted distances decide only when they lie further apart than their bounds;
+    // otherwise both are taken again from exact corners (then d becomes exact, and so does
+    // the identity's distance).
+    bool fartherThanHeld(std::uint32_t other, const Neighbour& neighbour, mk::MapPoint rootPoint,
+                         IdentityState& state, double& d, bool& dExact) {
+        dExact = !neighbour.fitted;
+        const bool heldExact = state.measuredBy == kExactDistance;
+        if (dExact && heldExact) {
+            return d > state.distance;
+        }
+        const double tolerance = (dExact ? 0 : distanceTolerance(d)) +
+                                 (heldExact ? 0 : distanceTolerance(state.distance));
+        const double difference = d - state.distance;
+        if (difference > tolerance) {
+            return true;
+        }
+        if (-difference > tolerance) {
+            return false;
+        }
+        if (!dExact) {
+            d = nearestCornerDistanceSquared(exactCornersOf(other), rootPoint);
+            dExact = true;
+        }
+        if (!heldExact) {
+            const mk::MapPoint ownerRootPoint =
+                algorithm_.pointOfAddedItem_[clusters_[state.owner].root];
+            state.distance =
+                nearestCornerDistanceSquared(exactCornersOf(state.measuredBy), ownerRootPoint);
+            state.measuredBy = kExactDistance;
+        }
+        return d > state.distance;
     }
 
     static double nearestCornerDistanceSquared(const MapCorners& corners, mk::MapPoint point) {
@@ -791,6 +956,7 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         if (single || nearby.size() == 1) {
             processed_[rootIdentity] = 1;
             identityStates_[rootIdentity].distance = 0.0;
+            identityStates_[rootIdentity].measuredBy = kExactDistance;
         }
         const auto cluster = static_cast<std::uint32_t>(clusters_.size());
         clusters_.push_back({root, rootIdentity, members_.size()});
@@ -803,11 +969,12 @@ class QVLMapMarkerClusterAlgorithm::Pass {
             if (neighbour.single) {
                 continue;
             }
-            const double d = nearestCornerDistanceSquared(mapCorners_[other], rootPoint);
+            double d = nearestCornerDistanceSquared(mapCorners_[other], rootPoint);
             const std::uint32_t identity = neighbour.identity;
             IdentityState& state = identityStates_[identity];
             // Without a distance yet the sentinel lets every d through, NaN included.
-            if (d > state.distance) {
+            bool dExact = true;
+            if (fartherThanHeld(other, neighbour, rootPoint, state, d, dExact)) {
                 processed_[identity] = 1;  // stays where it is
                 continue;
             }
@@ -819,6 +986,7 @@ class QVLMapMarkerClusterAlgorithm::Pass {
                 members_[state.positionInOwner] = kNoItem;
             }
             state.distance = d;
+            state.measuredBy = dExact ? kExactDistance : other;
             addMember(cluster, other, state, identity);
             processed_[identity] = 1;
         }
@@ -919,6 +1087,12 @@ class QVLMapMarkerClusterAlgorithm::Pass {
     float zoom_;
     std::size_t itemCount_;
     std::size_t identityCount_;
+
+    // The fit of this pass's screen-to-map projection, its bound doubled, and the exact map
+    // corners of fitted items that a decision needed.
+    std::optional<QVLClusterScreenToMapFit> fit_;
+    double fitError_ = 0;
+    std::unordered_map<std::uint32_t, MapCorners> exactCorners_;
 
     std::shared_ptr<PassBuffers> buffers_;
     std::vector<MarkerFootprint>& footprints_ = buffers_->footprints;

@@ -11,6 +11,7 @@
 #include "Platform/cg/Geometry.h"
 #include "Platform/mk/MapPoint.h"
 #include "QuorvelWendmoor/Markers/Clustering/QVLClusterPointGrid.h"
+#include "QuorvelWendmoor/Markers/Clustering/QVLClusterScreenToMapFit.h"
 #include "QuorvelWendmoor/Markers/Clustering/QVLMapMarkerClusterItem.h"
 #include "QuorvelWendmoor/Markers/Clustering/QuadTree/QVLClusterQuadTree.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapMarkerLayerServices.h"
@@ -139,13 +140,15 @@ class QVLMapMarkerClusterAlgorithm {
 
     // Fills the footprints block by block with readBlock(first, last) on the calling thread
     // and projects each block read, handing each marker's screen corners (four, clockwise
-    // from top left), map corners and icon size to `store(index, ...)`. With many blocks
-    // and a projection snapshot, blocks are projected on pool threads while the next ones
-    // are read: `store` must then write only what belongs to its index.
+    // from top left), map corners, icon size and whether the map corners are the fit's
+    // answers to `store(index, ...)`. With many blocks and a projection snapshot, blocks are
+    // projected on pool threads while the next ones are read: `store` must then write only
+    // what belongs to its index. Without a fit every map corner is projected exactly.
     template <class ReadBlock, class Store>
     static void readAndProjectCorners(std::span<const MarkerFootprint> footprints,
                                       ReadBlock&& readBlock,
-                                      const QVLIndoorMapSDKWrapper* mapWrapper, Store&& store);
+                                      const QVLIndoorMapSDKWrapper* mapWrapper,
+                                      const QVLClusterScreenToMapFit* fit, Store&& store);
 
     std::weak_ptr<QVLIndoorMapMarkerLayerServices> mapView_;
     QVLClusterQuadTree quadTree_;

@@ -61,9 +61,31 @@ class HostMapViewDelegate final : public GMSMapViewDelegate {
         log_->push_back("host myLocation");
         return myLocationAnswer;
     }
+    void mapViewDidLongPressInfoWindowOfMarker(GMSMapView&, const GMSMarkerPtr&) override {
+        log_->push_back("host longPressInfoWindow");
+    }
+    void mapViewDidCloseInfoWindowOfMarker(GMSMapView&, const GMSMarkerPtr&) override {
+        log_->push_back("host closeInfoWindow");
+    }
+    std::shared_ptr<ui::View> mapViewMarkerInfoWindow(GMSMapView&, const GMSMarkerPtr&) override {
+        log_->push_back("host infoWindow");
+        return infoViewAnswer;
+    }
+    std::shared_ptr<ui::View> mapViewMarkerInfoContents(GMSMapView&, const GMSMarkerPtr&) override {
+        log_->push_back("host infoContents");
+        return infoViewAnswer;
+    }
+    void mapViewDidStartTileRendering(GMSMapView&) override {
+        log_->push_back("host startTileRendering");
+    }
+    void mapViewDidFinishTileRendering(GMSMapView&) override {
+        log_->push_back("host finishTileRendering");
+    }
+    void mapViewSnapshotReady(GMSMapView&) override { log_->push_back("host snapshotReady"); }
 
     std::optional<bool> markerTapAnswer;
     std::optional<bool> myLocationAnswer;
+    std::shared_ptr<ui::View> infoViewAnswer;
     std::vector<cl::LocationCoordinate2D> tapCoordinates;
     std::vector<GMSMapElementPtr> tappedOverlays;
 

@@ -15,6 +15,10 @@
 #include "Platform/ui/View.h"
 #include "Platform/ui/Window.h"
 
+// Everything of this file in a namespace of its own: in unity builds the test files
+// share translation units, and their file-local helpers must not meet.
+namespace rendering_test {
+
 using namespace ui;
 
 namespace {
@@ -248,3 +252,5 @@ TEST_F(Rendering, AWindowsUpdatePassRunsEachRequestedRedrawOnce) {
     EXPECT_EQ(v->draws, 3);  // every render draws
     EXPECT_TRUE(near(at(image, 5, 5), {0, 0, 0, 255}));
 }
+
+}  // namespace rendering_test

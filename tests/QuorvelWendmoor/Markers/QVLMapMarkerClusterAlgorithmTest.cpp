@@ -849,3 +849,101 @@ TEST(ClusterAlgorithmRunsTest, AMarkerFarFromTheBuildingKeepsThePlainSteps) {
     EXPECT_EQ(reference::rootsAndCounts(algorithm.clusterRootsForZoom(19.0f, environment)),
               reference::rootsAndCounts(plain));
 }
+
+namespace {
+
+// The longitude whose map x is `x` exactly when there is one, else the nearest one above.
+double longitudeAtMapX(double x) {
+    double longitude = x / mk::MapSizeWorld.width * 360.0 - 180.0;
+    while (mk::MapPointXForLongitude(longitude) > x) {
+        longitude = std::nextafter(longitude, -180.0);
+    }
+    while (mk::MapPointXForLongitude(longitude) < x) {
+        longitude = std::nextafter(longitude, 180.0);
+    }
+    return longitude;
+}
+
+// The latitude whose map y is `y` exactly when there is one, else the nearest one below
+// (map y grows southwards).
+double latitudeAtMapY(double y) {
+    double latitude = mk::CoordinateForMapPoint({0, y}).latitude;
+    while (mk::MapPointYForLatitude(latitude) > y) {
+        latitude = std::nextafter(latitude, 90.0);
+    }
+    while (mk::MapPointYForLatitude(latitude) < y) {
+        latitude = std::nextafter(latitude, -90.0);
+    }
+    return latitude;
+}
+
+}  // namespace
+
+// Neighbours standing exactly on the edges of a root's search box, or one step of the map
+// point's precision inside or outside, and neighbours at about equal distances from two
+// roots: a pass large enough to fit its projection decides these as the plain steps do.
+TEST(ClusterAlgorithmRunsTest, NeighboursOnSearchBoxEdgesAndAtEqualDistancesKeepThePlainSteps) {
+    const auto map = clustering::engineMap(20);
+    const Algorithm::Environment environment{map, 21.5f, 0.0f};
+    const double margin = Algorithm::searchMarginForZoom(20.0f);
+    // Roots far apart (the highest priorities), on a grid over the view.
+    std::vector<QVLIndoorMapDefaultMarkerWrapperPtr> markers;
+    for (int row = 0; row < 6; ++row) {
+        for (int column = 0; column < 8; ++column) {
+            markers.push_back(clustering::markerAtScreenPoint(
+                *map, {64.0 + 128 * column, 64.0 + 128 * row}, 1000 + 8 * row + column));
+        }
+    }
+    const std::size_t roots = markers.size();
+    for (std::size_t r = 0; r < roots; ++r) {
+        const auto record = Algorithm::calculateCornerPositionsForMarker(*markers[r], map.get());
+        double minX = record.mapPoints[0].x, maxX = minX;
+        double minY = record.mapPoints[0].y, maxY = minY;
+        for (const auto& point : record.mapPoints) {
+            minX = std::min(minX, point.x);
+            maxX = std::max(maxX, point.x);
+            minY = std::min(minY, point.y);
+            maxY = std::max(maxY, point.y);
+        }
+        const double edges[] = {minX - margin, maxX + margin};
+        const double rows[] = {minY - margin, maxY + margin};
+        const double midX = (minX + maxX) / 2;
+        const double midY = (minY + maxY) / 2;
+        // On each edge, one step inside and one step outside.
+        for (int step = -1; step <= 1; ++step) {
+            for (double x : edges) {
+                const double at = step == 0 ? x : std::nextafter(x, step * 1e300);
+                auto marker = QVLIndoorMapDefaultMarkerWrapper::create();
+                marker->setMarkerPosition({latitudeAtMapY(midY), longitudeAtMapX(at)});
+                markers.push_back(marker);
+            }
+            for (double y : rows) {
+                const double at = step == 0 ? y : std::nextafter(y, step * 1e300);
+                auto marker = QVLIndoorMapDefaultMarkerWrapper::create();
+                marker->setMarkerPosition({latitudeAtMapY(at), longitudeAtMapX(midX)});
+                markers.push_back(marker);
+            }
+        }
+    }
+    // Pairs of roots 60 screen points apart with markers halfway between them: the second
+    // root finds them at the distance the first one measured, up to rounding.
+    for (int pair = 0; pair < 8; ++pair) {
+        const double x = 64.0 + 128 * pair;
+        markers.push_back(clustering::markerAtScreenPoint(*map, {x, 800}, 900 - 2 * pair));
+        markers.push_back(clustering::markerAtScreenPoint(*map, {x + 60, 800}, 899 - 2 * pair));
+        for (int copy = 0; copy < 3; ++copy) {
+            markers.push_back(clustering::markerAtScreenPoint(*map, {x + 30, 800.0 + copy}));
+        }
+    }
+    ASSERT_GE(markers.size(), 256u);  // enough for the pass to fit its projection
+    Algorithm algorithm;
+    for (const auto& marker : markers) {
+        algorithm.addMarker(marker);
+    }
+    algorithm.sortClusterItemsByPriority();
+    const auto plain = reference::clustersForZoom(algorithm, 20.0f, environment);
+    EXPECT_EQ(reference::inRootOrder(algorithm.clustersForZoom(20.0f, environment)),
+              reference::inRootOrder(plain));
+    EXPECT_EQ(reference::rootsAndCounts(algorithm.clusterRootsForZoom(20.0f, environment)),
+              reference::rootsAndCounts(plain));
+}

@@ -7,6 +7,10 @@
 #include "Platform/ui/Label.h"
 #include "QuorvelWendmoor/support/NavigationPanelsFixture.h"
 
+// Everything of this file in a namespace of its own: in unity builds the test files
+// share translation units, and their file-local helpers must not meet.
+namespace qvl_wendmoor_navigation_bottom_view_test {
+
 namespace {
 
 using panelstest::NavigationPanelsFixture;
@@ -153,3 +157,5 @@ INSTANTIATE_TEST_SUITE_P(Backends, SummaryBarTest, testing::ValuesIn(coretest::k
                          coretest::backendName);
 
 }  // namespace
+
+}  // namespace qvl_wendmoor_navigation_bottom_view_test

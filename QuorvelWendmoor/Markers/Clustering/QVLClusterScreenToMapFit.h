@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <span>
+
+#include "Platform/cg/Geometry.h"
+#include "Platform/mk/MapPoint.h"
+
+// A projective map from screen points to map points, fitted over a screen rectangle to a
+// map adapter's exact answer (screen point to coordinate, coordinate to map point), with a
+// bound on how far its answers may lie from the exact ones inside the rectangle. A camera
+// looking at the map plane maps the screen onto it by such a map, and the map point's
+// Mercator y undoes the latitude's, so for the engine the exact answer is the fitted one up
+// to rounding: the fit costs a division where the exact answer costs five transcendental
+// functions. Where the exact answer is no such map (the poles' clamp, the date line, the
+// horizon of a tilted camera), the check over the rectangle fails and there is no fit.
+class QVLClusterScreenToMapFit {
+  public:
+    // Exact map points for screen points (out[i] for in[i]).
+    using ExactMapPoints =
+        std::function<void(std::span<const cg::Point> in, std::span<mk::MapPoint> out)>;
+
+    // The fit over `area`, checked against the exact answers on a grid over it; none when
+    // the area is empty, an answer is not finite, or the fit misses an answer by more than
+    // `largestErrorBound` map points.
+    static std::optional<QVLClusterScreenToMapFit> fit(cg::Rect area, const ExactMapPoints& exact,
+                                                       double largestErrorBound);
+
+    // Whether the point lies in the fitted rectangle (edges included; false for NaN).
+    bool covers(cg::Point point) const {
+        return point.x >= minX_ && point.x <= maxX_ && point.y >= minY_ && point.y <= maxY_;
+    }
+    // The fitted map point; within errorBound() of the exact one on each axis for a covered
+    // point.
+    mk::MapPoint mapPointAt(cg::Point point) const {
+        const double u = (point.x - minX_) * inverseWidth_;
+        const double v = (point.y - minY_) * inverseHeight_;
+        const double w = g_ * u + h_ * v + 1.0;
+        return {origin_.x + (a_ * u + b_ * v) / w, origin_.y + (d_ * u + e_ * v) / w};
+    }
+    double errorBound() const { return errorBound_; }
+
+  private:
+    QVLClusterScreenToMapFit() = default;
+
+    double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
+    double inverseWidth_ = 0, inverseHeight_ = 0;
+    // The map point of the rectangle's minimum corner, and the map from the unit square to
+    // the offsets from it.
+    mk::MapPoint origin_{};
+    double a_ = 0, b_ = 0, d_ = 0, e_ = 0, g_ = 0, h_ = 0;
+    double errorBound_ = 0;
+};
