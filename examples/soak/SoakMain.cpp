@@ -5,6 +5,8 @@
 // 2 % after the warm-up or a live count climbs above what the warm-up reached.
 //
 //   WendmoorSoak [--minutes N] [--out DIR] [--backend engine|google|both]
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -172,6 +174,10 @@ int main(int argc, char** argv) {
                      argv[0]);
         return 2;
     }
+    // One heap for every thread: the software GL driver's rasteriser threads would each
+    // touch an arena of their own at random moments, and the resident set would move in
+    // steps of several MiB that are no leak. With one arena it shows only what is kept.
+    mallopt(M_ARENA_MAX, 1);
     dispatch::RunLoop::main().useVirtualClock();
     std::vector<SoakPlot::Run> runs;
     if (options.engine) {
