@@ -134,6 +134,7 @@ struct SceneRenderer::Impl {
     bool makeCurrent();
     void resize(int w, int h);
     void render(const Scene& scene, const std::shared_ptr<const Node>& pointOfView);
+    void drawFrame(const Scene& scene, const std::shared_ptr<const Node>& pointOfView);
     void clear(const cg::Color& colour);
     void planItem(std::uint32_t index, gl::MeshCache::Hint& hint, const Transforms& t);
     void drawStreamed(const gl::DrawPlan::StreamedDraw& draw);
@@ -361,6 +362,16 @@ void SceneRenderer::Impl::render(const Scene& scene,
     if (!makeCurrent()) {
         return;
     }
+    drawFrame(scene, pointOfView);
+    // Nothing presents our framebuffer, so nothing else tells the driver that a frame is
+    // complete: it queues the work of every frame that is not read back, with a copy of
+    // each frame's streamed vertices and each orphaned buffer, and never lets go of it.
+    // A flush hands the frame over without waiting for it.
+    glFlush();
+}
+
+void SceneRenderer::Impl::drawFrame(const Scene& scene,
+                                    const std::shared_ptr<const Node>& pointOfView) {
     // Another renderer may have used the shared context since the last frame.
     state.forgetAll();
     meshes.sweep();
@@ -520,6 +531,10 @@ const SceneRenderer::FrameStatistics& SceneRenderer::lastFrameStatistics() const
 
 const std::string& SceneRenderer::lastError() const {
     return impl_->lastError;
+}
+
+std::int64_t SceneRenderer::liveGlObjects() {
+    return gl::liveObjectNames.load(std::memory_order_relaxed);
 }
 
 std::string SceneRenderer::rendererName() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -70,6 +71,9 @@ class SceneRenderer {
     const FrameStatistics& lastFrameStatistics() const;
     // The latest problem met while drawing (empty when none); kept until the next one.
     const std::string& lastError() const;
+    // The OpenGL objects (buffers, textures, framebuffers, programs, ...) that all
+    // renderers of the process hold now.
+    static std::int64_t liveGlObjects();
     // The OpenGL renderer string, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)".
     static std::string rendererName();
 

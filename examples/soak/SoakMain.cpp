@@ -5,6 +5,8 @@
 // 2 % after the warm-up or a live count climbs above what the warm-up reached.
 //
 //   WendmoorSoak [--minutes N] [--out DIR] [--backend engine|google|both]
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +16,8 @@
 #include <vector>
 
 #include "Platform/dispatch/RunLoop.h"
-#include "QuorvelWendmoor/adapters/QVLUsedMapEngine.h"
 #include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
+#include "QuorvelWendmoor/adapters/QVLUsedMapEngine.h"
 #include "SoakPlot.h"
 #include "SoakSample.h"
 #include "SoakScenario.h"
@@ -55,17 +57,20 @@ double warmUpMinutes(int minutes) {
 
 std::string table(const SoakPlot::Run& run) {
     std::string text = "soak on " + run.backend + "\n";
-    text += "  min   RSS MiB  nodes  elems  markers  adapters  models  views  images  image MiB\n";
+    text +=
+        "  min   RSS MiB  nodes  elems  markers  adapters  models  views  images  image MiB  GL "
+        "objs\n";
     char line[160];
     for (const auto& s : run.samples) {
         std::snprintf(
-            line, sizeof line, "%5.0f %9.2f %6lld %6lld %8lld %9lld %7lld %6lld %7lld %10.2f\n",
-            s.minute, static_cast<double>(s.residentBytes) / (1024.0 * 1024.0),
+            line, sizeof line,
+            "%5.0f %9.2f %6lld %6lld %8lld %9lld %7lld %6lld %7lld %10.2f %8lld\n", s.minute,
+            static_cast<double>(s.residentBytes) / (1024.0 * 1024.0),
             static_cast<long long>(s.sceneNodes), static_cast<long long>(s.standInElements),
             static_cast<long long>(s.mapMarkers), static_cast<long long>(s.adapters),
             static_cast<long long>(s.markerModels), static_cast<long long>(s.views),
-            static_cast<long long>(s.images),
-            static_cast<double>(s.imageBytes) / (1024.0 * 1024.0));
+            static_cast<long long>(s.images), static_cast<double>(s.imageBytes) / (1024.0 * 1024.0),
+            static_cast<long long>(s.glObjects));
         text += line;
     }
     return text;
@@ -115,6 +120,7 @@ bool judge(const SoakPlot::Run& run, double warmUp) {
         {"marker models", &SoakSample::markerModels},
         {"views", &SoakSample::views},
         {"images", &SoakSample::images},
+        {"GL objects", &SoakSample::glObjects},
     };
     for (const auto& count : counts) {
         std::int64_t warm = 0;
@@ -168,6 +174,10 @@ int main(int argc, char** argv) {
                      argv[0]);
         return 2;
     }
+    // One heap for every thread: the software GL driver's rasteriser threads would each
+    // touch an arena of their own at random moments, and the resident set would move in
+    // steps of several MiB that are no leak. With one arena it shows only what is kept.
+    mallopt(M_ARENA_MAX, 1);
     dispatch::RunLoop::main().useVirtualClock();
     std::vector<SoakPlot::Run> runs;
     if (options.engine) {

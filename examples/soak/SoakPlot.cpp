@@ -35,6 +35,8 @@ std::vector<Series> countSeries() {
          [](auto& s) { return double(s.markerModels); }},
         {"views", cg::Color::rgba(0.55, 0.34, 0.29), [](auto& s) { return double(s.views); }},
         {"images", cg::Color::rgba(0.84, 0.15, 0.16), [](auto& s) { return double(s.images); }},
+        {"GL objects", cg::Color::rgba(0.50, 0.50, 0.50),
+         [](auto& s) { return double(s.glObjects); }},
     };
 }
 

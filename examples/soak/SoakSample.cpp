@@ -8,6 +8,7 @@
 #include "Platform/gfx/Image.h"
 #include "Platform/rt/LiveTally.h"
 #include "Platform/scn/Node.h"
+#include "Platform/scn/SceneRenderer.h"
 #include "Platform/ui/View.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapDefaultMarkerWrapper.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKMarkerWrapper.h"
@@ -37,5 +38,6 @@ SoakSample SoakSample::take(double minute) {
     sample.views = rt::LiveCount<ui::View>::live();
     sample.images = rt::LiveCount<gfx::Image>::live();
     sample.imageBytes = rt::LiveAmount<gfx::Image>::live();
+    sample.glObjects = scn::SceneRenderer::liveGlObjects();
     return sample;
 }

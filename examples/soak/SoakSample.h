@@ -16,6 +16,7 @@ struct SoakSample {
     std::int64_t views = 0;            // views
     std::int64_t images = 0;           // images alive (caches included)
     std::int64_t imageBytes = 0;       // their pixels
+    std::int64_t glObjects = 0;        // GL buffers, textures, ... that renderers hold
 
     // Reads everything now.
     static SoakSample take(double minute);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -481,6 +483,78 @@ TEST_F(ScnRender, ContentChangesAreUploadedAgain) {
     EXPECT_TRUE(near(at(draw(), 3, 0), kGreen));
     node->setGeometry(nullptr);
     EXPECT_TRUE(near(at(draw(), 3, 0), kWhite));  // and the old content is released
+}
+
+namespace {
+
+// Bytes the allocator has handed out and not taken back (the driver's included).
+std::int64_t heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<std::int64_t>(info.uordblks + info.hblkhd);
+}
+
+}  // namespace
+
+// A view on screen draws every frame and reads none back. The driver queues the work
+// of such frames, with its copy of every frame's streamed vertices, until it is told to
+// carry it out: a renderer that never says so keeps all of it.
+TEST_F(ScnRender, FramesThatAreNeverReadBackLeaveTheHeapFlat) {
+    for (int i = 0; i < 400; ++i) {  // many small quads: one large stream per frame
+        auto node = addPlane(0.3, 0.3, cg::Color::rgba(1, 0, 0));
+        node->setPosition(Vector3(-6 + 0.03 * i, -4 + 0.02 * i, 0));
+    }
+    for (int i = 0; i < 20; ++i) {
+        renderer->render(*scene, camera);
+    }
+    ASSERT_GT(renderer->lastFrameStatistics().triangles, 700u);
+    const std::int64_t before = heapInUse();
+    for (int i = 0; i < 300; ++i) {
+        renderer->render(*scene, camera);
+    }
+    EXPECT_LT(heapInUse() - before, 2 << 20);
+    const auto image = draw();
+    EXPECT_TRUE(near(at(image, 0, 0), kRed));
+    EXPECT_TRUE(near(at(image, 0, 3), kWhite));
+}
+
+// What a level change does to a map view: the pictures and shapes of one level give way to
+// those of the next, and views (with their renderers) come and go. The GL objects held
+// must follow what is shown, not what was ever shown.
+TEST(ScnRendererResources, ReplacedContentAndRenderersGiveTheirGlObjectsBack) {
+    const std::int64_t before = scn::SceneRenderer::liveGlObjects();
+    for (int round = 0; round < 3; ++round) {
+        auto renderer = scn::SceneRenderer::create(kWidth, kHeight);
+        ASSERT_TRUE(renderer);
+        auto scene = scn::Scene::create();
+        auto camera = scn::testing::cameraLookingDown(kDistance);
+        scene->rootNode()->addChildNode(camera);
+        auto showLevel = [&](Rgba8 colour) {
+            auto level = Node::create();
+            for (int i = 0; i < 8; ++i) {
+                auto plane = Plane::create(1 + i, 1);  // shapes and pictures of their own
+                plane->firstMaterial()->setDiffuse(gfx::Image::filled(16, 16, colour));
+                level->addChildNode(Node::create(plane));
+            }
+            scene->rootNode()->addChildNode(level);
+            return level;
+        };
+        auto level = showLevel(kRed);
+        renderer->render(*scene, camera);
+        const std::int64_t withOneLevel = scn::SceneRenderer::liveGlObjects();
+        EXPECT_GT(withOneLevel, before);
+        for (Rgba8 colour : {kGreen, kBlue, kRed}) {
+            level->removeFromParentNode();
+            level = showLevel(colour);
+            for (int frame = 0; frame < 40; ++frame) {  // the caches look now and then
+                renderer->render(*scene, camera);
+            }
+            EXPECT_EQ(scn::SceneRenderer::liveGlObjects(), withOneLevel);
+        }
+        renderer->setPixelSize(kWidth * 2, kHeight);
+        EXPECT_EQ(scn::SceneRenderer::liveGlObjects(), withOneLevel);
+        renderer.reset();
+        EXPECT_EQ(scn::SceneRenderer::liveGlObjects(), before) << "round " << round;
+    }
 }
 
 TEST_F(ScnRender, JoinedDrawsShowTheSamePixelsAsOneDrawPerElement) {

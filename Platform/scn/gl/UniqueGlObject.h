@@ -2,9 +2,14 @@
 
 #include <GLES2/gl2.h>
 
+#include <atomic>
+#include <cstdint>
 #include <utility>
 
 namespace scn::gl {
+
+// The names held by owners now, of every kind: what long runs watch for leaks.
+inline std::atomic<std::int64_t> liveObjectNames{0};
 
 // A move-only owner of one OpenGL object name: the name goes back to the driver when
 // the owner goes, so no code deletes a GL object by hand. Names live in the process's
@@ -13,7 +18,7 @@ template <void (*Release)(GLuint)>
 class UniqueGlObject {
   public:
     UniqueGlObject() = default;
-    explicit UniqueGlObject(GLuint name) : name_(name) {}
+    explicit UniqueGlObject(GLuint name) : name_(name) { count(name, 1); }
     ~UniqueGlObject() { reset(); }
 
     UniqueGlObject(UniqueGlObject&& other) noexcept : name_(std::exchange(other.name_, 0)) {}
@@ -33,11 +38,19 @@ class UniqueGlObject {
     void reset(GLuint name = 0) {
         if (name_ != 0) {
             Release(name_);
+            count(name_, -1);
         }
         name_ = name;
+        count(name_, 1);
     }
 
   private:
+    static void count(GLuint name, std::int64_t change) {
+        if (name != 0) {
+            liveObjectNames.fetch_add(change, std::memory_order_relaxed);
+        }
+    }
+
     GLuint name_ = 0;
 };
 
