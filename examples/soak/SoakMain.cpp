@@ -1,8 +1,8 @@
 // The soak host: one QVLWendmoor over the sample building through an hour (or the minutes
 // given) of app life on the virtual clock, on the map engine and then on Google Maps,
 // sampling resident memory and live-object counts every virtual minute. Prints the
-// curves as tables, writes them as a PNG plot, and exits 1 when memory grows by more than
-// 2 % after the warm-up or a live count climbs above what the warm-up reached.
+// curves as tables, writes them as a PNG plot, and exits 1 when, after the warm-up, the
+// floor of memory rises by more than 2 % or the floor of a live count rises at all.
 //
 //   WendmoorSoak [--minutes N] [--out DIR] [--backend engine|google|both]
 #include <malloc.h>
@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -76,33 +77,41 @@ std::string table(const SoakPlot::Run& run) {
     return text;
 }
 
-// Memory after the warm-up stays within 2 % of its value at the end of the warm-up, and
-// no live count rises above the highest the warm-up saw. Prints what fails.
-bool judge(const SoakPlot::Run& run, double warmUp) {
-    const SoakSample* base = nullptr;
+// The scenario repeats every five minutes (one navigation per cycle, gestures, picks and
+// the sheet in between), and memory and counts swing within a cycle. A leak raises the
+// floor of every cycle, so the verdict compares floors: the lowest sample of the last five
+// minutes against the lowest of the first five minutes after the warm-up. Memory may rise
+// by at most 2 %, a live count not at all. Prints what fails.
+constexpr double kCycleMinutes = 5.0;
+
+template <class Value>
+Value floorBetween(const SoakPlot::Run& run, double from, double to, Value SoakSample::*field) {
+    Value lowest = std::numeric_limits<Value>::max();
     for (const auto& s : run.samples) {
-        if (s.minute <= warmUp) {
-            base = &s;
+        if (s.minute > from && s.minute <= to) {
+            lowest = std::min(lowest, s.*field);
         }
     }
-    if (!base) {
-        std::printf("  %s: no sample at the end of the warm-up\n", run.backend.c_str());
+    return lowest;
+}
+
+bool judge(const SoakPlot::Run& run, double warmUp) {
+    const double last = run.samples.empty() ? 0.0 : run.samples.back().minute;
+    const double firstCycleEnd = std::min(warmUp + kCycleMinutes, last);
+    const double lastCycleStart = std::max(last - kCycleMinutes, warmUp);
+    if (last <= warmUp) {
+        std::printf("  %s: no sample after the warm-up\n", run.backend.c_str());
         return false;
     }
     bool ok = true;
-    std::int64_t highest = 0;
-    for (const auto& s : run.samples) {
-        if (s.minute > warmUp) {
-            highest = std::max(highest, s.residentBytes);
-        }
-    }
-    const double growth = highest > 0 ? static_cast<double>(highest - base->residentBytes) /
-                                            static_cast<double>(base->residentBytes)
-                                      : 0.0;
+    const auto firstMemory = floorBetween(run, warmUp, firstCycleEnd, &SoakSample::residentBytes);
+    const auto lastMemory = floorBetween(run, lastCycleStart, last, &SoakSample::residentBytes);
+    const double growth = static_cast<double>(lastMemory - firstMemory) /
+                          static_cast<double>(std::max<std::int64_t>(firstMemory, 1));
     std::printf(
-        "  %s: resident memory %.2f MiB after the warm-up, at most %.2f MiB later (%+.2f %%)\n",
-        run.backend.c_str(), static_cast<double>(base->residentBytes) / (1024.0 * 1024.0),
-        static_cast<double>(highest) / (1024.0 * 1024.0), growth * 100.0);
+        "  %s: resident memory floor %.2f MiB after the warm-up, %.2f MiB at the end (%+.2f %%)\n",
+        run.backend.c_str(), static_cast<double>(firstMemory) / (1024.0 * 1024.0),
+        static_cast<double>(lastMemory) / (1024.0 * 1024.0), growth * 100.0);
     if (growth > 0.02) {
         std::printf("  %s: FAIL resident memory grew by more than 2 %%\n", run.backend.c_str());
         ok = false;
@@ -123,16 +132,11 @@ bool judge(const SoakPlot::Run& run, double warmUp) {
         {"GL objects", &SoakSample::glObjects},
     };
     for (const auto& count : counts) {
-        std::int64_t warm = 0;
-        std::int64_t later = 0;
-        for (const auto& s : run.samples) {
-            (s.minute <= warmUp ? warm : later) =
-                std::max(s.minute <= warmUp ? warm : later, s.*count.field);
-        }
-        if (later > warm) {
-            std::printf("  %s: FAIL %s rose to %lld after the warm-up (at most %lld before)\n",
-                        run.backend.c_str(), count.name, static_cast<long long>(later),
-                        static_cast<long long>(warm));
+        const auto first = floorBetween(run, warmUp, firstCycleEnd, count.field);
+        const auto end = floorBetween(run, lastCycleStart, last, count.field);
+        if (end > first) {
+            std::printf("  %s: FAIL the floor of %s rose from %lld to %lld\n", run.backend.c_str(),
+                        count.name, static_cast<long long>(first), static_cast<long long>(end));
             ok = false;
         }
     }
