@@ -118,21 +118,34 @@ std::optional<QVLClusterScreenToMapFit> QVLClusterScreenToMapFit::fit(cg::Rect a
     fit.inverseG_ = fit.d_ * fit.h_ - fit.e_ * fit.g_;
     fit.inverseH_ = fit.b_ * fit.g_ - fit.a_ * fit.h_;
     fit.inverseDeterminant_ = fit.a_ * fit.e_ - fit.b_ * fit.d_;
-    // The offset (a u + b v) / w has the derivative (a - g x') / w in u, where x' is the
-    // offset itself: bounded by its largest size, at a corner, and the smallest denominator.
+    // The offset x' = (a u + b v) / w has the derivatives (a - g x') / w in u and
+    // (b - h x') / w in v, bounded by the offset's largest size (at a corner) and the
+    // smallest denominator; written as (a + (a h - g b) v) / w^2 and (b + (b g - h a) u) / w^2
+    // they are also bounded by their numerators' ends (linear in one coordinate) over the
+    // smallest squared denominator. Either bound holds; the smaller one is taken. So for y'.
     double largestX = 0;
     double largestY = 0;
     for (const mk::MapPoint& offset : q) {
         largestX = std::max(largestX, std::abs(offset.x));
         largestY = std::max(largestY, std::abs(offset.y));
     }
-    const double slopeX = ((std::abs(fit.a_) + std::abs(fit.g_) * largestX) * fit.inverseWidth_ +
-                           (std::abs(fit.b_) + std::abs(fit.h_) * largestX) * fit.inverseHeight_) /
-                          smallestDenominator;
-    const double slopeY = ((std::abs(fit.d_) + std::abs(fit.g_) * largestY) * fit.inverseWidth_ +
-                           (std::abs(fit.e_) + std::abs(fit.h_) * largestY) * fit.inverseHeight_) /
-                          smallestDenominator;
-    fit.slope_ = std::max(slopeX, slopeY);
+    const double w = smallestDenominator;
+    const auto derivativeBound = [w](double coefficient, double other, double largestOffset,
+                                     double change) {
+        return std::min((std::abs(coefficient) + std::abs(other) * largestOffset) / w,
+                        std::max(std::abs(coefficient), std::abs(coefficient + change)) / (w * w));
+    };
+    const double ah = fit.a_ * fit.h_;
+    const double gb = fit.g_ * fit.b_;
+    const double dh = fit.d_ * fit.h_;
+    const double ge = fit.g_ * fit.e_;
+    const double slopeX = derivativeBound(fit.a_, fit.g_, largestX, ah - gb) * fit.inverseWidth_ +
+                          derivativeBound(fit.b_, fit.h_, largestX, gb - ah) * fit.inverseHeight_;
+    const double slopeY = derivativeBound(fit.d_, fit.g_, largestY, dh - ge) * fit.inverseWidth_ +
+                          derivativeBound(fit.e_, fit.h_, largestY, ge - dh) * fit.inverseHeight_;
+    // A little over, for the rounding of the fitted answers themselves.
+    constexpr double kSlopeRounding = 1.0 + 1e-9;
+    fit.slope_ = std::max(slopeX, slopeY) * kSlopeRounding;
     return fit;
 }
 
