@@ -1176,32 +1176,57 @@ class QVLMapMarkerClusterAlgorithm::Pass {
   public:
     // The clusters of the run, in the order their roots were taken.
     std::vector<QVLMapMarkerClusterItemPtr> results() const {
+        std::vector<std::vector<QVLClusterQuadItemPtr>> members(clusters_.size());
+        if (searchOrderIsFree()) {
+            membersInPlaceOrder(members);
+        } else {
+            for (std::size_t c = 0; c < clusters_.size(); ++c) {
+                const std::size_t end = membersEnd(c);
+                members[c].reserve(end - clusters_[c].firstMember);
+                for (std::size_t m = clusters_[c].firstMember; m < end; ++m) {
+                    if (members_[m] != kNoItem) {
+                        members[c].push_back(algorithm_.addedItems_[members_[m]]);
+                    }
+                }
+            }
+        }
         std::vector<QVLMapMarkerClusterItemPtr> clusters;
         clusters.reserve(clusters_.size());
         for (std::size_t c = 0; c < clusters_.size(); ++c) {
-            const Cluster& cluster = clusters_[c];
-            const std::size_t end = membersEnd(c);
-            std::vector<QVLClusterQuadItemPtr> members;
-            members.reserve(end - cluster.firstMember);
-            membersInTreeOrder_.assign(
-                members_.begin() + static_cast<std::ptrdiff_t>(cluster.firstMember),
-                members_.begin() + static_cast<std::ptrdiff_t>(end));
-            // The root first, then the others as the tree's search met them: in ascending
-            // place, since the tree answers in storage order once the layout is current.
-            if (searchOrderIsFree() && membersInTreeOrder_.size() > 2) {
-                std::sort(membersInTreeOrder_.begin() + 1, membersInTreeOrder_.end());
-            }
-            for (std::uint32_t member : membersInTreeOrder_) {
-                if (member != kNoItem) {
-                    members.push_back(algorithm_.addedItems_[member]);
-                }
-            }
             clusters.push_back(QVLMapMarkerClusterItem::initWithRootItem(
-                algorithm_.addedItems_[cluster.root], std::move(members)));
+                algorithm_.addedItems_[clusters_[c].root], std::move(members[c])));
         }
         return clusters;
     }
 
+  private:
+    // Each cluster's members as the tree's searches would have met them: the root first,
+    // then the others in ascending place (the tree answers in storage order once the layout
+    // is current). With one item per identity an item is a member of one cluster at most,
+    // so one walk over the places sorts every cluster at once.
+    void membersInPlaceOrder(std::vector<std::vector<QVLClusterQuadItemPtr>>& members) const {
+        clusterOfItem_.assign(itemCount_, kNoCluster);
+        for (std::size_t c = 0; c < clusters_.size(); ++c) {
+            const std::size_t first = clusters_[c].firstMember;
+            const std::size_t end = membersEnd(c);
+            members[c].reserve(end - first);
+            if (members_[first] != kNoItem) {
+                members[c].push_back(algorithm_.addedItems_[members_[first]]);
+            }
+            for (std::size_t m = first + 1; m < end; ++m) {
+                if (members_[m] != kNoItem) {
+                    clusterOfItem_[members_[m]] = static_cast<std::uint32_t>(c);
+                }
+            }
+        }
+        for (std::size_t item = 0; item < itemCount_; ++item) {
+            if (clusterOfItem_[item] != kNoCluster) {
+                members[clusterOfItem_[item]].push_back(algorithm_.addedItems_[item]);
+            }
+        }
+    }
+
+  public:
     // Each cluster's root and member count, in the order of results().
     std::vector<ClusterRoot> roots() const {
         std::vector<ClusterRoot> roots;
@@ -1219,8 +1244,8 @@ class QVLMapMarkerClusterAlgorithm::Pass {
     }
 
   private:
-    // Scratch for results(): one cluster's member entries.
-    mutable std::vector<std::uint32_t> membersInTreeOrder_;
+    // Scratch for results(): the cluster each item is a member of (not as its root).
+    mutable std::vector<std::uint32_t> clusterOfItem_;
 
     std::size_t membersEnd(std::size_t cluster) const {
         return cluster + 1 < clusters_.size() ? clusters_[cluster + 1].firstMember
