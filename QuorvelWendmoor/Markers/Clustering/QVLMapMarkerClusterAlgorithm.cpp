@@ -491,9 +491,15 @@ void QVLMapMarkerClusterAlgorithm::readAndProjectCorners(
     // engine object is touched off the main thread. The main thread reads the next blocks
     // meanwhile. Every block is computed as the serial loop computes it, so the records
     // stay the same bit for bit.
+    // Screen positions from the fit's inverse leave a block little work (a few divisions a
+    // marker, most of its time is reading the markers, which stays on this thread): handing
+    // such blocks out saves less than a helper costs that loses its core to other work
+    // while it holds a block the caller waits for.
+    const bool blocksAreCheap = positionMapPoints != nullptr && fit && fit->hasInverse();
     const QVLIndoorMapProjectionSnapshotPtr snapshot =
-        mapWrapper && blocks >= kFewestParallelCornerBlocks ? mapWrapper->projectionSnapshot()
-                                                            : nullptr;
+        mapWrapper && !blocksAreCheap && blocks >= kFewestParallelCornerBlocks
+            ? mapWrapper->projectionSnapshot()
+            : nullptr;
     if (snapshot) {
         dispatch::applyAsProduced(
             blocks,
