@@ -1,6 +1,7 @@
 #include "Platform/scn/PolygonTriangulator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -326,8 +327,22 @@ class ClippingRing {
         const std::uint32_t high = zOfCell(cellX(std::max({pa.x(), pb.x(), pc.x()})) + 1,
                                            cellY(std::max({pa.y(), pb.y(), pc.y()})) + 1);
         auto entry = std::lower_bound(byZ_.begin(), byZ_.end(), ZEntry{low, 0});
-        for (; entry != byZ_.end() && entry->z <= high; ++entry) {
-            const std::size_t i = entry->corner;
+        std::size_t outside = 0;
+        while (entry != byZ_.end() && entry->z <= high) {
+            // The z-range of a long, thin box also runs through cells far beside it
+            // (a spike of a star crosses many quadrant borders); a stretch of those is
+            // jumped over, so an ear costs about the corners really inside its box.
+            if (!insideBox(entry->z, low, high)) {
+                if (++outside < kStepsBeforeJump) {
+                    ++entry;
+                } else {
+                    entry = firstFrom(entry + 1, nextInsideBox(entry->z, low, high));
+                    outside = 0;
+                }
+                continue;
+            }
+            outside = 0;
+            const std::size_t i = (entry++)->corner;
             if (!listed_[i] || !reflex_[i] || i == a || i == b || i == c) {
                 continue;
             }
@@ -356,6 +371,25 @@ class ClippingRing {
         }
     };
 
+    using ZIterator = std::vector<ZEntry>::const_iterator;
+
+    // The first entry from `from` on whose z-value is at least z, searched by doubling
+    // steps, since it is mostly near.
+    ZIterator firstFrom(ZIterator from, std::uint32_t z) const {
+        const std::ptrdiff_t left = byZ_.end() - from;
+        if (left == 0 || from->z >= z) {
+            return from;
+        }
+        std::ptrdiff_t step = 1;
+        while (step < left && from[step].z < z) {
+            step *= 2;
+        }
+        return std::lower_bound(from + step / 2, from + std::min(step, left), ZEntry{z, 0});
+    }
+
+    // Corners outside the ear's box met in a row before the walk jumps to the next
+    // z-value inside it; a few are cheaper to step over than to jump.
+    static constexpr std::size_t kStepsBeforeJump = 8;
     // Below this many corners every ear test looks at every reflex corner (all z-values
     // are 0): cheaper than ordering them.
     static constexpr std::size_t kSmallestHashedRing = 64;
@@ -405,6 +439,45 @@ class ClippingRing {
         return static_cast<std::int64_t>(std::min(t, kLastCell));
     }
     std::uint32_t zOf(const Point& p) const { return zOfCell(cellX(p.x()), cellY(p.y())); }
+
+    static constexpr std::uint32_t kEvenBits = 0x55555555u;  // x
+    static constexpr std::uint32_t kOddBits = 0xAAAAAAAAu;   // y
+    // Whether the cell of z-value z lies in the box of cells from z-value low (its
+    // smallest x and y) to high (its largest): the bits of one axis compare as that
+    // axis's cells do.
+    static bool insideBox(std::uint32_t z, std::uint32_t low, std::uint32_t high) {
+        return (z & kEvenBits) >= (low & kEvenBits) && (z & kEvenBits) <= (high & kEvenBits) &&
+               (z & kOddBits) >= (low & kOddBits) && (z & kOddBits) <= (high & kOddBits);
+    }
+    // The smallest z-value above z whose cell lies in the box (z itself lying outside
+    // it, between low and high): Tropf and Herzog's BIGMIN, walking the bits from the
+    // top and narrowing the box to the half that can still hold the answer.
+    static std::uint32_t nextInsideBox(std::uint32_t z, std::uint32_t low, std::uint32_t high) {
+        std::uint32_t best = high;
+        // Bits where z, low and high agree change nothing: only the others are visited.
+        std::uint32_t below = ~0u;
+        while (const std::uint32_t differ = ((z ^ low) | (z ^ high)) & below) {
+            const int bit = 31 - std::countl_zero(differ);
+            const std::uint32_t mask = 1u << bit;
+            below = mask - 1;
+            // This bit and the lower bits of the same axis.
+            const std::uint32_t axis = (bit % 2 == 0 ? kEvenBits : kOddBits) & (mask | below);
+            if (z & mask) {
+                if (!(high & mask)) {
+                    return best;  // the whole box lies below z
+                }
+                low = (low & ~axis) | mask;  // only the upper half can lie above z
+            } else if (low & mask) {
+                return low;  // the whole box lies above z
+            } else {
+                // The upper half of the box lies above z: its least value is a candidate;
+                // go on in the lower half.
+                best = (low & ~axis) | mask;
+                high = (high & ~axis) | (axis & ~mask);
+            }
+        }
+        return best;
+    }
     // Interleaves the bits of the two cells (clamped to the grid), x in the even bits.
     static std::uint32_t zOfCell(std::int64_t x, std::int64_t y) {
         auto spread = [](std::int64_t v) {
