@@ -35,8 +35,8 @@ void BM_TriangulateConcaveRing(benchmark::State& state) {
 // Goal: 4,096 corners in at most 2 ms, growing about linearly (1k, 4k, 16k).
 BENCHMARK(BM_TriangulateConcaveRing)->RangeMultiplier(4)->Range(16, 16384)->Complexity();
 
-// Spikes six times as long as the gaps between their feet: every ear's box is long and
-// thin and reaches across many cells of the corner look-up. Same growth goal.
+// Spikes from radius 10 out to 60, far longer than the gaps between them: every ear's box is long
+// and thin and reaches across many cells of the corner look-up. Same growth goal.
 void BM_TriangulateLongSpikedStar(benchmark::State& state) {
     const auto ring = star(static_cast<int>(state.range(0)), 10);
     for (auto _ : state) {
