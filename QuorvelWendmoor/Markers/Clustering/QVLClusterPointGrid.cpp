@@ -130,3 +130,46 @@ void QVLClusterPointGrid::appendIndexesInBounds(const QVLClusterQuadBounds& boun
         std::sort(indexes.begin() + static_cast<std::ptrdiff_t>(start), indexes.end());
     }
 }
+
+void QVLClusterPointGrid::appendIndexesInBounds(const QVLClusterQuadBounds& outer,
+                                                const QVLClusterQuadBounds& inner,
+                                                std::vector<std::uint32_t>& inside,
+                                                std::vector<std::uint32_t>& border) const {
+    if (cellIndexes_.empty() || anyNaN(outer) || anyNaN(inner)) {
+        return;
+    }
+    const std::size_t firstColumn = cellOf(outer.minX, originX_, inverseCellWidth_, columns_);
+    const std::size_t lastColumn = cellOf(outer.maxX, originX_, inverseCellWidth_, columns_);
+    const std::size_t firstRow = cellOf(outer.minY, originY_, inverseCellHeight_, rows_);
+    const std::size_t lastRow = cellOf(outer.maxY, originY_, inverseCellHeight_, rows_);
+    for (std::size_t row = firstRow; row <= lastRow; ++row) {
+        const std::size_t from = cellStart_[row * columns_ + firstColumn];
+        const std::size_t to = cellStart_[row * columns_ + lastColumn + 1];
+        const std::size_t insideStart = inside.size();
+        const std::size_t borderStart = border.size();
+        inside.resize(insideStart + (to - from));
+        border.resize(borderStart + (to - from));
+        std::uint32_t* insideOut = inside.data() + insideStart;
+        std::uint32_t* borderOut = border.data() + borderStart;
+        std::size_t keptInside = 0;
+        std::size_t keptBorder = 0;
+        // Branch-free like appendIndexesOfPointsInside: every index is written to both lists
+        // and kept only where it belongs.
+        for (std::size_t slot = from; slot < to; ++slot) {
+            const mk::MapPoint& point = cellPoints_[slot];
+            const int inOuter =
+                static_cast<int>(outer.minX <= point.x) & static_cast<int>(point.x <= outer.maxX) &
+                static_cast<int>(outer.minY <= point.y) & static_cast<int>(point.y <= outer.maxY);
+            const int inInner =
+                static_cast<int>(inner.minX <= point.x) & static_cast<int>(point.x <= inner.maxX) &
+                static_cast<int>(inner.minY <= point.y) & static_cast<int>(point.y <= inner.maxY);
+            const std::uint32_t index = cellIndexes_[slot];
+            insideOut[keptInside] = index;
+            borderOut[keptBorder] = index;
+            keptInside += static_cast<std::size_t>(inOuter & inInner);
+            keptBorder += static_cast<std::size_t>(inOuter & (inInner ^ 1));
+        }
+        inside.resize(insideStart + keptInside);
+        border.resize(borderStart + keptBorder);
+    }
+}

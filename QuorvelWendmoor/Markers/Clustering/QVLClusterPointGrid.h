@@ -28,6 +28,14 @@ class QVLClusterPointGrid {
     // spares the sort); nothing for bounds with a NaN edge (no comparison with NaN holds).
     void appendIndexesInBounds(const QVLClusterQuadBounds& bounds,
                                std::vector<std::uint32_t>& indexes, bool ascending = true) const;
+    // The positions of the points inside `outer`, cell by cell, split in two: those inside
+    // `inner` as well go to `inside`, the others to `border`. One reading of each point
+    // serves a caller that decides the points near the edge of a box it knows only within
+    // a bound (`inner` the box shrunk by the bound, `outer` the box grown by it), so it
+    // need not look up the points it found again. Nothing for bounds with a NaN edge.
+    void appendIndexesInBounds(const QVLClusterQuadBounds& outer, const QVLClusterQuadBounds& inner,
+                               std::vector<std::uint32_t>& inside,
+                               std::vector<std::uint32_t>& border) const;
 
   private:
     // The column (or row) of a coordinate, clamped to the grid. Non-decreasing in the

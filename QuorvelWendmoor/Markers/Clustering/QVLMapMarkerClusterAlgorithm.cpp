@@ -653,6 +653,8 @@ struct QVLMapMarkerClusterAlgorithm::PassBuffers {
         std::vector<std::uint32_t> nearby;
     };
     std::vector<Candidate> candidates;
+    // Scratch of a neighbour search: the points found near the edge of a fitted box.
+    std::vector<std::uint32_t> border;
 };
 
 std::size_t QVLMapMarkerClusterAlgorithm::keptItemCapacity() const {
@@ -998,9 +1000,27 @@ class QVLMapMarkerClusterAlgorithm::Pass {
             return;
         }
         const double e = fitError_;
-        appendIndexesInBounds({box.minX - e, box.minY - e, box.maxX + e, box.maxY + e}, nearby);
+        const QVLClusterQuadBounds outer{box.minX - e, box.minY - e, box.maxX + e, box.maxY + e};
         const auto& points = algorithm_.pointOfAddedItem_;
         std::optional<QVLClusterQuadBounds> exactBox;
+        if (searchOrderIsFree()) {
+            // The grid sorts the points out while it reads them: only those near the edge
+            // are looked up again, against the exact box.
+            std::vector<std::uint32_t>& border = buffers_->border;
+            border.clear();
+            algorithm_.grid_.appendIndexesInBounds(
+                outer, {box.minX + e, box.minY + e, box.maxX - e, box.maxY - e}, nearby, border);
+            for (std::uint32_t item : border) {
+                if (!exactBox) {
+                    exactBox = searchBox(exactCornersOf(root), margin);
+                }
+                if (exactBox->contains(points[item])) {
+                    nearby.push_back(item);
+                }
+            }
+            return;
+        }
+        appendIndexesInBounds(outer, nearby);
         std::size_t kept = 0;
         for (std::uint32_t item : nearby) {
             const mk::MapPoint point = points[item];
