@@ -27,18 +27,6 @@ void QVLClusterPointGrid::clear() {
     cellIndexes_.clear();
 }
 
-std::size_t QVLClusterPointGrid::cellOf(double coordinate, double origin, double inverseCellSize,
-                                        std::size_t cells) {
-    const double cell = (coordinate - origin) * inverseCellSize;
-    if (!(cell >= 1.0)) {
-        return 0;
-    }
-    if (cell >= static_cast<double>(cells - 1)) {
-        return cells - 1;
-    }
-    return static_cast<std::size_t>(cell);
-}
-
 void QVLClusterPointGrid::build(std::span<const mk::MapPoint> points) {
     clear();
     if (points.empty()) {

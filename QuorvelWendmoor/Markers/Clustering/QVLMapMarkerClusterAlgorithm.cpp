@@ -650,6 +650,8 @@ struct QVLMapMarkerClusterAlgorithm::PassBuffers {
     struct Candidate {
         std::size_t position = 0;
         bool searched = false;
+        // Whether the grid cells its search will read were asked for.
+        bool cellsRequested = false;
         std::vector<std::uint32_t> nearby;
     };
     std::vector<Candidate> candidates;
@@ -942,10 +944,19 @@ class QVLMapMarkerClusterAlgorithm::Pass {
                     Candidate& candidate = candidates[(first + count) % kCandidatesAhead];
                     candidate.position = scanned;
                     candidate.searched = false;
+                    candidate.cellsRequested = false;
                     prefetchItem(entry.item);
                     ++count;
                 }
                 ++scanned;
+            }
+            for (std::size_t c = kCandidatesSearched;
+                 c < std::min(count, kCandidatesSearched + kCandidatesWithCellsRequested); ++c) {
+                Candidate& candidate = candidates[(first + c) % kCandidatesAhead];
+                if (!candidate.cellsRequested) {
+                    prefetchSearchCells(order[candidate.position].item, margin);
+                    candidate.cellsRequested = true;
+                }
             }
             for (std::size_t c = 0; c < std::min(count, kCandidatesSearched); ++c) {
                 Candidate& candidate = candidates[(first + c) % kCandidatesAhead];
@@ -968,6 +979,20 @@ class QVLMapMarkerClusterAlgorithm::Pass {
 
     static constexpr std::size_t kCandidatesAhead = 12;
     static constexpr std::size_t kCandidatesSearched = 4;
+    // The candidates after the searched ones whose search cells are asked for already: a
+    // search mostly waits for the grid's cells, which lie anywhere in its arrays.
+    static constexpr std::size_t kCandidatesWithCellsRequested = 4;
+
+    // Asks for the grid cells that the item's neighbour search will read.
+    [[gnu::always_inline]] void prefetchSearchCells(std::uint32_t item, double margin) const {
+        if (!searchesGrid()) {
+            return;
+        }
+        const QVLClusterQuadBounds box = searchBox(mapCorners_[item], margin);
+        const double e = neighbours_[item].fitted ? fitError_ : 0.0;
+        algorithm_.grid_.prefetchCellsInBounds(
+            {box.minX - e, box.minY - e, box.maxX + e, box.maxY + e});
+    }
 
     // What the walk reads of a neighbour (the overlap test's screen box aside). Always
     // inlined, like prefetchItem: a function that only prefetches looks free of effects to
