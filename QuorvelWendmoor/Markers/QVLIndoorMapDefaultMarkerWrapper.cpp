@@ -4,6 +4,7 @@
 
 #include "QuorvelWendmoor/Markers/QVLIndoorMapMarkerLayerServices.h"
 #include "QuorvelWendmoor/Markers/QVLMapTextMarkerFactory.h"
+#include "QuorvelWendmoor/Markers/QVLMarkerLayerLookup.h"
 #include "QuorvelWendmoor/Utils/UIColor+QVLWendmoorHex.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapper.h"
 
@@ -220,9 +221,8 @@ void QVLIndoorMapDefaultMarkerWrapper::showIcon(const QVLIndoorMapSDKMarkerWrapp
 std::shared_ptr<QVLIndoorMapMarkerLayerServices>
 QVLIndoorMapDefaultMarkerWrapper::mapMarkersViewForMarker(
     const QVLIndoorMapSDKMarkerWrapperPtr& marker) {
-    auto map = marker ? marker->mapView() : nullptr;
-    auto delegate = map ? map->eventDelegate() : nullptr;
-    return std::dynamic_pointer_cast<QVLIndoorMapMarkerLayerServices>(delegate);
+    const auto map = marker ? marker->mapView() : nullptr;
+    return QVLMarkerLayerLookup::layerOf(map.get());
 }
 
 bool QVLIndoorMapDefaultMarkerWrapper::useExternalClusterIcon(

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Platform/dispatch/RunLoop.h"
+#include "QuorvelWendmoor/Markers/QVLMarkerLayerLookup.h"
 #include "QuorvelWendmoor/Utils/QVLMemoryPrefetch.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapperHelper.h"
 #include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
@@ -67,6 +68,17 @@ constexpr std::size_t kMarkersAhead = 16;
 // what a run reads of a root in their first lines).
 constexpr std::size_t kObjectBytesRead = 320;
 
+// An adapter's object and, before it, the count of references to it (which every copy of
+// its handle changes).
+[[gnu::always_inline]] inline void prefetchAdapter(const QVLIndoorMapSDKMarkerWrapper* adapter) {
+    constexpr std::size_t kBytesBefore = 128;
+    if (adapter != nullptr) {
+        const auto address = reinterpret_cast<std::uintptr_t>(adapter) - kBytesBefore;
+        QVLMemoryPrefetch::bytes(reinterpret_cast<const void*>(address),
+                                 kBytesBefore + kObjectBytesRead);
+    }
+}
+
 // An open-addressing table from the last run's adapters to their first place in its list:
 // a run looks up every root's adapter in it, and a table of nodes would cost an allocation
 // per adapter and a pointer chase per lookup.
@@ -119,7 +131,7 @@ void QVLMapMarkerClusteringManager::cluster() {
     previousCamera_ = context.map ? context.map->camera() : nullptr;
     const float zoom = previousCamera_ ? static_cast<float>(previousCamera_->zoom()) : 0.0f;
     // Only each root and its count reach the map, so the run does not build member sets.
-    const auto clusters = algorithm_.clusterRootsForZoom(zoom);
+    auto clusters = algorithm_.clusterRootsForZoom(zoom);
 
     // Roots of the last run that are roots again stay on the map: taking them off and
     // attaching them again would only make the map rebuild them. Every other marker of
@@ -133,11 +145,13 @@ void QVLMapMarkerClusteringManager::cluster() {
     takeOffPreviousMarkersThatAreNoRoots(clusters, previous, roots);
     currentVisibleClusteredMarkers_.reserve(roots.size());
     currentVisiblePositions_.reserve(roots.size());
+    // Every root asks for its layer through the map: found once for the run.
+    const QVLMarkerLayerLookup::RunScope layerLookup(context.map);
     for (std::size_t i = 0; i < roots.size(); ++i) {
         // The adapter's lines first, then (once they are near) what the adapter's
         // backend element keeps of its properties, found through the adapter.
         if (i + 2 * kRootsAhead < roots.size()) {
-            QVLMemoryPrefetch::bytes(roots[i + 2 * kRootsAhead].adapter.get(), kObjectBytesRead);
+            prefetchAdapter(roots[i + 2 * kRootsAhead].adapter.get());
         }
         if (i + kRootsAhead < roots.size()) {
             QVLMemoryPrefetch::bytes(roots[i + kRootsAhead].marker->get(), kObjectBytesRead);
@@ -145,7 +159,15 @@ void QVLMapMarkerClusteringManager::cluster() {
                 adapter->prefetchProperties();
             }
         }
-        showRoot(roots[i], context, previousPositions);
+        RootToShow& root = roots[i];
+        showRoot(root, context, previousPositions);
+        // What the run holds of the root is let go now, while its lines are near: at the
+        // end of the run each would be a wait for memory.
+        if (root.previousIndex != kNotShownBefore) {
+            previous[root.previousIndex].reset();
+        }
+        root.adapter.reset();
+        clusters[i].marker.reset();
     }
     roots.clear();
     previous.clear();
@@ -165,6 +187,11 @@ void QVLMapMarkerClusteringManager::takeOffPreviousMarkersThatAreNoRoots(
     for (std::size_t i = 0; i < clusters.size(); ++i) {
         if (i + kMarkersAhead < clusters.size()) {
             QVLMemoryPrefetch::bytes(clusters[i + kMarkersAhead].marker.get(), kObjectBytesRead);
+        }
+        // Taking the root's adapter counts a reference in it; while in step, that is the
+        // adapter the last run showed at this place.
+        if (inStep && i + kMarkersAhead / 2 < previous.size()) {
+            prefetchAdapter(previous[i + kMarkersAhead / 2].get());
         }
         const auto& cluster = clusters[i];
         RootToShow root{&cluster.marker, cluster.count, cluster.marker->mapImplementationMarker(),
