@@ -143,9 +143,11 @@ struct EngineFrame {
         }
     }
 
-    // One frame as the display link runs it: actions, scene walk, drawing; then the
-    // wait for the GPU to finish.
+    // One frame as the display link runs it when the picture changed: actions, scene
+    // walk, drawing (asked for: the scene itself stands still); then the wait for the GPU
+    // to finish.
     void draw(double time) {
+        view->sceneView()->host()->setNeedsDisplay();
         view->sceneView()->host()->renderFrame(time);
         glFinish();
     }
@@ -369,6 +371,29 @@ void BM_EngineFrame(benchmark::State& state) {
     state.SetLabel(FramePair::label(state));
 }
 BENCHMARK(BM_EngineFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A display-link frame of the same scene standing still: actions, scene walk and the
+// check that nothing visible changed, which draws nothing.
+void BM_EngineStillFrame(benchmark::State& state) {
+    FramePair& frames = FramePair::shared(state);
+    if (!frames.engine.ready) {
+        state.SkipWithError("no OpenGL ES");
+        return;
+    }
+    const auto& host = frames.engine.view->sceneView()->host();
+    double time = 0;
+    frames.engine.draw(time);
+    host->renderFrame(time += 1.0 / 60);  // takes the picture's signature
+    const auto drawn = host->drawnFrameCount();
+    for (auto _ : state) {
+        host->renderFrame(time += 1.0 / 60);
+    }
+    if (host->drawnFrameCount() != drawn) {
+        state.SkipWithError("a still frame was drawn");
+    }
+    state.SetLabel(FramePair::label(state));
+}
+BENCHMARK(BM_EngineStillFrame)->Arg(0)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_BareGlFrame(benchmark::State& state) {
     FramePair& frames = FramePair::shared(state);

@@ -44,8 +44,13 @@ void SceneViewHost::setScene(ScenePtr scene) {
 void SceneViewHost::setSize(cg::Size size) {
     size_ = {sanitisedViewLength(size.width), sanitisedViewLength(size.height)};
     if (renderer_) {
+        const int width = renderer_->pixelWidth();
+        const int height = renderer_->pixelHeight();
         renderer_->setPixelSize(pixels(size_.width, contentScale_),
                                 pixels(size_.height, contentScale_));
+        if (renderer_->pixelWidth() != width || renderer_->pixelHeight() != height) {
+            drawnSignature_.reset();  // a resized framebuffer loses its frame
+        }
     }
 }
 
@@ -80,15 +85,22 @@ void SceneViewHost::renderFrame(double time) {
         auto update = update_;
         update(time);
     }
-    draw();
+    drawIfChanged();
 }
 
-void SceneViewHost::draw() {
+void SceneViewHost::drawIfChanged() {
     if (!renderer_) {
         return;
     }
     ScenePtr scene = scene_;
     NodePtr pointOfView = pointOfView_;
+    if (needsDisplay_) {
+        // Asked for: drawn without taking the signature, which the next frame takes.
+        needsDisplay_ = false;
+        drawnSignature_.reset();
+    } else if (!drawnSignature_.update(*scene, pointOfView, *renderer_)) {
+        return;
+    }
     renderer_->render(*scene, pointOfView);
     ++drawnFrameCount_;
 }
@@ -99,6 +111,7 @@ bool SceneViewHost::attachRenderer(std::string* error) {
     }
     renderer_ = SceneRenderer::create(pixels(size_.width, contentScale_),
                                       pixels(size_.height, contentScale_), error);
+    drawnSignature_.reset();  // a new framebuffer holds no frame yet
     if (renderer_) {
         renderer_->setBackgroundColor(background_);
     }
@@ -109,7 +122,7 @@ gfx::ImagePtr SceneViewHost::snapshot() {
     if (!renderer_) {
         return nullptr;
     }
-    draw();
+    drawIfChanged();
     return renderer_->readPixels(contentScale_);
 }
 

@@ -11,6 +11,7 @@
 #include "Platform/cg/Geometry.h"
 #include "Platform/gfx/Image.h"
 #include "Platform/scn/DisplayLink.h"
+#include "Platform/scn/FrameSignature.h"
 #include "Platform/scn/Scene.h"
 #include "Platform/scn/SceneRenderer.h"
 
@@ -20,7 +21,9 @@ namespace scn {
 // view in an area of `size` points, and keeps it going with a display link on the main
 // run loop. Each frame it (1) steps the actions of the scene's nodes, (2) calls the
 // update callback (the place for a per-frame scene walk), and (3) draws, when a GL
-// surface (a SceneRenderer) is attached. Without a surface the host still runs frames,
+// surface (a SceneRenderer) is attached and the frame would differ from the one drawn
+// last (see FrameSignature): a still scene costs no drawing, and the framebuffer always
+// holds what the latest frame shows. Without a surface the host still runs frames,
 // actions and hit tests, so logic can be tested without a renderer.
 class SceneViewHost {
   public:
@@ -60,6 +63,9 @@ class SceneViewHost {
     }
     // One frame at `time` (what the display link calls).
     void renderFrame(double time);
+    // Makes the next frame (or snapshot) draw even when nothing changed.
+    void setNeedsDisplay() { needsDisplay_ = true; }
+    // Frames run, and frames that drew (display-link frames and snapshots).
     std::uint64_t frameCount() const { return frameCount_; }
     std::uint64_t drawnFrameCount() const { return drawnFrameCount_; }
 
@@ -69,8 +75,8 @@ class SceneViewHost {
     bool attachRenderer(std::string* error = nullptr);
     void detachRenderer() { renderer_.reset(); }
     const SceneRendererPtr& renderer() const { return renderer_; }
-    // Draws the current state now (no action step, no update callback) and answers
-    // the image; null without a renderer.
+    // The current state as an image (no action step, no update callback), drawn first
+    // when it differs from the frame drawn last; null without a renderer.
     gfx::ImagePtr snapshot();
 
     // --- Geometry of the view.
@@ -81,7 +87,9 @@ class SceneViewHost {
     std::optional<Eigen::Vector3d> projectPoint(const Eigen::Vector3d& world) const;
 
   private:
-    void draw();
+    // Draws when the scene as it stands differs from the frame drawn last, or when a
+    // frame was asked for.
+    void drawIfChanged();
 
     ScenePtr scene_;
     NodePtr pointOfView_;
@@ -93,6 +101,8 @@ class SceneViewHost {
     SceneRendererPtr renderer_;
     std::uint64_t frameCount_ = 0;
     std::uint64_t drawnFrameCount_ = 0;
+    FrameSignature drawnSignature_;  // of the frame the renderer holds
+    bool needsDisplay_ = false;
 };
 
 using SceneViewHostPtr = std::shared_ptr<SceneViewHost>;

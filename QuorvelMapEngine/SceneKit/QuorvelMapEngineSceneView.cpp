@@ -335,9 +335,16 @@ void QuorvelMapEngineSceneView::setCamera(float rotation, float viewingAngle, fl
     float oldZoom = oldInternalZoom + 1.0f;
     std::weak_ptr<CameraProjection> weakProjection = cameraProjection_;
     auto zoomStep = scn::Action::customAction(
-        duration, [weakProjection, oldZoom, newZoom, duration](scn::Node&, double elapsed) {
+        duration,
+        [weakProjection, oldInternalZoom, oldZoom, newZoom, duration](scn::Node&, double elapsed) {
             auto projection = weakProjection.lock();
             if (!projection) {
+                return;
+            }
+            // A move that keeps the zoom keeps it to the last bit: the blend of two equal
+            // zooms can round off by a unit, which would redraw a still picture.
+            if (newZoom == oldZoom) {
+                projection->setInternalMapZoom(oldInternalZoom);
                 return;
             }
             float t = duration > 0 ? static_cast<float>(elapsed / duration) : 1.0f;

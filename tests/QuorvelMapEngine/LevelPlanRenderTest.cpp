@@ -194,6 +194,36 @@ TEST_F(EngineRendering, BackgroundColourFillsTheEmptyMap) {
     EXPECT_TRUE(near(shot->pixelAt(80, 60), {0, 128, 0, 255})) << text(shot->pixelAt(80, 60));
 }
 
+TEST_F(EngineRendering, AStillMapIsNotDrawnAgainAndAMoveKeepingTheZoomKeepsItExactly) {
+    auto plan = LevelPlanNode::create(kSouthWest, kNorthEast);
+    plan->setLevelPlanImage(quarteredPicture());
+    plan->setMap(view);
+    const auto here = QuorvelMapEngineCamera::create({48.1373, 11.5755}, 0, 0, 18.6f);
+    view->setCamera(here, false);
+    const auto& host = view->sceneView()->host();
+    dispatch::RunLoop::main().runFor(0.5);
+    const auto drawn = host->drawnFrameCount();
+    dispatch::RunLoop::main().runFor(2.0);
+    EXPECT_EQ(host->drawnFrameCount(), drawn);
+
+    // The map glides to another target at the same zoom: every frame draws, and the
+    // zoom that the elements scale by never strays from the camera's.
+    const float zoom = view->cameraProjection()->internalMapZoom();
+    view->setCamera(QuorvelMapEngineCamera::create({48.1374, 11.5756}, 0, 0, 18.6f), true);
+    for (int i = 0; i < 15; ++i) {
+        dispatch::RunLoop::main().runFor(1.0 / 60);
+        EXPECT_EQ(view->cameraProjection()->internalMapZoom(), zoom) << "frame " << i;
+    }
+    dispatch::RunLoop::main().runFor(0.5);
+    EXPECT_GE(host->drawnFrameCount(), drawn + 12);
+
+    // Gliding to where it already is changes nothing that shows.
+    const auto moved = host->drawnFrameCount();
+    view->setCamera(view->camera(), true);
+    dispatch::RunLoop::main().runFor(0.5);
+    EXPECT_EQ(host->drawnFrameCount(), moved);
+}
+
 }  // namespace
 
 }  // namespace level_plan_render_test

@@ -493,7 +493,8 @@ std::vector<Algorithm::MarkerFootprint> scatteredFootprints(std::size_t count, s
 
 // Large batches are shared over the thread pool through a snapshot of the camera; every
 // record must be, bit for bit, the one the calling thread alone computes (batches of two
-// blocks stay on it) on turned and tilted cameras.
+// blocks stay on it) on turned and tilted cameras. Forty blocks and a short last one keep
+// every worker busy with several blocks.
 TEST(ClusterCornerRecordTest, RecordsSharedOverThreadsEqualTheSerialOnes) {
     struct Case {
         double zoom;
@@ -501,7 +502,7 @@ TEST(ClusterCornerRecordTest, RecordsSharedOverThreadsEqualTheSerialOnes) {
         double viewingAngle;
     };
     const Case cases[] = {{18, 0, 0}, {20, 123, 45}, {21, 300, 60}};
-    const auto footprints = scatteredFootprints(100'003, 5);
+    const auto footprints = scatteredFootprints(20'003, 5);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " bearing " << c.bearing << " tilt "
                                         << c.viewingAngle);
