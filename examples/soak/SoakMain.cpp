@@ -59,19 +59,20 @@ double warmUpMinutes(int minutes) {
 std::string table(const SoakPlot::Run& run) {
     std::string text = "soak on " + run.backend + "\n";
     text +=
-        "  min   RSS MiB  nodes  elems  markers  adapters  models  views  images  image MiB  GL "
-        "objs\n";
+        "  min   RSS MiB  nodes  elems  markers  adapters  models  views  images  bundle  image "
+        "MiB  GL objs\n";
     char line[160];
     for (const auto& s : run.samples) {
-        std::snprintf(
-            line, sizeof line,
-            "%5.0f %9.2f %6lld %6lld %8lld %9lld %7lld %6lld %7lld %10.2f %8lld\n", s.minute,
-            static_cast<double>(s.residentBytes) / (1024.0 * 1024.0),
-            static_cast<long long>(s.sceneNodes), static_cast<long long>(s.standInElements),
-            static_cast<long long>(s.mapMarkers), static_cast<long long>(s.adapters),
-            static_cast<long long>(s.markerModels), static_cast<long long>(s.views),
-            static_cast<long long>(s.images), static_cast<double>(s.imageBytes) / (1024.0 * 1024.0),
-            static_cast<long long>(s.glObjects));
+        std::snprintf(line, sizeof line,
+                      "%5.0f %9.2f %6lld %6lld %8lld %9lld %7lld %6lld %7lld %7lld %10.2f %8lld\n",
+                      s.minute, static_cast<double>(s.residentBytes) / (1024.0 * 1024.0),
+                      static_cast<long long>(s.sceneNodes),
+                      static_cast<long long>(s.standInElements),
+                      static_cast<long long>(s.mapMarkers), static_cast<long long>(s.adapters),
+                      static_cast<long long>(s.markerModels), static_cast<long long>(s.views),
+                      static_cast<long long>(s.images), static_cast<long long>(s.bundleImages),
+                      static_cast<double>(s.imageBytes) / (1024.0 * 1024.0),
+                      static_cast<long long>(s.glObjects));
         text += line;
     }
     return text;
@@ -81,7 +82,11 @@ std::string table(const SoakPlot::Run& run) {
 // the sheet in between), and memory and counts swing within a cycle. A leak raises the
 // floor of every cycle, so the verdict compares floors: the lowest sample of the last five
 // minutes against the lowest of the first five minutes after the warm-up. Memory may rise
-// by at most 2 %, a live count not at all. Prints what fails.
+// by at most 2 %, a live count not at all. The view library keeps every resource-bundle
+// image it decodes, and routes bring up banner and level-change icons the run had not
+// needed before at any time, so the images are judged without those: the kept bundle
+// images are checked against their own bound instead, the images the bundle holds.
+// Prints what fails.
 constexpr double kCycleMinutes = 5.0;
 
 template <class Value>
@@ -128,9 +133,22 @@ bool judge(const SoakPlot::Run& run, double warmUp) {
         {"map adapters", &SoakSample::mapAdapters},
         {"marker models", &SoakSample::markerModels},
         {"views", &SoakSample::views},
-        {"images", &SoakSample::images},
+        {"images other than the kept bundle images", &SoakSample::otherImages},
         {"GL objects", &SoakSample::glObjects},
     };
+    const std::int64_t bundleBound = SoakSample::bundleImageFiles();
+    std::int64_t bundleMost = 0;
+    for (const auto& s : run.samples) {
+        bundleMost = std::max(bundleMost, s.bundleImages);
+    }
+    std::printf("  %s: bundle images kept: at most %lld of the %lld the bundle holds\n",
+                run.backend.c_str(), static_cast<long long>(bundleMost),
+                static_cast<long long>(bundleBound));
+    if (bundleMost > bundleBound) {
+        std::printf("  %s: FAIL more bundle images kept than the bundle holds\n",
+                    run.backend.c_str());
+        ok = false;
+    }
     for (const auto& count : counts) {
         const auto first = floorBetween(run, warmUp, firstCycleEnd, count.field);
         const auto end = floorBetween(run, lastCycleStart, last, count.field);

@@ -15,6 +15,8 @@ struct SoakSample {
     std::int64_t markerModels = 0;     // marker models
     std::int64_t views = 0;            // views
     std::int64_t images = 0;           // images alive (caches included)
+    std::int64_t bundleImages = 0;     // of those, the resource-bundle images kept once decoded
+    std::int64_t otherImages = 0;      // the rest: images other than the kept bundle images
     std::int64_t imageBytes = 0;       // their pixels
     std::int64_t glObjects = 0;        // GL buffers, textures, ... that renderers hold
 
@@ -22,4 +24,7 @@ struct SoakSample {
     static SoakSample take(double minute);
     // The process's resident set in bytes (0 where it cannot be read).
     static std::int64_t residentSetBytes();
+    // How many images the view library's resource bundle holds: the bound of the kept
+    // bundle images (0 when the bundle is missing).
+    static std::int64_t bundleImageFiles();
 };
