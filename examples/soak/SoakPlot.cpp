@@ -34,10 +34,10 @@ std::vector<Series> countSeries() {
         {"marker models", cg::Color::rgba(0.58, 0.40, 0.74),
          [](auto& s) { return double(s.markerModels); }},
         {"views", cg::Color::rgba(0.55, 0.34, 0.29), [](auto& s) { return double(s.views); }},
-        {"other images", cg::Color::rgba(0.84, 0.15, 0.16),
+        {"images", cg::Color::rgba(0.84, 0.15, 0.16),
          [](auto& s) { return double(s.otherImages); }},
-        {"bundle images", cg::Color::rgba(0.90, 0.60, 0.70),
-         [](auto& s) { return double(s.bundleImages); }},
+        {"cached images", cg::Color::rgba(0.90, 0.60, 0.70),
+         [](auto& s) { return double(s.images - s.otherImages); }},
         {"GL objects", cg::Color::rgba(0.50, 0.50, 0.50),
          [](auto& s) { return double(s.glObjects); }},
     };

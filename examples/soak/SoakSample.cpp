@@ -7,12 +7,14 @@
 #include <system_error>
 
 #include "Outside/GoogleMapsStandIn/MapElement.h"
+#include "Outside/GoogleMapsStandIn/TileCache.h"
 #include "Platform/gfx/Image.h"
 #include "Platform/rt/LiveTally.h"
 #include "Platform/scn/Node.h"
 #include "Platform/scn/SceneRenderer.h"
 #include "Platform/ui/View.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapDefaultMarkerWrapper.h"
+#include "QuorvelWendmoor/Markers/QVLMapTextMarkerFactory.h"
 #include "QuorvelWendmoor/Utils/QVLWendmoorAppearance.h"
 #include "QuorvelWendmoor/Utils/QVLWendmoorResourceBundle.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKMarkerWrapper.h"
@@ -54,9 +56,17 @@ SoakSample SoakSample::take(double minute) {
     sample.markerModels = rt::LiveCount<QVLIndoorMapDefaultMarkerWrapper>::live();
     sample.views = rt::LiveCount<ui::View>::live();
     sample.images = rt::LiveCount<gfx::Image>::live();
-    // Every kept bundle image is alive and counted once among the images.
+    // Every image a cache keeps is alive and counted once among the images.
     sample.bundleImages = static_cast<std::int64_t>(QVLWendmoorAppearance::bundleImageCacheCount());
-    sample.otherImages = sample.images - sample.bundleImages;
+    sample.tileImages = googlemaps::TileCache::keptPictures();
+    sample.tileImageBound = googlemaps::TileCache::keptPictureBound();
+    sample.tilesOnTheirWay = googlemaps::TileCache::picturesOnTheirWay();
+    sample.badgeImages =
+        static_cast<std::int64_t>(QVLMapTextMarkerFactory::clusterBadgeCacheCount());
+    sample.badgeBytes =
+        static_cast<std::int64_t>(QVLMapTextMarkerFactory::clusterBadgeCacheBytes());
+    sample.otherImages = sample.images - sample.bundleImages - sample.tileImages -
+                         sample.tilesOnTheirWay - sample.badgeImages;
     sample.imageBytes = rt::LiveAmount<gfx::Image>::live();
     sample.glObjects = scn::SceneRenderer::liveGlObjects();
     return sample;
