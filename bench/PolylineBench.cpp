@@ -84,13 +84,16 @@ void BM_PolylineFilter(benchmark::State& state) {
 }
 BENCHMARK(BM_PolylineFilter)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// Everything a new vertex list costs: filter, map points and mesh.
+// Everything a new vertex list costs an attached line: the list handed over, filter,
+// map points and mesh, as the polyline's preparation runs them.
 void BM_PolylineFilterAndMesh(benchmark::State& state) {
     const auto route = windingRoute(static_cast<int>(state.range(0)));
+    const WorldMapPoint origin =
+        GeoUtils::convertCoordinateToMaxZoomMap(Coordinate::from(route.front()->coordinate()));
     for (auto _ : state) {
-        auto kept = PolylineVertexFilter::filtered(route);
-        auto mesh = LineMesh::between(scenePoints(kept));
-        auto geometry = LineMesh::makeGeometry(mesh->releaseData());
+        auto vertices = route;
+        PolylineVertexFilter::filter(vertices);
+        auto geometry = PolylineNode::newGeometry(vertices, origin);
         benchmark::DoNotOptimize(geometry.get());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -13,10 +13,11 @@
 
 namespace {
 
-std::vector<scn::PolygonTriangulator::Point> star(int corners) {
+// Spikes from radius `inner` out to 60, as thin as the corners make them.
+std::vector<scn::PolygonTriangulator::Point> star(int corners, double inner = 50) {
     std::vector<scn::PolygonTriangulator::Point> ring;
     for (int i = 0; i < corners; ++i) {
-        double radius = i % 2 ? 50 : 60;
+        double radius = i % 2 ? inner : 60;
         double angle = 0.001 + i * 2 * M_PI / corners;
         ring.emplace_back(radius * std::cos(angle), radius * std::sin(angle));
     }
@@ -33,6 +34,18 @@ void BM_TriangulateConcaveRing(benchmark::State& state) {
 }
 // Goal: 4,096 corners in at most 2 ms, growing about linearly (1k, 4k, 16k).
 BENCHMARK(BM_TriangulateConcaveRing)->RangeMultiplier(4)->Range(16, 16384)->Complexity();
+
+// Spikes from radius 10 out to 60, far longer than the gaps between them: every ear's box is long
+// and thin and reaches across many cells of the corner look-up. Same growth goal.
+void BM_TriangulateLongSpikedStar(benchmark::State& state) {
+    const auto ring = star(static_cast<int>(state.range(0)), 10);
+    for (auto _ : state) {
+        auto result = scn::PolygonTriangulator::triangulate({ring});
+        benchmark::DoNotOptimize(result.indices.data());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_TriangulateLongSpikedStar)->RangeMultiplier(4)->Range(1024, 16384)->Complexity();
 
 // A tilted map camera over a grid of textured 256-unit tiles and markers on top, not
 // reading depth, as the map engine draws.

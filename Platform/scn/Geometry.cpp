@@ -1,13 +1,56 @@
 #include "Platform/scn/Geometry.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
 namespace scn {
 
 namespace {
+
 std::atomic<std::uint64_t> nextGeometryIdentifier{1};
+
+// The box of the finite positions among `count` vectors of `N` floats (missing
+// components 0): non-numbers would poison the box and every hit test against it. The
+// component count is fixed at compile time, so a long line's box costs one tight pass.
+template <int N>
+BoundingBox finiteBox(const float* data, std::size_t count) {
+    Vector3 low = Vector3::Constant(INFINITY);
+    Vector3 high = Vector3::Constant(-INFINITY);
+    for (std::size_t i = 0; i < count; ++i, data += N) {
+        Vector3 p = Vector3::Zero();
+        for (int c = 0; c < std::min(N, 3); ++c) {
+            p[c] = data[c];
+        }
+        if (p.allFinite()) {
+            low = low.cwiseMin(p);
+            high = high.cwiseMax(p);
+        }
+    }
+    BoundingBox box;
+    if (low.x() <= high.x()) {
+        box.min = low;
+        box.max = high;
+    }
+    return box;
 }
+
+BoundingBox boxOf(const GeometrySource& vertices) {
+    const float* data = vertices.data().data();
+    const std::size_t count = vertices.vectorCount();
+    switch (vertices.componentsPerVector()) {
+        case 1:
+            return finiteBox<1>(data, count);
+        case 2:
+            return finiteBox<2>(data, count);
+        case 3:
+            return finiteBox<3>(data, count);
+        default:
+            return finiteBox<4>(data, count);
+    }
+}
+
+}  // namespace
 
 Geometry::Geometry() : materials_{Material::create()}, identifier_(nextGeometryIdentifier++) {}
 
@@ -30,18 +73,7 @@ void Geometry::setContent(std::vector<GeometrySourcePtr> sources,
 
     box_ = BoundingBox{};
     if (auto vertices = sourceForSemantic(Semantic::Vertex)) {
-        const int n = vertices->componentsPerVector();
-        const auto& data = vertices->data();
-        for (std::size_t i = 0; i < vertices->vectorCount(); ++i) {
-            Vector3 p = Vector3::Zero();
-            for (int c = 0; c < n && c < 3; ++c) {
-                p[c] = data[i * static_cast<std::size_t>(n) + static_cast<std::size_t>(c)];
-            }
-            // Non-numbers would poison the box and every hit test against it.
-            if (p.allFinite()) {
-                box_.include(p);
-            }
-        }
+        box_ = boxOf(*vertices);
     }
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Platform/scn/StorageRecycler.h"
+
 namespace scn {
 
 namespace {
@@ -16,6 +18,22 @@ std::vector<std::uint8_t> bytesOf(const std::vector<T>& indices) {
     return bytes;
 }
 
+// The largest of the indices of one width stored in `bytes`, 0 without any. One pass
+// over the values at their own width, which the compiler can vectorise: a long line's
+// element is checked in microseconds.
+template <typename T>
+std::uint32_t largestIndex(const std::vector<std::uint8_t>& bytes) {
+    T largest = 0;
+    const std::size_t count = bytes.size() / sizeof(T);
+    const std::uint8_t* p = bytes.data();
+    for (std::size_t i = 0; i < count; ++i, p += sizeof(T)) {
+        T value;
+        std::memcpy(&value, p, sizeof value);
+        largest = std::max(largest, value);
+    }
+    return largest;
+}
+
 }  // namespace
 
 GeometryElement::GeometryElement(PrimitiveType type, int bytesPerIndex,
@@ -24,9 +42,29 @@ GeometryElement::GeometryElement(PrimitiveType type, int bytesPerIndex,
       bytesPerIndex_(bytesPerIndex == 1 || bytesPerIndex == 2 ? bytesPerIndex : 4),
       bytes_(std::move(bytes)) {
     bytes_.resize(bytes_.size() - bytes_.size() % static_cast<std::size_t>(bytesPerIndex_));
-    for (std::size_t i = 0; i < indexCount(); ++i) {
-        maxIndex_ = std::max(maxIndex_, indexAt(i));
+    switch (bytesPerIndex_) {
+        case 1:
+            maxIndex_ = largestIndex<std::uint8_t>(bytes_);
+            break;
+        case 2:
+            maxIndex_ = largestIndex<std::uint16_t>(bytes_);
+            break;
+        default:
+            maxIndex_ = largestIndex<std::uint32_t>(bytes_);
     }
+}
+
+GeometryElement::~GeometryElement() {
+    if (recyclable_) {
+        StorageRecycler::shared().giveBack(std::move(bytes_));
+    }
+}
+
+std::shared_ptr<const GeometryElement> GeometryElement::createRecyclable(
+    PrimitiveType type, int bytesPerIndex, std::vector<std::uint8_t> bytes) {
+    auto element = std::make_shared<GeometryElement>(type, bytesPerIndex, std::move(bytes));
+    element->recyclable_ = true;
+    return element;
 }
 
 std::shared_ptr<const GeometryElement> GeometryElement::create(std::vector<std::uint8_t> indices,

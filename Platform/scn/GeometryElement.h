@@ -20,7 +20,16 @@ class GeometryElement {
     static std::shared_ptr<const GeometryElement> create(
         std::vector<std::uint32_t> indices, PrimitiveType type = PrimitiveType::Triangles);
 
+    // Indices of `bytesPerIndex` bytes (1, 2, else 4) in native byte order, giving their
+    // storage back to StorageRecycler::shared() when the element goes.
+    static std::shared_ptr<const GeometryElement> createRecyclable(PrimitiveType type,
+                                                                   int bytesPerIndex,
+                                                                   std::vector<std::uint8_t> bytes);
+
     GeometryElement(PrimitiveType type, int bytesPerIndex, std::vector<std::uint8_t> bytes);
+    ~GeometryElement();
+    GeometryElement(const GeometryElement&) = delete;
+    GeometryElement& operator=(const GeometryElement&) = delete;
 
     PrimitiveType primitiveType() const { return type_; }
     int bytesPerIndex() const { return bytesPerIndex_; }
@@ -39,6 +48,7 @@ class GeometryElement {
     int bytesPerIndex_;
     std::vector<std::uint8_t> bytes_;
     std::uint32_t maxIndex_ = 0;
+    bool recyclable_ = false;
 };
 
 using GeometryElementPtr = std::shared_ptr<const GeometryElement>;

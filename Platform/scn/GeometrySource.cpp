@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Platform/scn/StorageRecycler.h"
+
 namespace scn {
 
 GeometrySource::GeometrySource(Semantic semantic, std::vector<float> data, int componentsPerVector)
@@ -9,6 +11,20 @@ GeometrySource::GeometrySource(Semantic semantic, std::vector<float> data, int c
       data_(std::move(data)),
       components_(std::clamp(componentsPerVector, 1, 4)) {
     data_.resize(data_.size() - data_.size() % static_cast<std::size_t>(components_));
+}
+
+GeometrySource::~GeometrySource() {
+    if (recyclable_) {
+        StorageRecycler::shared().giveBack(std::move(data_));
+    }
+}
+
+std::shared_ptr<const GeometrySource> GeometrySource::createRecyclable(Semantic semantic,
+                                                                       std::vector<float> data,
+                                                                       int componentsPerVector) {
+    auto source = std::make_shared<GeometrySource>(semantic, std::move(data), componentsPerVector);
+    source->recyclable_ = true;
+    return source;
 }
 
 std::shared_ptr<const GeometrySource> GeometrySource::create(Semantic semantic,

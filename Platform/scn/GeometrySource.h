@@ -22,7 +22,16 @@ class GeometrySource {
     static std::shared_ptr<const GeometrySource> textureCoordinates(
         const std::vector<Vector2>& coordinates);
 
+    // The same, giving its storage back to StorageRecycler::shared() when it goes: for
+    // large sources rebuilt often, whose storage came from there.
+    static std::shared_ptr<const GeometrySource> createRecyclable(Semantic semantic,
+                                                                  std::vector<float> data,
+                                                                  int componentsPerVector);
+
     GeometrySource(Semantic semantic, std::vector<float> data, int componentsPerVector);
+    ~GeometrySource();
+    GeometrySource(const GeometrySource&) = delete;
+    GeometrySource& operator=(const GeometrySource&) = delete;
 
     Semantic semantic() const { return semantic_; }
     int componentsPerVector() const { return components_; }
@@ -33,6 +42,7 @@ class GeometrySource {
     Semantic semantic_;
     std::vector<float> data_;
     int components_;
+    bool recyclable_ = false;
 };
 
 using GeometrySourcePtr = std::shared_ptr<const GeometrySource>;

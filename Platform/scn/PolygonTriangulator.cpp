@@ -1,6 +1,7 @@
 #include "Platform/scn/PolygonTriangulator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -273,12 +274,17 @@ bool PolygonTriangulator::bridgeHole(std::vector<std::uint32_t>& polygon, const 
 namespace {
 
 // Corners of a polygon outline under clipping: a ring of the corners left, and beside it
-// the reflex corners (the only ones that can lie inside an ear) sorted by their place
-// on a z-order (Morton) curve over the outline's bounding box. Every point inside a box
-// has a z-value between those of the box's corners, so an ear test looks at the reflex
-// corners in its z-range only, not at all of them. Clipping only ever makes corners of
-// a simple outline less reflex, so the list shrinks as the ears go: a ring of n corners
-// costs about n log n instead of n times its reflex corners.
+// the reflex corners (the only ones that can lie inside an ear) in a packed box tree.
+// The reflex corners are sorted by their place on a z-order (Morton) curve over the
+// outline's bounding box, so neighbours on the curve lie close together; every run of
+// kFanout of them gets the box around them, every run of kFanout boxes the box around
+// those, and so on up. An ear test descends only into boxes that meet the ear's box, so
+// it looks at the reflex corners near the ear, not at all of them, also where the ear
+// is long and thin (the spike of a star, whose range on the z-order curve would run
+// through many cells beside it). Clipping only ever makes corners of a simple outline
+// less reflex, so the tree thins out as the ears go and is packed anew when half of it
+// has gone: a ring of n corners costs about n log n instead of n times its reflex
+// corners.
 class ClippingRing {
   public:
     ClippingRing(const std::vector<Point>& points, const std::vector<std::uint32_t>& polygon)
@@ -288,22 +294,25 @@ class ClippingRing {
           prev_(n_),
           next_(n_),
           reflex_(n_, 0),
-          listed_(n_, 0) {
+          listed_(n_, 0),
+          inTree_(n_, 0) {
         for (std::size_t i = 0; i < n_; ++i) {
             prev_[i] = static_cast<std::uint32_t>((i + n_ - 1) % n_);
             next_[i] = static_cast<std::uint32_t>((i + 1) % n_);
         }
-        if (n_ >= kSmallestHashedRing) {
-            measureBoundingBox();
-        }
+        measureBoundingBox();
         for (std::size_t i = 0; i < n_; ++i) {
             reflex_[i] = turn(i) <= 0;
             if (reflex_[i]) {
                 listed_[i] = 1;
+                inTree_[i] = 1;
                 byZ_.push_back({zOf(corner(i)), static_cast<std::uint32_t>(i)});
             }
         }
-        std::sort(byZ_.begin(), byZ_.end());
+        if (byZ_.size() > kShortestTree) {
+            std::sort(byZ_.begin(), byZ_.end());
+        }
+        buildBoxes();
     }
 
     const Point& corner(std::size_t i) const { return points_[polygon_[i]]; }
@@ -321,19 +330,55 @@ class ClippingRing {
         if (cross(pa, pb, pc) <= 0) {
             return false;
         }
-        const std::uint32_t low = zOfCell(cellX(std::min({pa.x(), pb.x(), pc.x()})) - 1,
-                                          cellY(std::min({pa.y(), pb.y(), pc.y()})) - 1);
-        const std::uint32_t high = zOfCell(cellX(std::max({pa.x(), pb.x(), pc.x()})) + 1,
-                                           cellY(std::max({pa.y(), pb.y(), pc.y()})) + 1);
-        auto entry = std::lower_bound(byZ_.begin(), byZ_.end(), ZEntry{low, 0});
-        for (; entry != byZ_.end() && entry->z <= high; ++entry) {
-            const std::size_t i = entry->corner;
+        // Widened so that no corner the rounded inside test counts in is left out.
+        const Box ear{std::min({pa.x(), pb.x(), pc.x()}) - tolerance_,
+                      std::min({pa.y(), pb.y(), pc.y()}) - tolerance_,
+                      std::max({pa.x(), pb.x(), pc.x()}) + tolerance_,
+                      std::max({pa.y(), pb.y(), pc.y()}) + tolerance_};
+        auto blocks = [&](std::size_t i) {
             if (!listed_[i] || !reflex_[i] || i == a || i == b || i == c) {
-                continue;
+                return false;
             }
             const Point& p = corner(i);
-            if (p != pa && p != pb && p != pc && triangleContains(pa, pb, pc, p)) {
+            return ear.contains(p) && p != pa && p != pb && p != pc &&
+                   triangleContains(pa, pb, pc, p);
+        };
+        for (const std::uint32_t i : extra_) {
+            if (blocks(i)) {
                 return false;
+            }
+        }
+        if (levels_.empty()) {
+            // A short list: no tree.
+            return std::none_of(byZ_.begin(), byZ_.end(),
+                                [&](const ZEntry& e) { return blocks(e.corner); });
+        }
+        // Depth first through the boxes that meet the ear's box.
+        std::array<std::pair<std::uint32_t, std::uint32_t>, kStackSize> stack;
+        std::size_t depth = 0;
+        const auto& top = levels_.back();
+        for (std::size_t k = top.size(); k-- > 0;) {
+            stack[depth++] = {static_cast<std::uint32_t>(levels_.size() - 1),
+                              static_cast<std::uint32_t>(k)};
+        }
+        while (depth > 0) {
+            const auto [level, node] = stack[--depth];
+            if (!levels_[level][node].meets(ear)) {
+                continue;
+            }
+            const std::size_t first = std::size_t{node} * kFanout;
+            if (level == 0) {
+                const std::size_t last = std::min(first + kFanout, byZ_.size());
+                for (std::size_t e = first; e < last; ++e) {
+                    if (blocks(byZ_[e].corner)) {
+                        return false;
+                    }
+                }
+                continue;
+            }
+            const std::size_t last = std::min(first + kFanout, levels_[level - 1].size());
+            for (std::size_t k = last; k-- > first;) {
+                stack[depth++] = {level - 1, static_cast<std::uint32_t>(k)};
             }
         }
         return true;
@@ -355,47 +400,115 @@ class ClippingRing {
             return z != other.z ? z < other.z : corner < other.corner;
         }
     };
+    struct Box {
+        double minX, minY, maxX, maxY;
+        bool meets(const Box& other) const {
+            return minX <= other.maxX && other.minX <= maxX && minY <= other.maxY &&
+                   other.minY <= maxY;
+        }
+        bool contains(const Point& p) const {
+            return p.x() >= minX && p.x() <= maxX && p.y() >= minY && p.y() <= maxY;
+        }
+        void include(const Box& other) {
+            minX = std::min(minX, other.minX);
+            minY = std::min(minY, other.minY);
+            maxX = std::max(maxX, other.maxX);
+            maxY = std::max(maxY, other.maxY);
+        }
+    };
 
-    // Below this many corners every ear test looks at every reflex corner (all z-values
-    // are 0): cheaper than ordering them.
-    static constexpr std::size_t kSmallestHashedRing = 64;
+    // Children per box; a walk keeps at most kFanout - 1 waiting boxes per level, and
+    // 2^32 corners make at most 11 levels.
+    static constexpr std::size_t kFanout = 8;
+    static constexpr std::size_t kStackSize = 12 * kFanout;
     static constexpr double kLastCell = 32767;
+    // Up to this many reflex corners every ear test looks at all of them.
+    static constexpr std::size_t kShortestTree = 2 * kFanout;
 
     void classify(std::size_t i) {
         reflex_[i] = turn(i) <= 0;
         if (!reflex_[i]) {
             unlist(i);
         } else if (!listed_[i]) {
-            // Only a clip that was no true ear (a crossing outline) gets here.
+            // Only a clip that was no true ear (a crossing outline) gets here. A corner
+            // still in the tree counts again there; others wait beside it, looked at by
+            // every ear test, until the tree is packed anew.
             listed_[i] = 1;
-            const ZEntry added{zOf(corner(i)), static_cast<std::uint32_t>(i)};
-            byZ_.insert(std::upper_bound(byZ_.begin(), byZ_.end(), added), added);
+            if (!inTree_[i]) {
+                extra_.push_back(static_cast<std::uint32_t>(i));
+                if (extra_.size() > 16 + byZ_.size() / 8) {
+                    repack();
+                }
+            }
         }
     }
 
-    // Leaves the entry in place, skipped from now on; the list is compacted once most
+    // Leaves the entry in place, skipped from now on; the tree is packed anew once most
     // of it is skipped, so the walks stay short.
     void unlist(std::size_t i) {
         if (!listed_[i]) {
             return;
         }
         listed_[i] = 0;
-        if (++unlisted_ * 2 > byZ_.size()) {
-            std::erase_if(byZ_, [this](const ZEntry& e) { return !listed_[e.corner]; });
-            // A corner listed again after it left has two entries; drop the older one.
-            byZ_.erase(std::unique(byZ_.begin(), byZ_.end(),
-                                   [](const ZEntry& x, const ZEntry& y) {
-                                       return x.corner == y.corner && x.z == y.z;
-                                   }),
-                       byZ_.end());
-            unlisted_ = 0;
+        if (++unlisted_ * 2 > byZ_.size() + extra_.size()) {
+            repack();
         }
     }
 
-    // Cells of a 32768 x 32768 grid over the bounding box. Rounding keeps the order of
-    // coordinates, so a box's points have cells within the box's corner cells; a box is
-    // widened by one cell on each side, so a point that the rounding of the inside test
-    // counts as on the box's edge is never missed.
+    // The tree of the corners listed now.
+    void repack() {
+        std::erase_if(byZ_, [this](const ZEntry& e) {
+            if (listed_[e.corner]) {
+                return false;
+            }
+            inTree_[e.corner] = 0;
+            return true;
+        });
+        if (!extra_.empty()) {
+            for (const std::uint32_t i : extra_) {
+                if (listed_[i] && !inTree_[i]) {
+                    inTree_[i] = 1;
+                    byZ_.push_back({zOf(corner(i)), i});
+                }
+            }
+            extra_.clear();
+            std::sort(byZ_.begin(), byZ_.end());
+        }
+        unlisted_ = 0;
+        buildBoxes();
+    }
+
+    void buildBoxes() {
+        levels_.clear();
+        if (byZ_.size() <= kShortestTree) {
+            return;
+        }
+        std::vector<Box> level((byZ_.size() + kFanout - 1) / kFanout);
+        for (std::size_t e = 0; e < byZ_.size(); ++e) {
+            const Point& p = corner(byZ_[e].corner);
+            const Box point{p.x(), p.y(), p.x(), p.y()};
+            if (e % kFanout == 0) {
+                level[e / kFanout] = point;
+            } else {
+                level[e / kFanout].include(point);
+            }
+        }
+        levels_.push_back(std::move(level));
+        while (levels_.back().size() > kFanout) {
+            const auto& below = levels_.back();
+            std::vector<Box> above((below.size() + kFanout - 1) / kFanout);
+            for (std::size_t k = 0; k < below.size(); ++k) {
+                if (k % kFanout == 0) {
+                    above[k / kFanout] = below[k];
+                } else {
+                    above[k / kFanout].include(below[k]);
+                }
+            }
+            levels_.push_back(std::move(above));
+        }
+    }
+
+    // Cells of a 32768 x 32768 grid over the bounding box, for the order of the corners.
     std::int64_t cellX(double x) const { return cell((x - minX_) * scale_); }
     std::int64_t cellY(double y) const { return cell((y - minY_) * scale_); }
     static std::int64_t cell(double t) {
@@ -431,16 +544,27 @@ class ClippingRing {
         }
         const double extent = std::max(maxX - minX_, maxY - minY_);
         scale_ = extent > 0 && std::isfinite(kLastCell / extent) ? kLastCell / extent : 0;
+        // The inside test works on differences of coordinates, which carry a rounding
+        // error of about 1e-16 of their size: a corner that far outside an ear's box
+        // could still count as inside.
+        const double size = std::max(
+            {std::fabs(minX_), std::fabs(minY_), std::fabs(maxX), std::fabs(maxY), extent});
+        tolerance_ = std::isfinite(size) ? size * 1e-12 : 0;
     }
 
     const std::vector<Point>& points_;
     const std::vector<std::uint32_t>& polygon_;
     std::size_t n_;
     std::vector<std::uint32_t> prev_, next_;
-    std::vector<char> reflex_, listed_;
+    std::vector<char> reflex_, listed_, inTree_;
     std::vector<ZEntry> byZ_;
+    // Boxes of runs of kFanout entries of byZ_ (level 0), of runs of kFanout of those,
+    // and so on; the last level has at most kFanout boxes.
+    std::vector<std::vector<Box>> levels_;
+    // Corners listed again after they left the tree (crossing outlines only).
+    std::vector<std::uint32_t> extra_;
     std::size_t unlisted_ = 0;
-    double minX_ = 0, minY_ = 0, scale_ = 0;
+    double minX_ = 0, minY_ = 0, scale_ = 0, tolerance_ = 0;
 };
 
 }  // namespace

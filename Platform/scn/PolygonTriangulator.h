@@ -9,8 +9,9 @@ namespace scn {
 
 // Fills closed rings with triangles by ear clipping, holes joined to their outer ring
 // by bridge edges first (Eberly, "Triangulation by Ear Clipping"). The corners that
-// could lie inside an ear are looked up along a z-order curve, so a ring of n corners
-// costs about n log n, not n squared. Rings are filled by the even-odd rule: a ring
+// could lie inside an ear are looked up in a tree of boxes over them (packed along a
+// z-order curve), so a ring of n corners costs about n log n, not n squared, also when
+// its ears are long and thin. Rings are filled by the even-odd rule: a ring
 // inside one ring is a hole, inside two an island, and so on. Works on any input:
 // non-finite points, repeated points and rings of fewer than three distinct points
 // are dropped, and self-intersecting rings still end with a set of triangles (not an

@@ -8,6 +8,7 @@
 
 #include "Platform/scn/GeometryElement.h"
 #include "Platform/scn/GeometrySource.h"
+#include "Platform/scn/StorageRecycler.h"
 
 namespace {
 
@@ -105,10 +106,12 @@ LineMesh::Data LineMesh::buildData() const {
         }
     }
     Data data;
-    // Sized once and written through pointers: a long line is built in one pass.
-    data.vertices.resize(6 * points_.size());
-    data.normals.resize(6 * points_.size());
-    data.tangents.resize(6 * points_.size());
+    // Sized once and written through pointers: a long line is built in one pass, into
+    // storage of earlier lines where there is some (every value is written below).
+    auto& recycler = scn::StorageRecycler::shared();
+    data.vertices = recycler.floats(6 * points_.size());
+    data.normals = recycler.floats(6 * points_.size());
+    data.tangents = recycler.floats(6 * points_.size());
     float* vertex = data.vertices.data();
     float* normal = data.normals.data();
     float* tangent = data.tangents.data();
@@ -144,7 +147,7 @@ namespace {
 template <typename Index>
 scn::GeometryElementPtr trianglesOfWidth(std::size_t vertexCount) {
     const std::size_t segments = vertexCount >= 2 ? vertexCount / 2 - 1 : 0;
-    std::vector<std::uint8_t> bytes(6 * segments * sizeof(Index));
+    auto bytes = scn::StorageRecycler::shared().bytes(6 * segments * sizeof(Index));
     auto* out = bytes.data();
     for (std::size_t i = 0; i < segments; ++i) {
         const auto base = static_cast<Index>(2 * i);
@@ -154,7 +157,7 @@ scn::GeometryElementPtr trianglesOfWidth(std::size_t vertexCount) {
         std::memcpy(out, six, sizeof six);
         out += sizeof six;
     }
-    return std::make_shared<const scn::GeometryElement>(
+    return scn::GeometryElement::createRecyclable(
         scn::PrimitiveType::Triangles, static_cast<int>(sizeof(Index)), std::move(bytes));
 }
 
@@ -174,8 +177,9 @@ scn::GeometryPtr LineMesh::makeGeometry(Data data) {
     const std::size_t vertexCount = data.vertexCount();
     auto element = triangles(vertexCount);
     return scn::Geometry::create(
-        {scn::GeometrySource::create(scn::Semantic::Vertex, std::move(data.vertices), 3),
-         scn::GeometrySource::create(scn::Semantic::Normal, std::move(data.normals), 3),
-         scn::GeometrySource::create(scn::Semantic::Tangent, std::move(data.tangents), 3)},
+        {scn::GeometrySource::createRecyclable(scn::Semantic::Vertex, std::move(data.vertices), 3),
+         scn::GeometrySource::createRecyclable(scn::Semantic::Normal, std::move(data.normals), 3),
+         scn::GeometrySource::createRecyclable(scn::Semantic::Tangent, std::move(data.tangents),
+                                               3)},
         {std::move(element)});
 }

@@ -45,21 +45,17 @@ void PolylineNode::preparePolyline() {
     if (!projection || polylineVertices_.size() < 2 || !(width_ > 0)) {
         return;
     }
-    polylineVertices_ = PolylineVertexFilter::filtered(polylineVertices_);
+    PolylineVertexFilter::filter(polylineVertices_);
     if (polylineVertices_.size() < 2) {
         return;
     }
-    std::vector<OpenGlPoint> points;
-    points.reserve(polylineVertices_.size());
-    for (const auto& vertex : polylineVertices_) {
-        points.push_back(ElementGeometry::offsetFromInitialMapPoint(vertex->coordinate(),
-                                                                    projection->initialMapPoint()));
+    // As updateGeometry does with the vertices' offsets, without a list of them.
+    auto geometry = newGeometry(polylineVertices_, projection->initialMapPoint());
+    if (!geometry) {
+        return;  // no mesh: the line drawn before stays
     }
-    try {
-        updateGeometry(points);
-    } catch (const PolylineNodeError&) {
-        // No mesh: the line drawn before stays.
-    }
+    geometry->setMaterials({material()});
+    setGeometry(std::move(geometry));
 }
 
 void PolylineNode::updateGeometry(const std::vector<OpenGlPoint>& points) {
@@ -71,17 +67,41 @@ void PolylineNode::updateGeometry(const std::vector<OpenGlPoint>& points) {
     setGeometry(std::move(geometry));
 }
 
-scn::GeometryPtr PolylineNode::newGeometry(const std::vector<OpenGlPoint>& points) {
-    std::vector<LineMesh::Point> scenePoints;
-    scenePoints.reserve(points.size());
-    for (const auto& p : points) {
-        scenePoints.emplace_back(static_cast<float>(p.x), -static_cast<float>(p.y));
-    }
-    auto mesh = LineMesh::between(std::move(scenePoints));
+namespace {
+
+// Scene position (x, -y) of an offset from the initial map point, in single precision.
+LineMesh::Point polylineScenePoint(const OpenGlPoint& p) {
+    return {static_cast<float>(p.x), -static_cast<float>(p.y)};
+}
+
+scn::GeometryPtr polylineGeometryThrough(std::vector<LineMesh::Point> points) {
+    auto mesh = LineMesh::between(std::move(points));
     if (!mesh) {
         return nullptr;
     }
     return LineMesh::makeGeometry(mesh->releaseData());
+}
+
+}  // namespace
+
+scn::GeometryPtr PolylineNode::newGeometry(const std::vector<OpenGlPoint>& points) {
+    std::vector<LineMesh::Point> scenePoints;
+    scenePoints.reserve(points.size());
+    for (const auto& p : points) {
+        scenePoints.push_back(polylineScenePoint(p));
+    }
+    return polylineGeometryThrough(std::move(scenePoints));
+}
+
+scn::GeometryPtr PolylineNode::newGeometry(const std::vector<cl::LocationPtr>& vertices,
+                                           WorldMapPoint initialMapPoint) {
+    std::vector<LineMesh::Point> scenePoints;
+    scenePoints.reserve(vertices.size());
+    for (const auto& vertex : vertices) {
+        scenePoints.push_back(polylineScenePoint(
+            ElementGeometry::offsetFromInitialMapPoint(vertex->coordinate(), initialMapPoint)));
+    }
+    return polylineGeometryThrough(std::move(scenePoints));
 }
 
 std::string PolylineNode::description() const {

@@ -13,6 +13,7 @@
 #include "QuorvelMapEngine/SceneKit/GeoNode.h"
 #include "QuorvelMapEngine/SceneKit/LineShader.h"
 #include "QuorvelMapEngine/Utils/OpenGlPoint.h"
+#include "QuorvelMapEngine/Utils/WorldMapPoint.h"
 
 // Why a polyline got no new mesh.
 class PolylineNodeError : public std::runtime_error {
@@ -66,6 +67,10 @@ class PolylineNode : public GeoNode, public QuorvelMapPolyline, public LineStyle
     void updateGeometry(const std::vector<OpenGlPoint>& points);
     // The geometry of a line through the points (scene position (x, -y) each), or null.
     static scn::GeometryPtr newGeometry(const std::vector<OpenGlPoint>& points);
+    // The same through vertices (none of them null), placed relative to the projection's
+    // initial map point.
+    static scn::GeometryPtr newGeometry(const std::vector<cl::LocationPtr>& vertices,
+                                        WorldMapPoint initialMapPoint);
 
     static const char* kLineVertexShaderString() { return LineShader::kLineVertexShaderString; }
     static const char* kLineFragmentShaderString() { return LineShader::kLineFragmentShaderString; }

@@ -90,11 +90,15 @@ bool PolylineVertexFilter::keepsVertex(const cl::Location& p, const cl::Location
 
 std::vector<cl::LocationPtr> PolylineVertexFilter::filtered(
     const std::vector<cl::LocationPtr>& vertices) {
-    // The kept vertices form a stack: each new vertex r first takes off the top vertex
-    // for as long as that one fails between its predecessor and r, which is the
-    // step-back-and-check-again of the removal, in linear time.
-    std::vector<cl::LocationPtr> kept;
-    kept.reserve(vertices.size());
+    std::vector<cl::LocationPtr> kept = vertices;
+    filter(kept);
+    return kept;
+}
+
+void PolylineVertexFilter::filter(std::vector<cl::LocationPtr>& vertices) {
+    // The kept vertices form a stack at the front of the list: each new vertex r first
+    // takes off the top vertex for as long as that one fails between its predecessor and
+    // r, which is the step-back-and-check-again of the removal, in linear time.
     FlatTest flatTest;
     auto keeps = [&](const cl::Location& p, const cl::Location& q, const cl::Location& r) {
         switch (flatTest(p.coordinate(), q.coordinate(), r.coordinate())) {
@@ -107,16 +111,21 @@ std::vector<cl::LocationPtr> PolylineVertexFilter::filtered(
         }
         return keepsVertex(p, q, r);
     };
-    for (const auto& r : vertices) {
+    std::size_t kept = 0;
+    for (std::size_t read = 0; read < vertices.size(); ++read) {
+        const auto& r = vertices[read];
         // Nothing can be drawn through a vertex without a valid coordinate, and its
         // NaN bearings would take valid neighbours with it.
         if (!r || !cl::LocationCoordinate2DIsValid(r->coordinate())) {
             continue;
         }
-        while (kept.size() >= 2 && !keeps(*kept[kept.size() - 2], *kept.back(), *r)) {
-            kept.pop_back();
+        while (kept >= 2 && !keeps(*vertices[kept - 2], *vertices[kept - 1], *r)) {
+            --kept;
         }
-        kept.push_back(r);
+        if (kept != read) {
+            vertices[kept] = std::move(vertices[read]);
+        }
+        ++kept;
     }
-    return kept;
+    vertices.resize(kept);
 }

@@ -24,6 +24,9 @@ class PolylineVertexFilter {
     // The vertices that remain, in order. Null entries and vertices without a valid
     // coordinate are left out first (also at either end).
     static std::vector<cl::LocationPtr> filtered(const std::vector<cl::LocationPtr>& vertices);
+    // The same, in place: the list keeps the vertices that remain, in order. Moves the
+    // pointers rather than copying them.
+    static void filter(std::vector<cl::LocationPtr>& vertices);
 
     // Whether q stays between p and r.
     static bool keepsVertex(const cl::Location& p, const cl::Location& q, const cl::Location& r);

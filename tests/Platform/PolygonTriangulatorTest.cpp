@@ -24,10 +24,11 @@ double cross(const Point& o, const Point& a, const Point& b) {
     return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
 }
 
+// Measured from the first corner, so rings far from the origin keep their precision.
 double ringArea(const std::vector<Point>& ring) {
     double sum = 0;
     for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
-        sum += ring[j].x() * ring[i].y() - ring[i].x() * ring[j].y();
+        sum += cross(ring[0], ring[j], ring[i]);
     }
     return sum / 2;
 }
@@ -347,6 +348,35 @@ TEST(PolygonTriangulator, SameTrianglesAsPlainEarClipping) {
             }
             expectExactFill({ring}, formerArea, "round " + std::to_string(round));
         }
+    }
+}
+
+// Long rings whose ear boxes are long and thin (spikes of stars, in every direction) or
+// crowded with reflex corners (random rings): the look-up jumps over the stretches of
+// the z-order curve that run beside a box, and must still find every corner inside it.
+TEST(PolygonTriangulator, LongSpikyRingsGetThePlainClippingsTriangles) {
+    std::mt19937 random(1726);
+    struct Case {
+        std::string label;
+        std::vector<Point> ring;
+    };
+    const std::vector<Case> cases = {
+        {"star of short spikes", star(500, 50, 60, 0.001)},
+        {"star of long spikes", star(600, 10, 60, 0.3)},
+        {"star far from the origin, turned",
+         [] {
+             auto ring = star(400, 25, 60, 1.1);
+             for (auto& p : ring) {
+                 p += Point(3e6, 5e6);
+             }
+             return ring;
+         }()},
+        {"random ring", randomStarRing(random, 1500, 100, Point(-40, 70))},
+    };
+    for (const auto& c : cases) {
+        auto result = PolygonTriangulator::triangulate({c.ring});
+        ASSERT_EQ(result.indices, plainEarClipping(c.ring, 2)) << c.label;
+        expectExactFill({c.ring}, std::abs(ringArea(c.ring)), c.label);
     }
 }
 

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <vector>
 
 #include "Platform/scn/GeometryElement.h"
+#include "Platform/scn/StorageRecycler.h"
 #include "Platform/scn/UniformBinding.h"
 #include "QuorvelMapEngine/API/QuorvelMapEngineFactory.h"
 #include "QuorvelMapEngine/SceneKit/ElementGeometry.h"
 #include "QuorvelMapEngine/SceneKit/PolylineNode.h"
+#include "QuorvelMapEngine/SceneKit/PolylineVertexFilter.h"
 #include "QuorvelMapEngine/Utils/GeoUtils.h"
 #include "support/RequireOpenGl.h"
 #include "tests/QuorvelMapEngine/support/ElementViewFixture.h"
@@ -118,6 +122,84 @@ TEST_F(PolylineNodeTest, LongRoutesGetWideIndices) {
     const auto& element = *line->geometry()->elements().front();
     EXPECT_EQ(element.bytesPerIndex(), 2);
     EXPECT_EQ(element.maxIndex(), 599u);
+}
+
+// A long line is built into storage that earlier lines left behind (filled with NaN
+// here, as if they had held anything): the geometry is still exactly the one written
+// out plainly from the filtered vertices, value for value, with its box and indices.
+TEST_F(PolylineNodeTest, LongLineIsBuiltExactlyIntoReusedStorage) {
+    constexpr std::size_t kVertices = 6000;
+    auto& recycler = scn::StorageRecycler::shared();
+    for (std::size_t size : {6 * kVertices, 6 * kVertices, 6 * kVertices, 6 * kVertices}) {
+        auto floats = recycler.floats(size);
+        std::fill(floats.begin(), floats.end(), std::numeric_limits<float>::quiet_NaN());
+        recycler.giveBack(std::move(floats));
+    }
+    auto bytes = recycler.bytes(12 * kVertices);
+    std::fill(bytes.begin(), bytes.end(), std::uint8_t{0xEE});
+    recycler.giveBack(std::move(bytes));
+
+    // Winding, with a repeat now and then that the filter takes out.
+    std::vector<cl::LocationPtr> vertices;
+    auto position = kTarget;
+    for (std::size_t i = 0; vertices.size() < kVertices; ++i) {
+        position = metresFrom(position, 40 * std::sin(i * 0.07) + (i % 2 ? 25 : -25), 1.5);
+        vertices.push_back(at(position));
+        if (i % 97 == 0) {
+            vertices.push_back(at(position));
+        }
+    }
+    auto line = PolylineNode::create();
+    line->setPolylineVertices(vertices);
+    line->setMap(view);
+    const auto kept = PolylineVertexFilter::filtered(vertices);
+    ASSERT_EQ(line->polylineVertices(), kept);
+    ASSERT_LT(kept.size(), vertices.size());
+
+    std::vector<Eigen::Vector2f> points;
+    for (const auto& vertex : kept) {
+        const OpenGlPoint p = ElementGeometry::offsetFromInitialMapPoint(
+            vertex->coordinate(), projection()->initialMapPoint());
+        points.emplace_back(static_cast<float>(p.x), -static_cast<float>(p.y));
+    }
+    const std::size_t n = points.size();
+    std::vector<float> positions, normals;
+    scn::BoundingBox box;
+    for (std::size_t j = 0; j < n; ++j) {
+        const Eigen::Vector2f d = j == 0 ? points[1] - points[0] : points[j] - points[j - 1];
+        for (float side : {-1.0f, 1.0f}) {
+            positions.insert(positions.end(), {points[j].x(), points[j].y(), 0.0f});
+            normals.insert(normals.end(), {side * -d.y(), side * d.x(), 0.0f});
+        }
+        box.include(scn::Vector3(points[j].x(), points[j].y(), 0));
+    }
+    const auto& geometry = *line->geometry();
+    ASSERT_EQ(geometry.sources().size(), 3u);
+    EXPECT_EQ(geometry.sources()[0]->data(), positions);
+    EXPECT_EQ(geometry.sources()[1]->data(), normals);
+    const auto& tangents = geometry.sources()[2]->data();
+    ASSERT_EQ(tangents.size(), 6 * n);
+    for (std::size_t j = 0; j < n; ++j) {
+        const Eigen::Vector2f in = (j == 0 ? points[1] - points[0] : points[j] - points[j - 1]);
+        const Eigen::Vector2f out = (j + 1 < n ? points[j + 1] - points[j] : in);
+        const Eigen::Vector2f t = (in.normalized() + out.normalized()).normalized();
+        for (std::size_t k = 6 * j; k < 6 * j + 6; k += 3) {
+            ASSERT_NEAR(tangents[k], t.x(), 1e-6f) << j;
+            ASSERT_NEAR(tangents[k + 1], t.y(), 1e-6f) << j;
+            ASSERT_EQ(tangents[k + 2], 0.0f) << j;
+        }
+    }
+    EXPECT_EQ(geometry.boundingBox(), box);
+    const auto& element = *geometry.elements().front();
+    ASSERT_EQ(element.indexCount(), 6 * (n - 1));
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const std::uint32_t b = static_cast<std::uint32_t>(2 * i);
+        const std::uint32_t six[] = {b + 1, b, b + 2, b + 1, b + 2, b + 3};
+        for (std::size_t k = 0; k < 6; ++k) {
+            ASSERT_EQ(element.indexAt(6 * i + k), six[k]) << i;
+        }
+    }
+    EXPECT_EQ(element.maxIndex(), 2 * n - 1);
 }
 
 TEST_F(PolylineNodeTest, WidthInMapPointsFollowsTheZoomEveryFrame) {
