@@ -2,7 +2,8 @@
 // given) of app life on the virtual clock, on the map engine and then on Google Maps,
 // sampling resident memory and live-object counts every virtual minute. Prints the
 // curves as tables, writes them as a PNG plot, and exits 1 when, after the warm-up, the
-// floor of memory rises by more than 2 % or the floor of a live count rises at all.
+// floor of memory rises by more than 2 % or the floor of a live count rises at all, or a
+// cache keeps more images than its bound.
 //
 //   WendmoorSoak [--minutes N] [--out DIR] [--backend engine|google|both]
 #include <malloc.h>
