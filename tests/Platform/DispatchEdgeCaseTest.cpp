@@ -12,6 +12,7 @@
 #include "Platform/dispatch/RunLoop.h"
 #include "Platform/dispatch/Semaphore.h"
 #include "Platform/dispatch/ThreadPool.h"
+#include "Platform/gfx/TextMeasurer.h"
 #include "Platform/ns/URLSession.h"
 
 using dispatch::RunLoop;
@@ -19,7 +20,8 @@ using dispatch::RunLoop;
 namespace {
 
 // Loader and pool threads may still finish work while the process exits: a tile answer
-// posted to the main queue, a task put on the global queue, a session looked up. The shared
+// posted to the main queue, a task put on the global queue, a session looked up, text
+// measured for an icon drawn on the thread that delivered a route. The shared
 // queues and the shared session must outlive the static destructors for that (a shared
 // pointer destroyed at exit and copied again by such a thread corrupted the heap).
 std::atomic<bool> exitPosterRuns{false};
@@ -30,6 +32,7 @@ void postToSharedObjectsForever() {
         dispatch::asyncMain([] {});
         auto global = dispatch::Queue::global();
         auto session = ns::URLSession::shared();
+        auto measurer = gfx::TextMeasurer::current();
         ++exitPosterRounds;
     }
 }
