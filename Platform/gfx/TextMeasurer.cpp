@@ -1,5 +1,6 @@
 #include "Platform/gfx/TextMeasurer.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "Platform/gfx/PangoTextMeasurer.h"
@@ -13,6 +14,11 @@ namespace {
 std::mutex& currentMutex() {
     static auto* mutex = new std::mutex();
     return *mutex;
+}
+
+std::atomic<std::uint64_t>& generation() {
+    static std::atomic<std::uint64_t> generation{0};
+    return generation;
 }
 
 std::shared_ptr<const TextMeasurer>& currentSlot() {
@@ -34,6 +40,11 @@ std::shared_ptr<const TextMeasurer> TextMeasurer::current() {
 void TextMeasurer::setCurrent(std::shared_ptr<const TextMeasurer> measurer) {
     std::lock_guard lock(currentMutex());
     currentSlot() = std::move(measurer);
+    generation().fetch_add(1);
+}
+
+std::uint64_t TextMeasurer::currentGeneration() {
+    return generation().load();
 }
 
 TextMeasurer::ScopedCurrent::ScopedCurrent(std::shared_ptr<const TextMeasurer> measurer)

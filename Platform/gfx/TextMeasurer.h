@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -29,6 +30,10 @@ class TextMeasurer {
     static std::shared_ptr<const TextMeasurer> current();
     // Replaces the current measurer; nullptr goes back to the Pango one.
     static void setCurrent(std::shared_ptr<const TextMeasurer> measurer);
+    // Changes whenever setCurrent is called: while it stays the same, current() answers
+    // the measurer it answered before, which callers that keep what they measured can
+    // tell without taking the lock.
+    static std::uint64_t currentGeneration();
 
     // Makes a measurer current for one scope (a test) and puts the previous one back.
     class ScopedCurrent {

@@ -93,9 +93,19 @@ bool Node::insertChildNode(const std::shared_ptr<Node>& child, std::size_t index
     // Keep the child alive while it moves between parents.
     std::shared_ptr<Node> keep = child;
     keep->removeFromParentNode();
-    index = std::min(index, children_.size());
-    children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), keep);
-    keep->parent_ = weak_from_this();
+    // A child added at the end can stand after empty places; anywhere else, the index
+    // counts children, so the places close first.
+    if (index >= children_.size() - childHoles_) {
+        index = children_.size();
+    } else if (childHoles_ != 0) {
+        closeChildHoles();
+    }
+    Node& added = *keep;
+    children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(keep));
+    for (std::size_t i = index; i < children_.size(); ++i) {
+        children_[i]->indexInParent_ = i;
+    }
+    added.parent_ = weak_from_this();
     return true;
 }
 
@@ -107,11 +117,30 @@ void Node::removeFromParentNode() {
 }
 
 void Node::detachChild(const Node* child) {
-    auto it = std::find_if(children_.begin(), children_.end(),
-                           [child](const std::shared_ptr<Node>& c) { return c.get() == child; });
-    if (it != children_.end()) {
-        children_.erase(it);
+    std::size_t index = child->indexInParent_;
+    if (index >= children_.size() || children_[index].get() != child) {
+        const auto it =
+            std::find_if(children_.begin(), children_.end(),
+                         [child](const std::shared_ptr<Node>& c) { return c.get() == child; });
+        if (it == children_.end()) {
+            return;
+        }
+        index = static_cast<std::size_t>(it - children_.begin());
     }
+    // Released after the place is empty: its destructor may run any code.
+    const std::shared_ptr<Node> released = std::move(children_[index]);
+    ++childHoles_;
+    if (2 * childHoles_ > children_.size()) {
+        closeChildHoles();
+    }
+}
+
+void Node::closeChildHoles() const {
+    std::erase(children_, nullptr);
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        children_[i]->indexInParent_ = i;
+    }
+    childHoles_ = 0;
 }
 
 void Node::runAction(ActionPtr action) {

@@ -81,7 +81,12 @@ class Node : public std::enable_shared_from_this<Node>, public rt::LiveCount<Nod
 
     // --- Tree.
     std::shared_ptr<Node> parent() const { return parent_.lock(); }
-    const std::vector<std::shared_ptr<Node>>& childNodes() const { return children_; }
+    const std::vector<std::shared_ptr<Node>>& childNodes() const {
+        if (childHoles_ != 0) {
+            closeChildHoles();
+        }
+        return children_;
+    }
     // Moves `child` from its old parent to the end of this node's children. Adding a
     // node to itself or to one of its descendants is refused (answers false).
     bool addChildNode(const std::shared_ptr<Node>& child);
@@ -125,6 +130,9 @@ class Node : public std::enable_shared_from_this<Node>, public rt::LiveCount<Nod
     Presentation presentation() const;
 
   private:
+    // Closes the empty places of removed children, keeping the order.
+    void closeChildHoles() const;
+
     struct RunningAction {
         ActionPtr action;
         std::string key;
@@ -155,7 +163,14 @@ class Node : public std::enable_shared_from_this<Node>, public rt::LiveCount<Nod
     std::shared_ptr<Geometry> geometry_;
     std::shared_ptr<Camera> camera_;
     std::weak_ptr<Node> parent_;
-    std::vector<std::shared_ptr<Node>> children_;
+    // A removed child leaves an empty place, so that taking many children off (a map
+    // letting go of thousands of markers) does not move the later ones each time; the
+    // places close before the children are read or a child is inserted, and whenever
+    // they outnumber the children.
+    mutable std::vector<std::shared_ptr<Node>> children_;
+    mutable std::size_t childHoles_ = 0;
+    // Where this node stands in its parent's children (until they close their holes).
+    std::size_t indexInParent_ = 0;
     std::vector<std::shared_ptr<RunningAction>> running_;
 };
 

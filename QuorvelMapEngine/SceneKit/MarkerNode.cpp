@@ -149,12 +149,21 @@ void MarkerNode::prepareMarkerIcon() {
         return;
     }
     const cg::Size size = markerIcon_->size();
-    auto plane = scn::Plane::create(size.width, size.height);
     setPivot(ElementGeometry::anchorPivot(groundAnchor_, size));
+    // Count badges and a marker coming back to the map hand over pictures of the size the
+    // plane has: its material only takes the new picture, instead of a plane and a
+    // material being made anew every time.
+    if (iconPlane_ && geometry() == iconPlane_ && iconPlane_->width() == size.width &&
+        iconPlane_->height() == size.height && iconPlane_->materials().size() == 1) {
+        iconPlane_->firstMaterial()->setDiffuse(markerIcon_);
+        return;
+    }
+    auto plane = scn::Plane::create(size.width, size.height);
     auto material = scn::Material::create(markerIcon_);
     material->setReadsFromDepthBuffer(false);
     plane->setMaterials({material});
     setGeometry(plane);
+    iconPlane_ = std::move(plane);
 }
 
 void MarkerNode::updateMarkerRotation() {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "Platform/scn/Plane.h"
 #include "QuorvelMapEngine/API/QuorvelMapMarker.h"
 #include "QuorvelMapEngine/SceneKit/GeoNode.h"
 #include "QuorvelMapEngine/Utils/OpenGlPoint.h"
@@ -101,6 +102,8 @@ class MarkerNode : public GeoNode, public QuorvelMapMarker {
     float markerRotationRad_ = 0;
     bool markerRotationActive_ = false;
     gfx::ImagePtr markerIcon_;
+    // The plane made for the icon last; a new icon of its size only changes its picture.
+    std::shared_ptr<scn::Plane> iconPlane_;
     cg::Point groundAnchor_{0.5, 0.5};
     std::optional<double> lastMapRotation_;
     std::optional<double> lastMapViewingAngle_;

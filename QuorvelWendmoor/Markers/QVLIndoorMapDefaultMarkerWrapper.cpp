@@ -4,6 +4,7 @@
 
 #include "QuorvelWendmoor/Markers/QVLIndoorMapMarkerLayerServices.h"
 #include "QuorvelWendmoor/Markers/QVLMapTextMarkerFactory.h"
+#include "QuorvelWendmoor/Markers/QVLMarkerLayerLookup.h"
 #include "QuorvelWendmoor/Utils/UIColor+QVLWendmoorHex.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapper.h"
 
@@ -74,6 +75,7 @@ void QVLIndoorMapDefaultMarkerWrapper::setLastRenderedIcon(gfx::ImagePtr icon) {
         icon ? icon->size() : cg::Size{kDefaultMarkerWidth, kDefaultMarkerHeight};
     std::lock_guard lock(iconMutex_);
     lastRenderedIcon_ = std::move(icon);
+    lastRenderedIconAddress_.store(lastRenderedIcon_.get(), std::memory_order_release);
     const std::uint32_t version = iconDimensionsVersion_.load(std::memory_order_relaxed);
     iconDimensionsVersion_.store(version + 1, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
@@ -101,7 +103,7 @@ void QVLIndoorMapDefaultMarkerWrapper::setImageForMarker(
     if (!marker) {
         return;
     }
-    if (!lastRenderedIcon() && markerAppearance_) {
+    if (lastRenderedIconAddress_.load(std::memory_order_acquire) == nullptr && markerAppearance_) {
         setLastRenderedIcon(marker->iconForColor(
             QVLWendmoorHex::colorWithQvlHexString(markerAppearance_->fontColor())));
         setMarkerIconWithClusterCount(marker);
@@ -128,10 +130,50 @@ void QVLIndoorMapDefaultMarkerWrapper::setMarkerIconWithClusterCount(
         if (useExternalClusterIcon(marker)) {
             return;
         }
+        if (const gfx::ImagePtr* badge = unchangedBadge(position, alignment)) {
+            showIcon(marker, *badge);
+            return;
+        }
         showIcon(marker, clusterBadge(lastRenderedIcon(), position, alignment));
         return;
     }
+    // A map marker that shows the cached icon already keeps it. The image it holds cannot
+    // be gone, so an equal address is the cached icon itself.
+    const gfx::Image* cached = lastRenderedIconAddress_.load(std::memory_order_acquire);
+    if (cached != nullptr && marker->icon().get() == cached) {
+        return;
+    }
     showIcon(marker, lastRenderedIcon());
+}
+
+const gfx::ImagePtr* QVLIndoorMapDefaultMarkerWrapper::unchangedBadge(cg::Point position,
+                                                                      std::int64_t alignment) {
+    if (!lastBadge_ || !markerAppearance_) {
+        return nullptr;
+    }
+    BadgeInputs& last = lastBadge_->inputs;
+    // The badge holds its icon, so an equal address is the cached icon itself.
+    if (last.icon.get() != lastRenderedIconAddress_.load(std::memory_order_acquire) ||
+        last.count != clusterCount_ || last.position != position || last.alignment != alignment ||
+        last.appearance != markerAppearance_) {
+        return nullptr;
+    }
+    // Each count is read before what it guards, so a change at any time shows.
+    const std::uint64_t appearanceChanges = QVLIndoorMapTextMarkerAppearance::changeCount();
+    if (appearanceChanges != last.appearanceChanges) {
+        if (markerAppearance_->revision() != last.appearanceRevision) {
+            return nullptr;
+        }
+        last.appearanceChanges = appearanceChanges;
+    }
+    const std::uint64_t measurerGeneration = gfx::TextMeasurer::currentGeneration();
+    if (measurerGeneration != last.measurerGeneration) {
+        if (gfx::TextMeasurer::current() != last.measurer) {
+            return nullptr;
+        }
+        last.measurerGeneration = measurerGeneration;
+    }
+    return &lastBadge_->badge;
 }
 
 gfx::ImagePtr QVLIndoorMapDefaultMarkerWrapper::clusterBadge(const gfx::ImagePtr& icon,
@@ -146,7 +188,9 @@ gfx::ImagePtr QVLIndoorMapDefaultMarkerWrapper::clusterBadge(const gfx::ImagePtr
     // reused while everything it was drawn from is unchanged (compared in place: copying
     // the handles would cost reference counts on every root of every run). The revision is
     // read before drawing, so a change during the drawing shows at the next call.
+    const std::uint64_t appearanceChanges = QVLIndoorMapTextMarkerAppearance::changeCount();
     const std::uint64_t revision = markerAppearance_->revision();
+    const std::uint64_t measurerGeneration = gfx::TextMeasurer::currentGeneration();
     auto measurer = gfx::TextMeasurer::current();
     if (lastBadge_) {
         const BadgeInputs& last = lastBadge_->inputs;
@@ -158,8 +202,8 @@ gfx::ImagePtr QVLIndoorMapDefaultMarkerWrapper::clusterBadge(const gfx::ImagePtr
     }
     auto badge = QVLMapTextMarkerFactory::addClusterCountToIcon(icon, clusterCount_, position,
                                                                 alignment, markerAppearance_);
-    lastBadge_ = LastBadge{{icon, clusterCount_, position, alignment, markerAppearance_, revision,
-                            std::move(measurer)},
+    lastBadge_ = LastBadge{{icon, clusterCount_, position, alignment, markerAppearance_,
+                            appearanceChanges, revision, measurerGeneration, std::move(measurer)},
                            badge};
     return badge;
 }
@@ -177,9 +221,8 @@ void QVLIndoorMapDefaultMarkerWrapper::showIcon(const QVLIndoorMapSDKMarkerWrapp
 std::shared_ptr<QVLIndoorMapMarkerLayerServices>
 QVLIndoorMapDefaultMarkerWrapper::mapMarkersViewForMarker(
     const QVLIndoorMapSDKMarkerWrapperPtr& marker) {
-    auto map = marker ? marker->mapView() : nullptr;
-    auto delegate = map ? map->eventDelegate() : nullptr;
-    return std::dynamic_pointer_cast<QVLIndoorMapMarkerLayerServices>(delegate);
+    const auto map = marker ? marker->mapView() : nullptr;
+    return QVLMarkerLayerLookup::layerOf(map.get());
 }
 
 bool QVLIndoorMapDefaultMarkerWrapper::useExternalClusterIcon(

@@ -142,14 +142,22 @@ class QVLIndoorMapDefaultMarkerWrapper
     // inputs stay the same.
     gfx::ImagePtr clusterBadge(const gfx::ImagePtr& icon, cg::Point position,
                                std::int64_t alignment);
-    // Everything a drawn badge depends on; the appearance by object and revision.
+    // The badge drawn last when everything it was drawn from is unchanged (the icon being
+    // the cached one); null otherwise. Reads neither the icon nor the appearance while no
+    // appearance and no text measurer changed since.
+    const gfx::ImagePtr* unchangedBadge(cg::Point position, std::int64_t alignment);
+    // Everything a drawn badge depends on; the appearance by object and revision, the
+    // measurer by object. The process-wide change counts read before them tell that both
+    // are unchanged without reading them.
     struct BadgeInputs {
         gfx::ImagePtr icon;
         std::int64_t count = 0;
         cg::Point position;
         std::int64_t alignment = 0;
         QVLIndoorMapTextMarkerAppearancePtr appearance;
+        std::uint64_t appearanceChanges = 0;
         std::uint64_t appearanceRevision = 0;
+        std::uint64_t measurerGeneration = 0;
         std::shared_ptr<const gfx::TextMeasurer> measurer;
     };
     struct LastBadge {
@@ -182,6 +190,9 @@ class QVLIndoorMapDefaultMarkerWrapper
     QVLIndoorMapTextMarkerAppearancePtr markerAppearance_;
     mutable std::mutex iconMutex_;
     gfx::ImagePtr lastRenderedIcon_;
+    // The cached icon's address, written with it: tells whether there is an icon, and
+    // whether an image someone holds is the cached icon, without the lock.
+    std::atomic<const gfx::Image*> lastRenderedIconAddress_{nullptr};
     // The badge drawn last; main thread only, like the icon hand-over.
     std::optional<LastBadge> lastBadge_;
 

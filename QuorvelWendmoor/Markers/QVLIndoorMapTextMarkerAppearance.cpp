@@ -2,6 +2,13 @@
 
 #include "QuorvelWendmoor/Utils/QVLWendmoorAppearance.h"
 
+namespace {
+
+// Changes of every appearance of the process, counted together.
+std::atomic<std::uint64_t> appearanceChanges{0};
+
+}  // namespace
+
 std::shared_ptr<QVLIndoorMapTextMarkerAppearance> QVLIndoorMapTextMarkerAppearance::create() {
     return std::make_shared<QVLIndoorMapTextMarkerAppearance>();
 }
@@ -12,6 +19,15 @@ QVLIndoorMapTextMarkerAppearance::QVLIndoorMapTextMarkerAppearance()
       markerColor_(kQVLWendmoorAppearanceGeneralColor),
       markerBackgroundColor_(std::string(kQVLColorWhite)) {}
 
+std::uint64_t QVLIndoorMapTextMarkerAppearance::changeCount() {
+    return appearanceChanges.load();
+}
+
+void QVLIndoorMapTextMarkerAppearance::noteChange() {
+    revision_.fetch_add(1, std::memory_order_relaxed);
+    appearanceChanges.fetch_add(1);
+}
+
 gfx::Font QVLIndoorMapTextMarkerAppearance::font() const {
     std::lock_guard lock(mutex_);
     return font_;
@@ -19,7 +35,7 @@ gfx::Font QVLIndoorMapTextMarkerAppearance::font() const {
 
 void QVLIndoorMapTextMarkerAppearance::setFont(const std::optional<gfx::Font>& font) {
     std::lock_guard lock(mutex_);
-    revision_.fetch_add(1, std::memory_order_relaxed);
+    noteChange();
     font_ = font ? *font : gfx::Font::systemFont(font_.pointSize());
 }
 
@@ -30,7 +46,7 @@ std::string QVLIndoorMapTextMarkerAppearance::fontName() const {
 
 void QVLIndoorMapTextMarkerAppearance::setFontName(const std::string& fontName) {
     std::lock_guard lock(mutex_);
-    revision_.fetch_add(1, std::memory_order_relaxed);
+    noteChange();
     double size = font_.pointSize();
     font_ = gfx::Font::named(fontName, size).value_or(gfx::Font::systemFont(size));
 }
@@ -42,7 +58,7 @@ float QVLIndoorMapTextMarkerAppearance::fontSize() const {
 
 void QVLIndoorMapTextMarkerAppearance::setFontSize(float fontSize) {
     std::lock_guard lock(mutex_);
-    revision_.fetch_add(1, std::memory_order_relaxed);
+    noteChange();
     font_ = font_.withSize(fontSize);
 }
 
@@ -53,7 +69,7 @@ std::optional<std::string> QVLIndoorMapTextMarkerAppearance::fontColor() const {
 
 void QVLIndoorMapTextMarkerAppearance::setFontColor(std::optional<std::string> color) {
     std::lock_guard lock(mutex_);
-    revision_.fetch_add(1, std::memory_order_relaxed);
+    noteChange();
     fontColor_ = std::move(color);
 }
 
@@ -64,7 +80,7 @@ std::optional<std::string> QVLIndoorMapTextMarkerAppearance::markerColor() const
 
 void QVLIndoorMapTextMarkerAppearance::setMarkerColor(std::optional<std::string> color) {
     std::lock_guard lock(mutex_);
-    revision_.fetch_add(1, std::memory_order_relaxed);
+    noteChange();
     markerColor_ = std::move(color);
 }
 
@@ -75,7 +91,7 @@ std::optional<std::string> QVLIndoorMapTextMarkerAppearance::markerBackgroundCol
 
 void QVLIndoorMapTextMarkerAppearance::setMarkerBackgroundColor(std::optional<std::string> color) {
     std::lock_guard lock(mutex_);
-    revision_.fetch_add(1, std::memory_order_relaxed);
+    noteChange();
     markerBackgroundColor_ = std::move(color);
 }
 
@@ -86,7 +102,7 @@ std::optional<std::string> QVLIndoorMapTextMarkerAppearance::markerSelectedColor
 
 void QVLIndoorMapTextMarkerAppearance::setMarkerSelectedColor(std::optional<std::string> color) {
     std::lock_guard lock(mutex_);
-    revision_.fetch_add(1, std::memory_order_relaxed);
+    noteChange();
     markerSelectedColor_ = std::move(color);
 }
 
@@ -98,6 +114,6 @@ std::optional<std::string> QVLIndoorMapTextMarkerAppearance::markerSelectedBackg
 void QVLIndoorMapTextMarkerAppearance::setMarkerSelectedBackgroundColor(
     std::optional<std::string> color) {
     std::lock_guard lock(mutex_);
-    revision_.fetch_add(1, std::memory_order_relaxed);
+    noteChange();
     markerSelectedBackgroundColor_ = std::move(color);
 }

@@ -56,6 +56,10 @@ class QVLIndoorMapTextMarkerAppearance {
     // Changes whenever the font or a colour is set (the sizes below excepted), so a marker
     // can tell that what it drew from them is still current.
     std::uint64_t revision() const { return revision_.load(std::memory_order_relaxed); }
+    // Changes whenever the revision of any appearance changes: while it stays the same,
+    // no appearance has changed, which is told without reading each one (a clustering run
+    // asks that of thousands of markers).
+    static std::uint64_t changeCount();
 
     // Edge of the pin in points (12).
     float markerPinSize() const { return markerPinSize_; }
@@ -68,6 +72,9 @@ class QVLIndoorMapTextMarkerAppearance {
     void setMarkerLinePadding(float padding) { markerLinePadding_ = padding; }
 
   private:
+    // Moves the revision and the count of all changes; called under the lock.
+    void noteChange();
+
     mutable std::mutex mutex_;
     std::atomic<std::uint64_t> revision_{0};
     gfx::Font font_;

@@ -84,6 +84,7 @@ class QVLGoogleMapsMapWrapper final : public QVLIndoorMapSDKWrapper,
     }
     void setEventDelegate(const std::shared_ptr<QVLIndoorMapSDKEventDelegate>& delegate) override {
         eventDelegate_ = delegate;
+        noteEventDelegateChange();
     }
     // Null while the SDK map view has no camera.
     QVLIndoorMapSDKCameraWrapperPtr camera() const override;

@@ -85,6 +85,10 @@ class QVLIndoorMapSDKWrapper : public rt::LiveCount<QVLIndoorMapSDKWrapper> {
     virtual std::shared_ptr<QVLIndoorMapSDKEventDelegate> eventDelegate() const = 0;
     virtual void setEventDelegate(
         const std::shared_ptr<QVLIndoorMapSDKEventDelegate>& delegate) = 0;
+    // Moves whenever the event delegate of any map adapter is set: while it stays the
+    // same, a map's delegate found earlier is still its delegate (if still alive), which
+    // a caller asking for it thousands of times in a row can tell without asking.
+    static std::uint64_t eventDelegateChanges();
     // A new camera adapter of the current camera on every read; the Google Maps backend
     // answers null before it has a camera.
     virtual QVLIndoorMapSDKCameraWrapperPtr camera() const = 0;
@@ -101,6 +105,10 @@ class QVLIndoorMapSDKWrapper : public rt::LiveCount<QVLIndoorMapSDKWrapper> {
     // The backend's base map: 0 none, 1 to 4 the Google Maps map types.
     virtual std::int64_t mapViewType() const = 0;
     virtual void setMapViewType(std::int64_t mapViewType) = 0;
+
+  protected:
+    // Every implementation calls it when its event delegate is set.
+    static void noteEventDelegateChange();
 };
 
 using QVLIndoorMapSDKWrapperPtr = std::shared_ptr<QVLIndoorMapSDKWrapper>;

@@ -214,6 +214,7 @@ std::shared_ptr<QVLIndoorMapSDKEventDelegate> QVLMapEngineMapWrapper::eventDeleg
 void QVLMapEngineMapWrapper::setEventDelegate(
     const std::shared_ptr<QVLIndoorMapSDKEventDelegate>& delegate) {
     eventDelegate_.store(delegate);
+    noteEventDelegateChange();
 }
 
 cl::LocationCoordinate2D QVLMapEngineMapWrapper::cameraTargetSouthWestBounds() const {

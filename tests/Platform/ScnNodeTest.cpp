@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
+#include <vector>
 
 #include "Platform/scn/Node.h"
 #include "Platform/scn/Plane.h"
@@ -128,6 +131,68 @@ TEST(ScnNode, ChildrenMoveBetweenParentsAndCyclesAreRefused) {
     c->removeFromParentNode();
     EXPECT_EQ(c->parent(), nullptr);
     EXPECT_EQ(a->childNodes().size(), 3u);
+}
+
+// Children are taken off by leaving empty places that close later; whatever the order of
+// additions, insertions, removals and moves, a parent's children read as the plain list
+// would have them, and a removed child can be added again anywhere.
+TEST(ScnNode, ChildrenKeepTheirOrderThroughManyRemovalsAndInsertions) {
+    std::mt19937 random(7);
+    auto parent = Node::create();
+    auto other = Node::create();
+    std::vector<std::shared_ptr<Node>> pool;
+    for (int i = 0; i < 64; ++i) {
+        pool.push_back(Node::create());
+    }
+    std::vector<std::shared_ptr<Node>> expected;
+    auto pick = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n)(random);
+    };
+    for (int step = 0; step < 4000; ++step) {
+        const auto& node = pool[pick(pool.size() - 1)];
+        const auto at = std::find(expected.begin(), expected.end(), node);
+        switch (pick(3)) {
+            case 0:  // to the end (a child of the parent moves there)
+                if (at != expected.end()) {
+                    expected.erase(at);
+                }
+                ASSERT_TRUE(parent->addChildNode(node));
+                expected.push_back(node);
+                break;
+            case 1: {  // at an index, counted in children, past the end meaning the end
+                if (at != expected.end()) {
+                    expected.erase(at);
+                }
+                const std::size_t index = pick(expected.size() + 2);
+                ASSERT_TRUE(parent->insertChildNode(node, index));
+                expected.insert(expected.begin() +
+                                    static_cast<std::ptrdiff_t>(std::min(index, expected.size())),
+                                node);
+                break;
+            }
+            case 2:  // off the parent
+                node->removeFromParentNode();
+                if (at != expected.end()) {
+                    expected.erase(at);
+                }
+                break;
+            default:  // to another parent
+                ASSERT_TRUE(other->addChildNode(node));
+                if (at != expected.end()) {
+                    expected.erase(at);
+                }
+                break;
+        }
+        // Read only now and then, so that empty places pile up in between.
+        if (step % 7 == 0) {
+            ASSERT_EQ(parent->childNodes(), expected) << "after step " << step;
+        }
+    }
+    EXPECT_EQ(parent->childNodes(), expected);
+    for (const auto& node : pool) {
+        const bool inParent = std::find(expected.begin(), expected.end(), node) != expected.end();
+        EXPECT_EQ(node->parent() == parent, inParent);
+    }
 }
 
 TEST(ScnNode, ChildKnowsNoParentOnceTheParentIsGone) {

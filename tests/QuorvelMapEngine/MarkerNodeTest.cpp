@@ -27,13 +27,14 @@ using engine_testing::kWhitePixel;
 using engine_testing::pixelNear;
 using std::numbers::pi;
 
-// An icon of `width` x `height` points, its top half red and its bottom half blue.
-gfx::ImagePtr twoToneIcon(int width, int height) {
+// An icon of `width` x `height` points, its top half `top` (red) and its bottom half
+// `bottom` (blue).
+gfx::ImagePtr twoToneIcon(int width, int height, gfx::Rgba8 top = kRedPixel,
+                          gfx::Rgba8 bottom = kBluePixel) {
     std::vector<gfx::Rgba8> pixels(static_cast<std::size_t>(width * height));
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            pixels[static_cast<std::size_t>(y * width + x)] =
-                y < height / 2 ? kRedPixel : kBluePixel;
+            pixels[static_cast<std::size_t>(y * width + x)] = y < height / 2 ? top : bottom;
         }
     }
     return gfx::Image::create(width, height, std::move(pixels));
@@ -246,6 +247,37 @@ TEST_F(MarkerRendering, AnchorStandsOnTheCoordinateAtConstantScreenSize) {
         EXPECT_TRUE(pixelNear(pixelAt(frame, {p.x - 12, p.y - 10}), kWhitePixel)) << zoom;
         EXPECT_TRUE(pixelNear(pixelAt(frame, {p.x + 12, p.y - 10}), kWhitePixel)) << zoom;
     }
+}
+
+// A marker shows the icon it was given last, whether it came while the marker was on the
+// map or off it, of the size it had before or of another.
+TEST_F(MarkerRendering, ShowsEachNewIconAtItsOwnSize) {
+    QV_REQUIRE_OPENGL(hasRenderer());
+    auto marker = attachedMarker(kTarget);
+    marker->setGroundAnchor({0.5, 1.0});
+    struct Shown {
+        gfx::Rgba8 at15Above, at7Above, at2Above;
+    };
+    auto expectShown = [&](const Shown& shown, const char* step) {
+        runFor(0.05);
+        auto frame = snapshot();
+        ASSERT_TRUE(frame);
+        const cg::Point p = projection()->screenCoordinateFor(kTarget);
+        EXPECT_TRUE(pixelNear(pixelAt(frame, {p.x, p.y - 15}), shown.at15Above)) << step;
+        EXPECT_TRUE(pixelNear(pixelAt(frame, {p.x, p.y - 7}), shown.at7Above)) << step;
+        EXPECT_TRUE(pixelNear(pixelAt(frame, {p.x, p.y - 2}), shown.at2Above)) << step;
+    };
+    expectShown({kRedPixel, kBluePixel, kBluePixel}, "first icon");
+    marker->setMarkerIcon(twoToneIcon(20, 20, kBluePixel, kRedPixel));
+    expectShown({kBluePixel, kRedPixel, kRedPixel}, "same size, on the map");
+    marker->setMap(nullptr);
+    marker->setMarkerIcon(twoToneIcon(20, 20));
+    marker->setMap(view);
+    expectShown({kRedPixel, kBluePixel, kBluePixel}, "same size, while off the map");
+    marker->setMarkerIcon(twoToneIcon(10, 10));
+    expectShown({kWhitePixel, kRedPixel, kBluePixel}, "smaller");
+    marker->setMarkerIcon(twoToneIcon(20, 20, kBluePixel, kRedPixel));
+    expectShown({kBluePixel, kRedPixel, kRedPixel}, "back to the first size");
 }
 
 TEST_F(MarkerRendering, FlatMarkerTurnedAQuarterClockwisePointsEast) {

@@ -5,6 +5,9 @@
 #include "Platform/dispatch/RunLoop.h"
 #include "QuorvelWendmoor/Utils/QVLLudrinHelpers.h"
 
+// In a namespace of its own: in unity builds the test files share translation units.
+namespace ludrin_helpers_test {
+
 namespace {
 
 using Coordinate = cl::LocationCoordinate2D;
@@ -106,3 +109,5 @@ TEST(QVLLudrinHelpers, LocationFromMetaValues) {
 }
 
 }  // namespace
+
+}  // namespace ludrin_helpers_test

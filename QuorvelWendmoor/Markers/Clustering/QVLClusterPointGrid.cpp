@@ -107,7 +107,8 @@ void QVLClusterPointGrid::build(std::span<const mk::MapPoint> points) {
 }
 
 void QVLClusterPointGrid::appendIndexesInBounds(const QVLClusterQuadBounds& bounds,
-                                                std::vector<std::uint32_t>& indexes) const {
+                                                std::vector<std::uint32_t>& indexes,
+                                                bool ascending) const {
     if (cellIndexes_.empty() || anyNaN(bounds)) {
         return;
     }
@@ -124,8 +125,8 @@ void QVLClusterPointGrid::appendIndexesInBounds(const QVLClusterQuadBounds& boun
             bounds, std::span<const mk::MapPoint>(cellPoints_).subspan(from, to - from),
             std::span<const std::uint32_t>(cellIndexes_).subspan(from, to - from), indexes);
     }
-    // Rows are read one after the other; the answer is in ascending position.
-    if (firstRow != lastRow || firstColumn != lastColumn) {
+    // Cells are read one after the other, each in ascending position.
+    if (ascending && (firstRow != lastRow || firstColumn != lastColumn)) {
         std::sort(indexes.begin() + static_cast<std::ptrdiff_t>(start), indexes.end());
     }
 }

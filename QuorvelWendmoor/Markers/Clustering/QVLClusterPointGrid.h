@@ -23,10 +23,11 @@ class QVLClusterPointGrid {
     // longitude 0) makes them do, since every search then reads a crowded cell whole.
     bool isBalanced() const { return balanced_; }
 
-    // Appends, in ascending order, the positions of the points inside `bounds`; nothing for
-    // bounds with a NaN edge (no comparison with NaN holds).
+    // Appends the positions of the points inside `bounds`, in ascending order unless
+    // `ascending` is false (then cell by cell: a caller to whom the order does not matter
+    // spares the sort); nothing for bounds with a NaN edge (no comparison with NaN holds).
     void appendIndexesInBounds(const QVLClusterQuadBounds& bounds,
-                               std::vector<std::uint32_t>& indexes) const;
+                               std::vector<std::uint32_t>& indexes, bool ascending = true) const;
 
   private:
     // The column (or row) of a coordinate, clamped to the grid. Non-decreasing in the

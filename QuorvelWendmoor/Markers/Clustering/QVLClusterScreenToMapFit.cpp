@@ -110,5 +110,81 @@ std::optional<QVLClusterScreenToMapFit> QVLClusterScreenToMapFit::fit(cg::Rect a
     if (!(fit.errorBound_ <= largestErrorBound)) {
         return std::nullopt;
     }
+    fit.width_ = area.size.width;
+    fit.height_ = area.size.height;
+    // The map is [X, Y, W] = [[a, b, 0], [d, e, 0], [g, h, 1]] [u, v, 1]; its inverse is the
+    // adjugate: u = (e x - b y) / w', v = (a y - d x) / w', w' = (d h - e g) x + (b g - a h) y
+    // + (a e - b d).
+    fit.inverseG_ = fit.d_ * fit.h_ - fit.e_ * fit.g_;
+    fit.inverseH_ = fit.b_ * fit.g_ - fit.a_ * fit.h_;
+    fit.inverseDeterminant_ = fit.a_ * fit.e_ - fit.b_ * fit.d_;
+    // The offset x' = (a u + b v) / w has the derivatives (a - g x') / w in u and
+    // (b - h x') / w in v, bounded by the offset's largest size (at a corner) and the
+    // smallest denominator; written as (a + (a h - g b) v) / w^2 and (b + (b g - h a) u) / w^2
+    // they are also bounded by their numerators' ends (linear in one coordinate) over the
+    // smallest squared denominator. Either bound holds; the smaller one is taken. So for y'.
+    double largestX = 0;
+    double largestY = 0;
+    for (const mk::MapPoint& offset : q) {
+        largestX = std::max(largestX, std::abs(offset.x));
+        largestY = std::max(largestY, std::abs(offset.y));
+    }
+    const double w = smallestDenominator;
+    const auto derivativeBound = [w](double coefficient, double other, double largestOffset,
+                                     double change) {
+        return std::min((std::abs(coefficient) + std::abs(other) * largestOffset) / w,
+                        std::max(std::abs(coefficient), std::abs(coefficient + change)) / (w * w));
+    };
+    const double ah = fit.a_ * fit.h_;
+    const double gb = fit.g_ * fit.b_;
+    const double dh = fit.d_ * fit.h_;
+    const double ge = fit.g_ * fit.e_;
+    const double slopeX = derivativeBound(fit.a_, fit.g_, largestX, ah - gb) * fit.inverseWidth_ +
+                          derivativeBound(fit.b_, fit.h_, largestX, gb - ah) * fit.inverseHeight_;
+    const double slopeY = derivativeBound(fit.d_, fit.g_, largestY, dh - ge) * fit.inverseWidth_ +
+                          derivativeBound(fit.e_, fit.h_, largestY, ge - dh) * fit.inverseHeight_;
+    // A little over, for the rounding of the fitted answers themselves.
+    constexpr double kSlopeRounding = 1.0 + 1e-9;
+    fit.slope_ = std::max(slopeX, slopeY) * kSlopeRounding;
     return fit;
+}
+
+bool QVLClusterScreenToMapFit::fitInverse(const ExactRoundTrip& exact, double largestErrorBound) {
+    inverseErrorBound_ = -1;
+    if (!std::isfinite(slope_) || !(std::abs(inverseDeterminant_) > 0)) {
+        return false;
+    }
+    std::vector<cg::Point> grid;
+    grid.reserve(kCheckLines * kCheckLines);
+    for (std::size_t row = 0; row < kCheckLines; ++row) {
+        for (std::size_t column = 0; column < kCheckLines; ++column) {
+            const double u = static_cast<double>(column) / (kCheckLines - 1);
+            const double v = static_cast<double>(row) / (kCheckLines - 1);
+            grid.push_back({column + 1 == kCheckLines ? maxX_ : minX_ + u * width_,
+                            row + 1 == kCheckLines ? maxY_ : minY_ + v * height_});
+        }
+    }
+    std::vector<mk::MapPoint> mapPoints(grid.size());
+    std::vector<cg::Point> screenPoints(grid.size());
+    exact(grid, mapPoints, screenPoints);
+    double largestMiss = 0;
+    double largestCoordinate = 0;
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+        const cg::Point fitted = screenPointAt(mapPoints[i]);
+        const cg::Point& answer = screenPoints[i];
+        if (!std::isfinite(fitted.x) || !std::isfinite(fitted.y) || !std::isfinite(answer.x) ||
+            !std::isfinite(answer.y)) {
+            return false;
+        }
+        largestMiss =
+            std::max({largestMiss, std::abs(fitted.x - answer.x), std::abs(fitted.y - answer.y)});
+        largestCoordinate = std::max({largestCoordinate, std::abs(answer.x), std::abs(answer.y)});
+    }
+    const double ulp = largestCoordinate * std::numeric_limits<double>::epsilon();
+    const double bound = kErrorMargin * largestMiss + kRoundingUlps * ulp;
+    if (!(bound <= largestErrorBound)) {
+        return false;
+    }
+    inverseErrorBound_ = bound;
+    return true;
 }

@@ -41,6 +41,35 @@ class QVLClusterScreenToMapFit {
     }
     double errorBound() const { return errorBound_; }
 
+    // --- the inverse map, from map points to screen points
+    // For each screen point in `in`: the map point of the exact coordinate under it, and the
+    // exact screen point of that coordinate (the adapter's projection to the screen).
+    using ExactRoundTrip =
+        std::function<void(std::span<const cg::Point> in, std::span<mk::MapPoint> mapPoints,
+                           std::span<cg::Point> screenPoints)>;
+    // Checks the inverse of the fit against exact screen points over the rectangle; false
+    // (and no inverse) when it misses one by more than `largestErrorBound` screen points or
+    // an answer is not finite.
+    bool fitInverse(const ExactRoundTrip& exact, double largestErrorBound);
+    bool hasInverse() const { return inverseErrorBound_ >= 0; }
+    // The screen point of a map point: within inverseErrorBound() of the exact one on each
+    // axis where that lies in the rectangle (only with hasInverse()).
+    cg::Point screenPointAt(mk::MapPoint point) const {
+        const double x = point.x - origin_.x;
+        const double y = point.y - origin_.y;
+        const double w = inverseG_ * x + inverseH_ * y + inverseDeterminant_;
+        return {minX_ + (e_ * x - b_ * y) / w * width_, minY_ + (a_ * y - d_ * x) / w * height_};
+    }
+    double inverseErrorBound() const { return inverseErrorBound_; }
+    // Whether a square of `margin` screen points around the point lies in the rectangle.
+    bool coversWithin(cg::Point point, double margin) const {
+        return point.x >= minX_ + margin && point.x <= maxX_ - margin &&
+               point.y >= minY_ + margin && point.y <= maxY_ - margin;
+    }
+    // How far a fitted map point may move, on each axis, for a screen point moved by at most
+    // 1 on each axis within the rectangle.
+    double slope() const { return slope_; }
+
   private:
     QVLClusterScreenToMapFit() = default;
 
@@ -51,4 +80,10 @@ class QVLClusterScreenToMapFit {
     mk::MapPoint origin_{};
     double a_ = 0, b_ = 0, d_ = 0, e_ = 0, g_ = 0, h_ = 0;
     double errorBound_ = 0;
+    // The rectangle's size; the inverse's denominator coefficients; its bound (negative:
+    // no inverse); the largest offsets from the origin's map point at the corners.
+    double width_ = 0, height_ = 0;
+    double inverseG_ = 0, inverseH_ = 0, inverseDeterminant_ = 0;
+    double inverseErrorBound_ = -1;
+    double slope_ = 0;
 };

@@ -73,13 +73,6 @@ void mergeSort(std::vector<Entry>& order, TakeSecondFirst&& takeSecondFirst) {
 constexpr std::size_t kBytesReadForPriority = 64;
 constexpr std::size_t kBytesReadByPass = 96;
 
-// A marker's position in the algorithm's list with its priority, as the built-in order
-// sorts them.
-struct PrioritisedIndex {
-    double priority;
-    std::uint32_t index;
-};
-
 // Calls visit(k) for k = first ... last - 1, where k's marker is markerAt(k) and count
 // markers are there in all. Markers lie scattered over the heap, and reading one mostly
 // waits for memory: the first kBytesRead bytes of the marker a few places ahead are asked
@@ -100,6 +93,20 @@ void visitPrefetchingMarkers(std::size_t first, std::size_t last, std::size_t co
 
 // --- markers of a run -------------------------------------------------------------------
 
+// The arrays of a priority sort, kept for the next one.
+struct QVLMapMarkerClusterAlgorithm::SortBuffers {
+    // The order being sorted (places in addedItems_).
+    std::vector<std::uint32_t> order;
+    // Each place's priority, for the built-in order.
+    std::vector<double> priorityAt;
+    // A marker's place with its priority, as the built-in order sorts them.
+    struct PrioritisedIndex {
+        double priority;
+        std::uint32_t index;
+    };
+    std::vector<PrioritisedIndex> prioritised;
+};
+
 void QVLMapMarkerClusterAlgorithm::addMarker(const QVLIndoorMapsMarkerWrapperPtr& marker) {
     auto item = QVLClusterQuadItem::initWithMarker(marker);
     if (!item) {
@@ -112,6 +119,7 @@ void QVLMapMarkerClusterAlgorithm::addMarker(const QVLIndoorMapsMarkerWrapperPtr
                                                 static_cast<std::uint32_t>(identityByHash_.size()));
     identityOfAddedItem_.push_back(identity.first->second);
     pointOfAddedItem_.push_back(item->point());
+    coordinateOfAddedItem_.push_back(item->coordinate());
     markerAtPlace_.push_back(item->marker().get());
     markersInAddedOrder_.push_back({item->marker().get(), index});
     addedItems_.push_back(item);
@@ -149,11 +157,13 @@ void QVLMapMarkerClusterAlgorithm::layOutInLeafOrder() {
     std::vector<QVLClusterQuadItemPtr> items(count);
     std::vector<std::uint32_t> identities(count);
     std::vector<mk::MapPoint> points(count);
+    std::vector<cl::LocationCoordinate2D> coordinates(count);
     std::vector<const QVLIndoorMapsMarkerWrapper*> markers(count);
     for (std::size_t i = 0; i < count; ++i) {
         items[newIndexOf[i]] = std::move(addedItems_[i]);
         identities[newIndexOf[i]] = identityOfAddedItem_[i];
         points[newIndexOf[i]] = pointOfAddedItem_[i];
+        coordinates[newIndexOf[i]] = coordinateOfAddedItem_[i];
         markers[newIndexOf[i]] = markerAtPlace_[i];
     }
     std::vector<std::uint32_t> newIdentityOf(identityByHash_.size(), kUnplaced);
@@ -179,6 +189,7 @@ void QVLMapMarkerClusterAlgorithm::layOutInLeafOrder() {
     addedItems_ = std::move(items);
     identityOfAddedItem_ = std::move(identities);
     pointOfAddedItem_ = std::move(points);
+    coordinateOfAddedItem_ = std::move(coordinates);
     markerAtPlace_ = std::move(markers);
     // With the items in leaf order the tree answers every search in ascending place, which
     // is the grid's order.
@@ -210,12 +221,14 @@ void QVLMapMarkerClusterAlgorithm::clearItems() {
     emptyArray(addedItems_, release);
     emptyArray(identityOfAddedItem_, release);
     emptyArray(pointOfAddedItem_, release);
+    emptyArray(coordinateOfAddedItem_, release);
     emptyArray(markerAtPlace_, release);
     emptyArray(markersInAddedOrder_, release);
     emptyArray(identityByHash_, release);
     if (release) {
         grid_ = QVLClusterPointGrid();
         spareBuffers_.reset();
+        sortBuffers_.reset();
     } else {
         grid_.clear();
     }
@@ -238,7 +251,12 @@ void QVLMapMarkerClusterAlgorithm::sortClusterItemsByPriority(
     const QVLIndoorMapMarkerComparator& comparator) {
     // Markers are added and sorted before a run, so this is where their layout is renewed.
     layOutInLeafOrder();
-    std::vector<std::uint32_t> order = addedIndexOfClusterItem_;
+    if (!sortBuffers_) {
+        sortBuffers_ = std::make_shared<SortBuffers>();
+    }
+    // The arrays of the last sort are reused: fresh ones of a large run cost page faults.
+    std::vector<std::uint32_t>& order = sortBuffers_->order;
+    order.assign(addedIndexOfClusterItem_.begin(), addedIndexOfClusterItem_.end());
     if (comparator) {
         mergeSort(order, [&](std::uint32_t a, std::uint32_t b) {
             return comparator(addedItems_[a]->marker(), addedItems_[b]->marker()) ==
@@ -250,7 +268,8 @@ void QVLMapMarkerClusterAlgorithm::sortClusterItemsByPriority(
         // entry carries its priority, so the merges read memory in order; the priorities are
         // read in the order the markers were added, which is mostly their memory's order
         // (faster here than the places' order, which the pass uses).
-        std::vector<double> priorityAt(addedItems_.size());
+        std::vector<double>& priorityAt = sortBuffers_->priorityAt;
+        priorityAt.resize(addedItems_.size());
         visitPrefetchingMarkers<kBytesReadForPriority>(
             0, markersInAddedOrder_.size(), markersInAddedOrder_.size(),
             [this](std::size_t k) { return markersInAddedOrder_[k].marker; },
@@ -259,7 +278,9 @@ void QVLMapMarkerClusterAlgorithm::sortClusterItemsByPriority(
                 priorityAt[index] =
                     marker->respondsToMarkerPriority() ? marker->markerPriority() : 0.0;
             });
-        std::vector<PrioritisedIndex> prioritised(order.size());
+        using PrioritisedIndex = SortBuffers::PrioritisedIndex;
+        std::vector<PrioritisedIndex>& prioritised = sortBuffers_->prioritised;
+        prioritised.resize(order.size());
         for (std::size_t i = 0; i < order.size(); ++i) {
             prioritised[i] = {priorityAt[order[i]], order[i]};
         }
@@ -277,7 +298,7 @@ void QVLMapMarkerClusterAlgorithm::sortClusterItemsByPriority(
             clusterItems_[i] = addedItems_[order[i]];
         }
     }
-    addedIndexOfClusterItem_ = std::move(order);
+    addedIndexOfClusterItem_.swap(order);
 }
 
 // --- arithmetic -------------------------------------------------------------------------
@@ -335,10 +356,18 @@ constexpr std::size_t kFewestParallelCornerBlocks = 4;
 // to `store(index, ...)`. With a fit, the map corners of a marker whose screen corners it
 // covers are its answers, the others' are projected exactly. Reads only the footprints,
 // the projection and the fit, writes only its own buffers and the block's records.
+//
+// With `positionMapPoints` (the map point of each footprint's position, NaN where unknown)
+// and a fit that has its inverse, a marker's screen position is the inverse's answer when
+// its icon then lies well inside the fit's rectangle: its screen corners are within the
+// inverse's bound of the exact ones and its map corners within the fit's bound plus the
+// fit's slope times that (the caller widens its tolerance so). Those screen corners are
+// not exact: only for callers that read no screen corner of a fitted marker.
 template <class Projection, class Store>
 void projectCornerBlock(std::span<const QVLMapMarkerClusterAlgorithm::MarkerFootprint> footprints,
                         std::size_t start, const Projection* projection,
-                        const QVLClusterScreenToMapFit* fit, Store& store) {
+                        const QVLClusterScreenToMapFit* fit, Store& store,
+                        const mk::MapPoint* positionMapPoints = nullptr) {
     const std::size_t n = std::min(kCornerBlockSize, footprints.size() - start);
     // Kept per thread: a block's buffers are warm and allocated once.
     thread_local std::vector<cl::LocationCoordinate2D> positions;
@@ -347,15 +376,46 @@ void projectCornerBlock(std::span<const QVLMapMarkerClusterAlgorithm::MarkerFoot
     thread_local std::vector<cg::Point> cornersToProject;
     thread_local std::vector<cl::LocationCoordinate2D> cornerCoordinates;
     thread_local std::vector<std::uint8_t> fitted;
+    thread_local std::vector<std::uint32_t> projectedExactly;
+    thread_local std::vector<cg::Point> exactScreenPositions;
     positions.resize(n);
     screenPositions.assign(n, cg::Point{});
     screenCorners.resize(4 * n);
     fitted.assign(n, 0);
-    for (std::size_t i = 0; i < n; ++i) {
-        positions[i] = footprints[start + i].position;
+    projectedExactly.clear();
+    if (fit && positionMapPoints && fit->hasInverse()) {
+        const double margin = fit->inverseErrorBound();
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto& footprint = footprints[start + i];
+            const cg::Point position = fit->screenPointAt(positionMapPoints[start + i]);
+            const double left = position.x - footprint.anchor.x * footprint.width;
+            const double top = position.y - footprint.anchor.y * footprint.height;
+            if (fit->coversWithin({left, top}, margin) &&
+                fit->coversWithin({left + footprint.width, top + footprint.height}, margin)) {
+                screenPositions[i] = position;
+                fitted[i] = 1;
+            } else {
+                projectedExactly.push_back(static_cast<std::uint32_t>(i));
+            }
+        }
+    } else {
+        projectedExactly.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            projectedExactly[i] = static_cast<std::uint32_t>(i);
+        }
     }
-    if (projection) {
-        projection->projectionPointsForCoordinates(positions, screenPositions);
+    const std::size_t exactCount = projectedExactly.size();
+    for (std::size_t k = 0; k < exactCount; ++k) {
+        positions[k] = footprints[start + projectedExactly[k]].position;
+    }
+    exactScreenPositions.assign(exactCount, cg::Point{});
+    if (projection && exactCount > 0) {
+        projection->projectionPointsForCoordinates(
+            std::span<const cl::LocationCoordinate2D>(positions).first(exactCount),
+            exactScreenPositions);
+    }
+    for (std::size_t k = 0; k < exactCount; ++k) {
+        screenPositions[projectedExactly[k]] = exactScreenPositions[k];
     }
     for (std::size_t i = 0; i < n; ++i) {
         const auto& footprint = footprints[start + i];
@@ -375,7 +435,7 @@ void projectCornerBlock(std::span<const QVLMapMarkerClusterAlgorithm::MarkerFoot
         cornersToProject.clear();
         for (std::size_t i = 0; i < n; ++i) {
             const cg::Point* corners = &screenCorners[4 * i];
-            if (fit->covers(corners[0]) && fit->covers(corners[2])) {
+            if (fitted[i] || (fit->covers(corners[0]) && fit->covers(corners[2]))) {
                 fitted[i] = 1;
             } else {
                 cornersToProject.insert(cornersToProject.end(), corners, corners + 4);
@@ -421,7 +481,8 @@ void projectCornerBlock(std::span<const QVLMapMarkerClusterAlgorithm::MarkerFoot
 template <class ReadBlock, class Store>
 void QVLMapMarkerClusterAlgorithm::readAndProjectCorners(
     std::span<const MarkerFootprint> footprints, ReadBlock&& readBlock,
-    const QVLIndoorMapSDKWrapper* mapWrapper, const QVLClusterScreenToMapFit* fit, Store&& store) {
+    const QVLIndoorMapSDKWrapper* mapWrapper, const QVLClusterScreenToMapFit* fit, Store&& store,
+    const mk::MapPoint* positionMapPoints) {
     const std::size_t count = footprints.size();
     const std::size_t blocks = (count + kCornerBlockSize - 1) / kCornerBlockSize;
     // Many blocks share out over the thread pool, through a snapshot of the camera taken
@@ -430,9 +491,15 @@ void QVLMapMarkerClusterAlgorithm::readAndProjectCorners(
     // engine object is touched off the main thread. The main thread reads the next blocks
     // meanwhile. Every block is computed as the serial loop computes it, so the records
     // stay the same bit for bit.
+    // Screen positions from the fit's inverse leave a block little work (a few divisions a
+    // marker, most of its time is reading the markers, which stays on this thread): handing
+    // such blocks out saves less than a helper costs that loses its core to other work
+    // while it holds a block the caller waits for.
+    const bool blocksAreCheap = positionMapPoints != nullptr && fit && fit->hasInverse();
     const QVLIndoorMapProjectionSnapshotPtr snapshot =
-        mapWrapper && blocks >= kFewestParallelCornerBlocks ? mapWrapper->projectionSnapshot()
-                                                            : nullptr;
+        mapWrapper && !blocksAreCheap && blocks >= kFewestParallelCornerBlocks
+            ? mapWrapper->projectionSnapshot()
+            : nullptr;
     if (snapshot) {
         dispatch::applyAsProduced(
             blocks,
@@ -441,14 +508,15 @@ void QVLMapMarkerClusterAlgorithm::readAndProjectCorners(
                           std::min(count, (block + 1) * kCornerBlockSize));
             },
             [&](std::size_t block) {
-                projectCornerBlock(footprints, block * kCornerBlockSize, snapshot.get(), fit,
-                                   store);
+                projectCornerBlock(footprints, block * kCornerBlockSize, snapshot.get(), fit, store,
+                                   positionMapPoints);
             });
         return;
     }
     readBlock(0, count);
     for (std::size_t block = 0; block < blocks; ++block) {
-        projectCornerBlock(footprints, block * kCornerBlockSize, mapWrapper, fit, store);
+        projectCornerBlock(footprints, block * kCornerBlockSize, mapWrapper, fit, store,
+                           positionMapPoints);
     }
 }
 
@@ -544,6 +612,9 @@ struct QVLMapMarkerClusterAlgorithm::PassBuffers {
 
     // Per item.
     std::vector<MarkerFootprint> footprints;
+    // The map point of each marker's position where the item's is known to be it (NaN
+    // elsewhere), when the screen positions come from the fit's inverse.
+    std::vector<mk::MapPoint> positionMapPoints;
     std::vector<MapCorners> mapCorners;
     std::vector<ScreenBox> screenBoxes;
     std::vector<Neighbour> neighbours;
@@ -562,6 +633,17 @@ struct QVLMapMarkerClusterAlgorithm::PassBuffers {
     };
     std::vector<IdentityState> identityStates;
 
+    // An entry of the root order: the item and its identity, which the walk tests for
+    // "processed" without reading the item's other data.
+    struct RootEntry {
+        std::uint32_t item;
+        std::uint32_t identity;
+    };
+    // The root order, and the single and other entries while it is put together.
+    std::vector<RootEntry> rootOrder;
+    std::vector<RootEntry> singleRoots;
+    std::vector<RootEntry> otherRoots;
+
     std::vector<Cluster> clusters;
     std::vector<std::uint32_t> members;
     // The walk's look-ahead: an entry of the root order with its neighbour search, once made.
@@ -577,9 +659,15 @@ std::size_t QVLMapMarkerClusterAlgorithm::keptItemCapacity() const {
     std::size_t capacity = std::max({clusterItems_.capacity(), addedItems_.capacity(),
                                      pointOfAddedItem_.capacity(), markerAtPlace_.capacity()});
     if (spareBuffers_) {
-        capacity = std::max({capacity, spareBuffers_->footprints.capacity(),
-                             spareBuffers_->mapCorners.capacity(),
-                             spareBuffers_->identityStates.capacity()});
+        capacity = std::max(
+            {capacity, spareBuffers_->footprints.capacity(), spareBuffers_->mapCorners.capacity(),
+             spareBuffers_->identityStates.capacity(), spareBuffers_->rootOrder.capacity(),
+             spareBuffers_->otherRoots.capacity()});
+    }
+    if (sortBuffers_) {
+        capacity =
+            std::max({capacity, sortBuffers_->order.capacity(), sortBuffers_->priorityAt.capacity(),
+                      sortBuffers_->prioritised.capacity()});
     }
     return capacity;
 }
@@ -615,7 +703,7 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         }
         prepare();
         const bool atMaximumZoom = cameraIsAtMaximumZoom(environment_);
-        const std::vector<RootEntry> order = rootOrder(atMaximumZoom);
+        const std::vector<RootEntry>& order = rootOrder(atMaximumZoom);
         walk(order, atMaximumZoom, searchMarginForZoom(zoom_));
     }
 
@@ -626,6 +714,7 @@ class QVLMapMarkerClusterAlgorithm::Pass {
     using ScreenBox = PassBuffers::ScreenBox;
     using Candidate = PassBuffers::Candidate;
     using IdentityState = PassBuffers::IdentityState;
+    using RootEntry = PassBuffers::RootEntry;
     static constexpr std::uint32_t kNoItem = 0xFFFFFFFFu;
     static constexpr std::uint32_t kNoCluster = 0xFFFFFFFFu;
     static constexpr std::uint32_t kExactDistance = 0xFFFFFFFFu;
@@ -649,12 +738,22 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         if (itemCount_ >= kFewestFittedMarkers && mapWrapper_) {
             fit_ = fitScreenToMap(*mapWrapper_, searchMarginForZoom(zoom_));
         }
+        // Without the overlap test no screen corner is read, so the fit's inverse may place
+        // the markers on the screen from the map points their items keep.
+        const bool screenFromFit = fit_ && !(environment_.clusteringMinimumOverlappingRatio > 0) &&
+                                   fitInverse(*fit_, *mapWrapper_, searchMarginForZoom(zoom_));
         // A fitted value is within fitError_ of the exact one on each axis; twice the
         // bound also covers the rounding of what is computed from either.
-        fitError_ = fit_ ? 2 * fit_->errorBound() : 0.0;
+        fitError_ = fit_ ? 2 * (fit_->errorBound() +
+                                (screenFromFit ? fit_->slope() * fit_->inverseErrorBound() : 0.0))
+                         : 0.0;
+        positionMapPoints_.resize(screenFromFit ? itemCount_ : 0);
+        const auto& coordinateAt = algorithm_.coordinateOfAddedItem_;
+        const auto& pointAt = algorithm_.pointOfAddedItem_;
         readAndProjectCorners(
             footprints_,
-            [this, &markerAt](std::size_t first, std::size_t last) {
+            [this, &markerAt, screenFromFit, &coordinateAt, &pointAt](std::size_t first,
+                                                                      std::size_t last) {
                 visitPrefetchingMarkers<kBytesReadByPass>(
                     first, last, markerAt.size(), [&](std::size_t i) { return markerAt[i]; },
                     [&](std::size_t i) {
@@ -664,6 +763,15 @@ class QVLMapMarkerClusterAlgorithm::Pass {
                             marker.markerState() == QVLIndoorMapMarkerStateSelected ? 1 : 0;
                         readFootprint(marker, footprints_[i], rootArea_[i]);
                         neighbours_[i] = {algorithm_.identityOfAddedItem_[i], single, selected, 0};
+                        if (screenFromFit) {
+                            // A marker still at the position its item was made at has that
+                            // item's map point; a moved one is projected exactly.
+                            positionMapPoints_[i] =
+                                sameBits(footprints_[i].position, coordinateAt[i])
+                                    ? pointAt[i]
+                                    : mk::MapPoint{std::numeric_limits<double>::quiet_NaN(),
+                                                   std::numeric_limits<double>::quiet_NaN()};
+                        }
                     });
             },
             mapWrapper_, fit_ ? &*fit_ : nullptr,
@@ -671,8 +779,10 @@ class QVLMapMarkerClusterAlgorithm::Pass {
                    const std::array<mk::MapPoint, 4>& mapPoints, cg::Size size, bool fitted) {
                 mapCorners_[i].points = mapPoints;
                 neighbours_[i].fitted = fitted ? 1 : 0;
+                // Read only by the overlap test (not exact for a fitted marker without it).
                 screenBoxes_[i] = {screenPoints[0], screenPoints[2], size.width * size.height};
-            });
+            },
+            screenFromFit ? positionMapPoints_.data() : nullptr);
         candidates_.resize(kCandidatesAhead);
         processed_.assign(identityCount_, 0);
         identityStates_.assign(identityCount_, {kNoDistance, 0, kNoCluster, kExactDistance});
@@ -682,18 +792,16 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         clusters_.reserve(itemCount_ / 4 + 1);
     }
 
-    // An entry of the root order: the item and its identity, which the walk tests for
-    // "processed" without reading the item's other data.
-    struct RootEntry {
-        std::uint32_t item;
-        std::uint32_t identity;
-    };
     // Selected markers, then single ones, then the rest, each in priority order; at the
-    // top zoom the priority order alone.
-    std::vector<RootEntry> rootOrder(bool atMaximumZoom) const {
+    // top zoom the priority order alone. Written into the kept arrays.
+    const std::vector<RootEntry>& rootOrder(bool atMaximumZoom) {
         const auto& sorted = algorithm_.addedIndexOfClusterItem_;
-        std::vector<RootEntry> order;
-        order.reserve(sorted.size());
+        std::vector<RootEntry>& order = buffers_->rootOrder;
+        std::vector<RootEntry>& singles = buffers_->singleRoots;
+        std::vector<RootEntry>& others = buffers_->otherRoots;
+        order.clear();
+        singles.clear();
+        others.clear();
         const auto entryOf = [this](std::uint32_t index) {
             return RootEntry{index, neighbours_[index].identity};
         };
@@ -701,9 +809,6 @@ class QVLMapMarkerClusterAlgorithm::Pass {
             std::transform(sorted.begin(), sorted.end(), std::back_inserter(order), entryOf);
             return order;
         }
-        std::vector<RootEntry> singles;
-        std::vector<RootEntry> others;
-        others.reserve(sorted.size());
         for (std::uint32_t index : sorted) {
             if (neighbours_[index].selected) {
                 order.push_back(entryOf(index));
@@ -745,6 +850,33 @@ class QVLMapMarkerClusterAlgorithm::Pass {
             }
         }
         return std::nullopt;
+    }
+
+    static bool sameBits(const cl::LocationCoordinate2D& a, const cl::LocationCoordinate2D& b) {
+        return std::bit_cast<std::uint64_t>(a.latitude) ==
+                   std::bit_cast<std::uint64_t>(b.latitude) &&
+               std::bit_cast<std::uint64_t>(a.longitude) ==
+                   std::bit_cast<std::uint64_t>(b.longitude);
+    }
+
+    // Checks the inverse of the fit against the map adapter's exact projections, bounded so
+    // that what it adds to the map corners' bound stays as far below anything a search can
+    // tell as the fit's own bound.
+    static bool fitInverse(QVLClusterScreenToMapFit& fit, const QVLIndoorMapSDKWrapper& map,
+                           double searchMargin) {
+        const auto exact = [&map](std::span<const cg::Point> in, std::span<mk::MapPoint> mapPoints,
+                                  std::span<cg::Point> screenPoints) {
+            std::vector<cl::LocationCoordinate2D> coordinates(in.size());
+            map.projectionCoordinatesForPoints(in, coordinates);
+            for (std::size_t i = 0; i < in.size(); ++i) {
+                mapPoints[i] = mk::MapPointForCoordinate(coordinates[i]);
+            }
+            map.projectionPointsForCoordinates(coordinates, screenPoints);
+        };
+        if (!(fit.slope() > 0)) {
+            return false;
+        }
+        return fit.fitInverse(exact, searchMargin * 1e-5 / fit.slope());
     }
 
     // The exact map corners of an item (projected on demand for a fitted one).
@@ -890,12 +1022,21 @@ class QVLMapMarkerClusterAlgorithm::Pass {
 
     void appendIndexesInBounds(const QVLClusterQuadBounds& box,
                                std::vector<std::uint32_t>& nearby) const {
-        if (algorithm_.layoutStale_ || !algorithm_.grid_.isBalanced()) {
-            algorithm_.quadTree_.appendIndexesInBounds(box, nearby);
+        if (searchesGrid()) {
+            algorithm_.grid_.appendIndexesInBounds(box, nearby, !searchOrderIsFree());
         } else {
-            algorithm_.grid_.appendIndexesInBounds(box, nearby);
+            algorithm_.quadTree_.appendIndexesInBounds(box, nearby);
         }
     }
+
+    // The grid answers as the tree does while the layout is current.
+    bool searchesGrid() const { return !algorithm_.layoutStale_ && algorithm_.grid_.isBalanced(); }
+    // Whether a grid search may answer in another order than the tree's (ascending place).
+    // A root's walk over its neighbours decides each identity on that identity's own state
+    // alone, so the order changes nothing but the order in which members join, unless two
+    // items share an identity (the first one met stands for it). results() puts the members
+    // back into the tree's order.
+    bool searchOrderIsFree() const { return identityCount_ == itemCount_ && searchesGrid(); }
 
     // Whether the neighbour's distance d to the root is greater than the one its identity
     // holds. Fitted distances decide only when they lie further apart than their bounds;
@@ -1041,24 +1182,57 @@ class QVLMapMarkerClusterAlgorithm::Pass {
   public:
     // The clusters of the run, in the order their roots were taken.
     std::vector<QVLMapMarkerClusterItemPtr> results() const {
+        std::vector<std::vector<QVLClusterQuadItemPtr>> members(clusters_.size());
+        if (searchOrderIsFree()) {
+            membersInPlaceOrder(members);
+        } else {
+            for (std::size_t c = 0; c < clusters_.size(); ++c) {
+                const std::size_t end = membersEnd(c);
+                members[c].reserve(end - clusters_[c].firstMember);
+                for (std::size_t m = clusters_[c].firstMember; m < end; ++m) {
+                    if (members_[m] != kNoItem) {
+                        members[c].push_back(algorithm_.addedItems_[members_[m]]);
+                    }
+                }
+            }
+        }
         std::vector<QVLMapMarkerClusterItemPtr> clusters;
         clusters.reserve(clusters_.size());
         for (std::size_t c = 0; c < clusters_.size(); ++c) {
-            const Cluster& cluster = clusters_[c];
-            const std::size_t end = membersEnd(c);
-            std::vector<QVLClusterQuadItemPtr> members;
-            members.reserve(end - cluster.firstMember);
-            for (std::size_t m = cluster.firstMember; m < end; ++m) {
-                if (members_[m] != kNoItem) {
-                    members.push_back(algorithm_.addedItems_[members_[m]]);
-                }
-            }
             clusters.push_back(QVLMapMarkerClusterItem::initWithRootItem(
-                algorithm_.addedItems_[cluster.root], std::move(members)));
+                algorithm_.addedItems_[clusters_[c].root], std::move(members[c])));
         }
         return clusters;
     }
 
+  private:
+    // Each cluster's members as the tree's searches would have met them: the root first,
+    // then the others in ascending place (the tree answers in storage order once the layout
+    // is current). With one item per identity an item is a member of one cluster at most,
+    // so one walk over the places sorts every cluster at once.
+    void membersInPlaceOrder(std::vector<std::vector<QVLClusterQuadItemPtr>>& members) const {
+        clusterOfItem_.assign(itemCount_, kNoCluster);
+        for (std::size_t c = 0; c < clusters_.size(); ++c) {
+            const std::size_t first = clusters_[c].firstMember;
+            const std::size_t end = membersEnd(c);
+            members[c].reserve(end - first);
+            if (members_[first] != kNoItem) {
+                members[c].push_back(algorithm_.addedItems_[members_[first]]);
+            }
+            for (std::size_t m = first + 1; m < end; ++m) {
+                if (members_[m] != kNoItem) {
+                    clusterOfItem_[members_[m]] = static_cast<std::uint32_t>(c);
+                }
+            }
+        }
+        for (std::size_t item = 0; item < itemCount_; ++item) {
+            if (clusterOfItem_[item] != kNoCluster) {
+                members[clusterOfItem_[item]].push_back(algorithm_.addedItems_[item]);
+            }
+        }
+    }
+
+  public:
     // Each cluster's root and member count, in the order of results().
     std::vector<ClusterRoot> roots() const {
         std::vector<ClusterRoot> roots;
@@ -1076,6 +1250,9 @@ class QVLMapMarkerClusterAlgorithm::Pass {
     }
 
   private:
+    // Scratch for results(): the cluster each item is a member of (not as its root).
+    mutable std::vector<std::uint32_t> clusterOfItem_;
+
     std::size_t membersEnd(std::size_t cluster) const {
         return cluster + 1 < clusters_.size() ? clusters_[cluster + 1].firstMember
                                               : members_.size();
@@ -1105,6 +1282,7 @@ class QVLMapMarkerClusterAlgorithm::Pass {
     std::vector<Cluster>& clusters_ = buffers_->clusters;
     std::vector<std::uint32_t>& members_ = buffers_->members;
     std::vector<Candidate>& candidates_ = buffers_->candidates;
+    std::vector<mk::MapPoint>& positionMapPoints_ = buffers_->positionMapPoints;
 };
 
 std::vector<QVLMapMarkerClusterItemPtr> QVLMapMarkerClusterAlgorithm::clustersForZoom(

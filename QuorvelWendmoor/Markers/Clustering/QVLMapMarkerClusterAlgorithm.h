@@ -137,6 +137,7 @@ class QVLMapMarkerClusterAlgorithm {
   private:
     class Pass;
     struct PassBuffers;
+    struct SortBuffers;
 
     // Fills the footprints block by block with readBlock(first, last) on the calling thread
     // and projects each block read, handing each marker's screen corners (four, clockwise
@@ -144,11 +145,15 @@ class QVLMapMarkerClusterAlgorithm {
     // answers to `store(index, ...)`. With many blocks and a projection snapshot, blocks are
     // projected on pool threads while the next ones are read: `store` must then write only
     // what belongs to its index. Without a fit every map corner is projected exactly.
+    // With `positionMapPoints` (each footprint's position as a map point, filled by
+    // readBlock; NaN where unknown) and a fit with an inverse, fitted markers' screen points
+    // come from the inverse and are not exact (see projectCornerBlock).
     template <class ReadBlock, class Store>
     static void readAndProjectCorners(std::span<const MarkerFootprint> footprints,
                                       ReadBlock&& readBlock,
                                       const QVLIndoorMapSDKWrapper* mapWrapper,
-                                      const QVLClusterScreenToMapFit* fit, Store&& store);
+                                      const QVLClusterScreenToMapFit* fit, Store&& store,
+                                      const mk::MapPoint* positionMapPoints = nullptr);
 
     std::weak_ptr<QVLIndoorMapMarkerLayerServices> mapView_;
     QVLClusterQuadTree quadTree_;
@@ -168,6 +173,8 @@ class QVLMapMarkerClusterAlgorithm {
     // Each stored item's map point and marker, in the same order (an item's point never
     // changes).
     std::vector<mk::MapPoint> pointOfAddedItem_;
+    // The position each point was taken from: a marker still there needs no new map point.
+    std::vector<cl::LocationCoordinate2D> coordinateOfAddedItem_;
     std::vector<const QVLIndoorMapsMarkerWrapper*> markerAtPlace_;
     std::unordered_map<std::size_t, std::uint32_t> identityByHash_;
     // Position in addedItems_ of each entry of clusterItems_.
@@ -186,4 +193,6 @@ class QVLMapMarkerClusterAlgorithm {
     QVLClusterPointGrid grid_;
     // The arrays of the last pass, lent to the next one (a pass takes them while it runs).
     mutable std::shared_ptr<PassBuffers> spareBuffers_;
+    // The arrays of the last priority sort, for the next one.
+    std::shared_ptr<SortBuffers> sortBuffers_;
 };

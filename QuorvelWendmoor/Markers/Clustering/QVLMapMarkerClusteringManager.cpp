@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Platform/dispatch/RunLoop.h"
+#include "QuorvelWendmoor/Markers/QVLMarkerLayerLookup.h"
 #include "QuorvelWendmoor/Utils/QVLMemoryPrefetch.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKWrapperHelper.h"
 #include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
@@ -60,9 +61,23 @@ bool sameCoordinate(cl::LocationCoordinate2D a, cl::LocationCoordinate2D b) {
 // mostly waits for memory: the objects of the root this many places ahead are asked for
 // early, so their loads overlap the work on the current root.
 constexpr std::size_t kRootsAhead = 6;
+// Where a loop reads no more of a root than its marker's adapter, the loads take longer
+// than the work on one root, so that loop asks further ahead.
+constexpr std::size_t kMarkersAhead = 16;
 // How much of a marker or an adapter object a run reads (the library's own markers keep
 // what a run reads of a root in their first lines).
 constexpr std::size_t kObjectBytesRead = 320;
+
+// An adapter's object and, before it, the count of references to it (which every copy of
+// its handle changes).
+[[gnu::always_inline]] inline void prefetchAdapter(const QVLIndoorMapSDKMarkerWrapper* adapter) {
+    constexpr std::size_t kBytesBefore = 128;
+    if (adapter != nullptr) {
+        const auto address = reinterpret_cast<std::uintptr_t>(adapter) - kBytesBefore;
+        QVLMemoryPrefetch::bytes(reinterpret_cast<const void*>(address),
+                                 kBytesBefore + kObjectBytesRead);
+    }
+}
 
 // An open-addressing table from the last run's adapters to their first place in its list:
 // a run looks up every root's adapter in it, and a table of nodes would cost an allocation
@@ -116,47 +131,27 @@ void QVLMapMarkerClusteringManager::cluster() {
     previousCamera_ = context.map ? context.map->camera() : nullptr;
     const float zoom = previousCamera_ ? static_cast<float>(previousCamera_->zoom()) : 0.0f;
     // Only each root and its count reach the map, so the run does not build member sets.
-    const auto clusters = algorithm_.clusterRootsForZoom(zoom);
+    auto clusters = algorithm_.clusterRootsForZoom(zoom);
 
     // Roots of the last run that are roots again stay on the map: taking them off and
     // attaching them again would only make the map rebuild them. Every other marker of
-    // the last run leaves the map before any root is shown. The last run's adapters are
-    // found by address; an adapter listed twice shares the entry of its first place.
-    std::vector<QVLIndoorMapSDKMarkerWrapperPtr> previous;
-    std::vector<cl::LocationCoordinate2D> previousPositions;
-    previous.swap(currentVisibleClusteredMarkers_);
-    previousPositions.swap(currentVisiblePositions_);
-    const AdapterPlaces places(previous);
-    std::vector<std::uint8_t> rootAgain(previous.size(), 0);
-    std::vector<RootToShow> roots;
-    roots.reserve(clusters.size());
-    for (std::size_t i = 0; i < clusters.size(); ++i) {
-        if (i + kRootsAhead < clusters.size()) {
-            QVLMemoryPrefetch::bytes(clusters[i + kRootsAhead].marker.get(), kObjectBytesRead);
-        }
-        const auto& cluster = clusters[i];
-        RootToShow root{&cluster.marker, cluster.count, cluster.marker->mapImplementationMarker(),
-                        kNotShownBefore};
-        if (root.adapter) {
-            root.previousIndex = places.placeOf(root.adapter.get(), kNotShownBefore);
-            if (root.previousIndex != kNotShownBefore) {
-                rootAgain[root.previousIndex] = 1;
-            }
-        }
-        roots.push_back(std::move(root));
-    }
-    for (std::size_t i = 0; i < previous.size(); ++i) {
-        if (!rootAgain[places.placeOf(previous[i].get(), i)]) {
-            previous[i]->setMapView(nullptr);
-        }
-    }
+    // the last run leaves the map before any root is shown.
+    SpareLists lists = std::exchange(spareLists_, {});
+    std::vector<QVLIndoorMapSDKMarkerWrapperPtr> previous =
+        std::exchange(currentVisibleClusteredMarkers_, std::move(lists.markers));
+    std::vector<cl::LocationCoordinate2D> previousPositions =
+        std::exchange(currentVisiblePositions_, std::move(lists.positions));
+    std::vector<RootToShow> roots = std::move(lists.roots);
+    takeOffPreviousMarkersThatAreNoRoots(clusters, previous, roots);
     currentVisibleClusteredMarkers_.reserve(roots.size());
     currentVisiblePositions_.reserve(roots.size());
+    // Every root asks for its layer through the map: found once for the run.
+    const QVLMarkerLayerLookup::RunScope layerLookup(context.map);
     for (std::size_t i = 0; i < roots.size(); ++i) {
         // The adapter's lines first, then (once they are near) what the adapter's
         // backend element keeps of its properties, found through the adapter.
         if (i + 2 * kRootsAhead < roots.size()) {
-            QVLMemoryPrefetch::bytes(roots[i + 2 * kRootsAhead].adapter.get(), kObjectBytesRead);
+            prefetchAdapter(roots[i + 2 * kRootsAhead].adapter.get());
         }
         if (i + kRootsAhead < roots.size()) {
             QVLMemoryPrefetch::bytes(roots[i + kRootsAhead].marker->get(), kObjectBytesRead);
@@ -164,7 +159,68 @@ void QVLMapMarkerClusteringManager::cluster() {
                 adapter->prefetchProperties();
             }
         }
-        showRoot(roots[i], context, previousPositions);
+        RootToShow& root = roots[i];
+        showRoot(root, context, previousPositions);
+        // What the run holds of the root is let go now, while its lines are near: at the
+        // end of the run each would be a wait for memory.
+        if (root.previousIndex != kNotShownBefore) {
+            previous[root.previousIndex].reset();
+        }
+        root.adapter.reset();
+        clusters[i].marker.reset();
+    }
+    roots.clear();
+    previous.clear();
+    previousPositions.clear();
+    spareLists_ = {std::move(roots), std::move(previous), std::move(previousPositions)};
+}
+
+void QVLMapMarkerClusteringManager::takeOffPreviousMarkersThatAreNoRoots(
+    const std::vector<QVLMapMarkerClusterAlgorithm::ClusterRoot>& clusters,
+    const std::vector<QVLIndoorMapSDKMarkerWrapperPtr>& previous, std::vector<RootToShow>& roots) {
+    roots.clear();
+    roots.reserve(clusters.size());
+    // After camera rest the roots mostly come back in the order the last run showed them:
+    // while each root's adapter is the one the last run showed at its place, nothing needs
+    // looking up.
+    bool inStep = clusters.size() == previous.size();
+    for (std::size_t i = 0; i < clusters.size(); ++i) {
+        if (i + kMarkersAhead < clusters.size()) {
+            QVLMemoryPrefetch::bytes(clusters[i + kMarkersAhead].marker.get(), kObjectBytesRead);
+        }
+        // Taking the root's adapter counts a reference in it; while in step, that is the
+        // adapter the last run showed at this place.
+        if (inStep && i + kMarkersAhead / 2 < previous.size()) {
+            prefetchAdapter(previous[i + kMarkersAhead / 2].get());
+        }
+        const auto& cluster = clusters[i];
+        RootToShow root{&cluster.marker, cluster.count, cluster.marker->mapImplementationMarker(),
+                        kNotShownBefore};
+        if (inStep && root.adapter && previous[i] == root.adapter) {
+            root.previousIndex = i;
+        } else {
+            inStep = false;
+        }
+        roots.push_back(std::move(root));
+    }
+    if (inStep) {
+        return;
+    }
+    // The last run's adapters are found by address; an adapter listed twice shares the
+    // entry of its first place.
+    const AdapterPlaces places(previous);
+    std::vector<std::uint8_t> rootAgain(previous.size(), 0);
+    for (auto& root : roots) {
+        root.previousIndex =
+            root.adapter ? places.placeOf(root.adapter.get(), kNotShownBefore) : kNotShownBefore;
+        if (root.previousIndex != kNotShownBefore) {
+            rootAgain[root.previousIndex] = 1;
+        }
+    }
+    for (std::size_t i = 0; i < previous.size(); ++i) {
+        if (!rootAgain[places.placeOf(previous[i].get(), i)]) {
+            previous[i]->setMapView(nullptr);
+        }
     }
 }
 

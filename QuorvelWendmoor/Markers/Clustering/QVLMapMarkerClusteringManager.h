@@ -76,6 +76,12 @@ class QVLMapMarkerClusteringManager : public QVLIndoorMapSDKEventDelegate {
 
     bool cameraChangesClustering(const QVLIndoorMapSDKCameraWrapperPtr& camera) const;
     RunContext runContext() const;
+    // Fills `roots` with this run's roots and the place each one's adapter had in the last
+    // run's list (`previous`), and takes the last run's other adapters off the map.
+    static void takeOffPreviousMarkersThatAreNoRoots(
+        const std::vector<QVLMapMarkerClusterAlgorithm::ClusterRoot>& clusters,
+        const std::vector<QVLIndoorMapSDKMarkerWrapperPtr>& previous,
+        std::vector<RootToShow>& roots);
     // Shows one root with its count; a root whose adapter was shown by the last run (at
     // its place in `previousPositions`), is still on the run's map and has not moved since
     // is refreshed in place instead of attached again. One that moved is attached afresh,
@@ -104,4 +110,12 @@ class QVLMapMarkerClusteringManager : public QVLIndoorMapSDKEventDelegate {
     std::vector<QVLIndoorMapSDKMarkerWrapperPtr> currentVisibleClusteredMarkers_;
     // In step with it: the position each was shown at.
     std::vector<cl::LocationCoordinate2D> currentVisiblePositions_;
+    // The working lists of the last run, empty, kept for their room: a run takes them over
+    // (a run started from within a run finds none and makes its own).
+    struct SpareLists {
+        std::vector<RootToShow> roots;
+        std::vector<QVLIndoorMapSDKMarkerWrapperPtr> markers;
+        std::vector<cl::LocationCoordinate2D> positions;
+    };
+    SpareLists spareLists_;
 };

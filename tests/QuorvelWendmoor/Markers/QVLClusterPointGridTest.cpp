@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -22,10 +23,18 @@ std::vector<std::uint32_t> bruteForce(const std::vector<mk::MapPoint>& points,
 }
 
 std::vector<std::uint32_t> gridAnswer(const QVLClusterPointGrid& grid,
-                                      const QVLClusterQuadBounds& bounds) {
+                                      const QVLClusterQuadBounds& bounds, bool ascending = true) {
     std::vector<std::uint32_t> found{7};  // appended after what is there
-    grid.appendIndexesInBounds(bounds, found);
+    grid.appendIndexesInBounds(bounds, found, ascending);
     found.erase(found.begin());
+    return found;
+}
+
+// The answer without its order, which the grid leaves as it reads the cells when asked to.
+std::vector<std::uint32_t> unorderedGridAnswer(const QVLClusterPointGrid& grid,
+                                               const QVLClusterQuadBounds& bounds) {
+    auto found = gridAnswer(grid, bounds, false);
+    std::sort(found.begin(), found.end());
     return found;
 }
 
@@ -84,10 +93,14 @@ TEST(ClusterPointGridTest, AnswersExactlyThePointsInsideInAscendingPosition) {
             boxes.push_back({a.x, a.y, a.x, a.y});
         }
         std::size_t wrong = 0;
+        std::size_t wrongUnordered = 0;
         for (const auto& box : boxes) {
-            wrong += gridAnswer(grid, box) == bruteForce(points, box) ? 0 : 1;
+            const auto inside = bruteForce(points, box);
+            wrong += gridAnswer(grid, box) == inside ? 0 : 1;
+            wrongUnordered += unorderedGridAnswer(grid, box) == inside ? 0 : 1;
         }
         EXPECT_EQ(wrong, 0u);
+        EXPECT_EQ(wrongUnordered, 0u);
     }
 }
 

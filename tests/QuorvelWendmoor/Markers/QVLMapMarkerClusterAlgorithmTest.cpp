@@ -669,11 +669,14 @@ TEST(ClusterAlgorithmRunsTest, EachRunGivesThePlainStepsWhateverRanBefore) {
         double zoom;
         float ratio;
         bool moveHalf;
+        // Markers moved after they were added: their items keep the old map points, their
+        // corners follow the new positions.
+        bool moveAfterAdding = false;
     };
     const Run runs[] = {
-        {600, 1, 18, 0.0f, false}, {150, 2, 20, 0.3f, false}, {900, 3, 19, 0.0f, false},
-        {900, 3, 19, 0.0f, true},  {40, 4, 18, 0.5f, false},  {0, 5, 18, 0.0f, false},
-        {300, 6, 20, 0.0f, false},
+        {600, 1, 18, 0.0f, false}, {150, 2, 20, 0.3f, false},       {900, 3, 19, 0.0f, false},
+        {900, 3, 19, 0.0f, true},  {40, 4, 18, 0.5f, false},        {0, 5, 18, 0.0f, false},
+        {300, 6, 20, 0.0f, false}, {900, 7, 19, 0.0f, false, true}, {900, 7, 20, 0.2f, false, true},
     };
     Algorithm algorithm;
     for (const Run& run : runs) {
@@ -690,6 +693,12 @@ TEST(ClusterAlgorithmRunsTest, EachRunGivesThePlainStepsWhateverRanBefore) {
             algorithm.addMarker(marker);
         }
         algorithm.sortClusterItemsByPriority();
+        if (run.moveAfterAdding) {
+            for (std::size_t i = 0; i < markers.size(); i += 3) {
+                const auto position = markers[i]->markerPosition();
+                markers[i]->setMarkerPosition({position.latitude, position.longitude + 0.00002});
+            }
+        }
         const auto map = clustering::engineMap(run.zoom);
         const Algorithm::Environment environment{map, 21.5f, run.ratio};
         const auto zoom = static_cast<float>(run.zoom);
@@ -725,6 +734,25 @@ TEST(ClusterAlgorithmRunsTest, ArraysOfAMuchLargerRunAreGivenBackOnClearing) {
     run(200);
     EXPECT_GE(algorithm.keptItemCapacity(), 200u);
     EXPECT_LE(algorithm.keptItemCapacity(), 800u);
+}
+
+}  // namespace
+
+namespace {
+
+// Each cluster's members in the order the cluster lists them: the root, then the others in
+// the order the search met them.
+std::vector<std::vector<std::size_t>> memberSequences(
+    const std::vector<QVLMapMarkerClusterItemPtr>& clusters) {
+    std::vector<std::vector<std::size_t>> out;
+    for (const auto& cluster : clusters) {
+        std::vector<std::size_t> members;
+        for (const auto& item : cluster->clusteredMarkers()) {
+            members.push_back(item->hash());
+        }
+        out.push_back(std::move(members));
+    }
+    return out;
 }
 
 }  // namespace
@@ -783,6 +811,8 @@ TEST(ClusterAlgorithmRunsTest, ClustersAndRootsFollowThePlainStepsInRootOrder) {
                   reference::inRootOrder(plain));
         EXPECT_EQ(reference::rootsAndCounts(algorithm.clusterRootsForZoom(zoom, environment)),
                   reference::rootsAndCounts(plain));
+        EXPECT_EQ(memberSequences(algorithm.clustersForZoom(zoom, environment)),
+                  memberSequences(plain));
     }
 }
 

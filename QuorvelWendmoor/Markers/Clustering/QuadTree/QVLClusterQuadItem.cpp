@@ -6,7 +6,9 @@ std::shared_ptr<QVLClusterQuadItem> QVLClusterQuadItem::initWithMarker(
 }
 
 QVLClusterQuadItem::QVLClusterQuadItem(QVLIndoorMapsMarkerWrapperPtr marker)
-    : marker_(std::move(marker)), point_(mk::MapPointForCoordinate(marker_->markerPosition())) {}
+    : marker_(std::move(marker)),
+      coordinate_(marker_->markerPosition()),
+      point_(mk::MapPointForCoordinate(coordinate_)) {}
 
 void QVLClusterQuadItem::prepareRemoval() const {
     if (auto adapter = marker_->mapImplementationMarker()) {

@@ -19,6 +19,8 @@ class QVLClusterQuadItem {
 
     const QVLIndoorMapsMarkerWrapperPtr& marker() const { return marker_; }
     const mk::MapPoint& point() const { return point_; }
+    // The marker's position that point() was taken from.
+    const cl::LocationCoordinate2D& coordinate() const { return coordinate_; }
 
     // The marker's hash.
     std::size_t hash() const { return marker_->hash(); }
@@ -37,6 +39,7 @@ class QVLClusterQuadItem {
 
   private:
     QVLIndoorMapsMarkerWrapperPtr marker_;
+    cl::LocationCoordinate2D coordinate_;
     mk::MapPoint point_;
     std::uint32_t indexInAlgorithm_ = 0;
 };
