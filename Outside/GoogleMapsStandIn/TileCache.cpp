@@ -1,6 +1,14 @@
 #include "Outside/GoogleMapsStandIn/TileCache.h"
 
+#include <utility>
+
 namespace googlemaps {
+
+TileCache::Answer::Answer(gfx::ImagePtr image) {
+    if (image) {
+        picture_.emplace().image = std::move(image);
+    }
+}
 
 bool TileCache::markRequested(const Key& key) {
     if (isKnown(key)) {
@@ -15,7 +23,7 @@ bool TileCache::markRequested(const Key& key) {
 
 gfx::ImagePtr TileCache::imageFor(const Key& key) const {
     const auto it = entries_.find(key);
-    return it == entries_.end() ? nullptr : it->second.image;
+    return it == entries_.end() || !it->second.picture ? nullptr : it->second.picture->image;
 }
 
 bool TileCache::deliver(const Key& key, gfx::ImagePtr image) {
@@ -23,7 +31,10 @@ bool TileCache::deliver(const Key& key, gfx::ImagePtr image) {
     if (it == entries_.end() || it->second.answered) {
         return false;
     }
-    it->second = Entry{true, std::move(image)};
+    it->second.answered = true;
+    if (image) {
+        it->second.picture.emplace().image = std::move(image);
+    }
     return true;
 }
 

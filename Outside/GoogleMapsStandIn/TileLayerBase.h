@@ -121,10 +121,10 @@ class TileLayerBase : public MapElementBase<Interface> {
         std::weak_ptr<MapElement> weak = this->shared_from_this();
         const auto [zoom, x, y] = key;
         requestTile(x, y, zoom, [weak, key](gfx::ImagePtr image) {
-            dispatch::asyncMain([weak, key, image = std::move(image)]() mutable {
+            dispatch::asyncMain([weak, key, answer = TileCache::Answer(std::move(image))] {
                 auto element = weak.lock();
                 auto* layer = dynamic_cast<TileLayerBase*>(element.get());
-                if (layer && layer->cache_.deliver(key, std::move(image))) {
+                if (layer && layer->cache_.deliver(key, answer.image())) {
                     layer->changed();
                 }
             });

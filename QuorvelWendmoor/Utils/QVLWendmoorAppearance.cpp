@@ -148,6 +148,11 @@ gfx::ImagePtr QVLWendmoorAppearance::imageInWendmoorBundleWithName(const std::st
     return image;
 }
 
+std::size_t QVLWendmoorAppearance::bundleImageCacheCount() {
+    std::lock_guard lock(gBundleImageMutex);
+    return gBundleImages.size();
+}
+
 gfx::ImagePtr QVLWendmoorAppearance::colouriseMonochromeImage(
     const gfx::ImagePtr& image, const std::optional<cg::Color>& withColor) {
     if (image == nullptr) {

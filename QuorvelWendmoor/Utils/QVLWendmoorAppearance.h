@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -49,8 +50,12 @@ class QVLWendmoorAppearance {
     static void setNavigationPathColorTo(const std::optional<std::string>& color);
 
     // The image of that name in the resource bundle, or null when the bundle or the
-    // image is missing or unreadable.
+    // image is missing or unreadable. Each found image is decoded once and kept for the
+    // life of the process (images are immutable), so the kept images grow as more of
+    // the library's icons are first shown, up to one per image the bundle holds.
     static gfx::ImagePtr imageInWendmoorBundleWithName(const std::string& name);
+    // How many bundle images are kept: one per name asked for and found.
+    static std::size_t bundleImageCacheCount();
 
     // The image's shape filled with the colour; the image's own colours are dropped.
     // The colour's alpha acts twice (context alpha and fill), so alpha a gives opacity

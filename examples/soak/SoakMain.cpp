@@ -2,7 +2,8 @@
 // given) of app life on the virtual clock, on the map engine and then on Google Maps,
 // sampling resident memory and live-object counts every virtual minute. Prints the
 // curves as tables, writes them as a PNG plot, and exits 1 when, after the warm-up, the
-// floor of memory rises by more than 2 % or the floor of a live count rises at all.
+// floor of memory rises by more than 2 % or the floor of a live count rises at all, or a
+// cache keeps more images than its bound.
 //
 //   WendmoorSoak [--minutes N] [--out DIR] [--backend engine|google|both]
 #include <malloc.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "Platform/dispatch/RunLoop.h"
+#include "QuorvelWendmoor/Markers/QVLMapTextMarkerFactory.h"
 #include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
 #include "QuorvelWendmoor/adapters/QVLUsedMapEngine.h"
 #include "SoakPlot.h"
@@ -59,18 +61,22 @@ double warmUpMinutes(int minutes) {
 std::string table(const SoakPlot::Run& run) {
     std::string text = "soak on " + run.backend + "\n";
     text +=
-        "  min   RSS MiB  nodes  elems  markers  adapters  models  views  images  image MiB  GL "
-        "objs\n";
+        "  min   RSS MiB  nodes  elems  markers  adapters  models  views  images  bundle  tiles  "
+        "badges  others  image MiB  GL objs\n";
     char line[160];
     for (const auto& s : run.samples) {
         std::snprintf(
             line, sizeof line,
-            "%5.0f %9.2f %6lld %6lld %8lld %9lld %7lld %6lld %7lld %10.2f %8lld\n", s.minute,
-            static_cast<double>(s.residentBytes) / (1024.0 * 1024.0),
+            "%5.0f %9.2f %6lld %6lld %8lld %9lld %7lld %6lld %7lld %7lld %6lld %7lld %7lld "
+            "%10.2f %8lld\n",
+            s.minute, static_cast<double>(s.residentBytes) / (1024.0 * 1024.0),
             static_cast<long long>(s.sceneNodes), static_cast<long long>(s.standInElements),
             static_cast<long long>(s.mapMarkers), static_cast<long long>(s.adapters),
             static_cast<long long>(s.markerModels), static_cast<long long>(s.views),
-            static_cast<long long>(s.images), static_cast<double>(s.imageBytes) / (1024.0 * 1024.0),
+            static_cast<long long>(s.images), static_cast<long long>(s.bundleImages),
+            static_cast<long long>(s.tileImages + s.tilesOnTheirWay),
+            static_cast<long long>(s.badgeImages), static_cast<long long>(s.otherImages),
+            static_cast<double>(s.imageBytes) / (1024.0 * 1024.0),
             static_cast<long long>(s.glObjects));
         text += line;
     }
@@ -81,7 +87,13 @@ std::string table(const SoakPlot::Run& run) {
 // the sheet in between), and memory and counts swing within a cycle. A leak raises the
 // floor of every cycle, so the verdict compares floors: the lowest sample of the last five
 // minutes against the lowest of the first five minutes after the warm-up. Memory may rise
-// by at most 2 %, a live count not at all. Prints what fails.
+// by at most 2 %, a live count not at all. Images that bounded caches keep are judged by
+// those bounds instead of by their floors: the view library keeps every resource-bundle
+// image it decodes (routes bring up banner and level-change icons not needed before at
+// any time; at most the images the bundle holds), the Google Maps stand-in keeps the tile
+// pictures a layer has shown since it was made (how many depends on where the camera has
+// been; at most kCapacity per layer) and the count badges are kept for reuse (at most
+// their byte bound). Prints what fails.
 constexpr double kCycleMinutes = 5.0;
 
 template <class Value>
@@ -93,6 +105,37 @@ Value floorBetween(const SoakPlot::Run& run, double from, double to, Value SoakS
         }
     }
     return lowest;
+}
+
+// Every sample's cached images against the caches' bounds; prints the most seen. Tile
+// pictures on their way to a cache are transient: they are counted, not bounded.
+bool cachesKeptWithinBounds(const SoakPlot::Run& run) {
+    const std::int64_t bundleBound = SoakSample::bundleImageFiles();
+    const auto badgeBound =
+        static_cast<std::int64_t>(QVLMapTextMarkerFactory::kClusterBadgeCacheMaximumBytes);
+    SoakSample most;
+    bool ok = true;
+    for (const auto& s : run.samples) {
+        most.bundleImages = std::max(most.bundleImages, s.bundleImages);
+        most.tileImages = std::max(most.tileImages, s.tileImages);
+        most.tilesOnTheirWay = std::max(most.tilesOnTheirWay, s.tilesOnTheirWay);
+        most.badgeImages = std::max(most.badgeImages, s.badgeImages);
+        most.badgeBytes = std::max(most.badgeBytes, s.badgeBytes);
+        ok &= s.bundleImages <= bundleBound && s.tileImages <= s.tileImageBound &&
+              s.badgeBytes <= badgeBound;
+    }
+    std::printf(
+        "  %s: kept at most %lld bundle images (bound %lld), %lld tile pictures (and %lld on "
+        "their way), %lld count badges (%.2f of %.0f MiB)\n",
+        run.backend.c_str(), static_cast<long long>(most.bundleImages),
+        static_cast<long long>(bundleBound), static_cast<long long>(most.tileImages),
+        static_cast<long long>(most.tilesOnTheirWay), static_cast<long long>(most.badgeImages),
+        static_cast<double>(most.badgeBytes) / (1024.0 * 1024.0),
+        static_cast<double>(badgeBound) / (1024.0 * 1024.0));
+    if (!ok) {
+        std::printf("  %s: FAIL a cache kept more images than its bound\n", run.backend.c_str());
+    }
+    return ok;
 }
 
 bool judge(const SoakPlot::Run& run, double warmUp) {
@@ -128,9 +171,10 @@ bool judge(const SoakPlot::Run& run, double warmUp) {
         {"map adapters", &SoakSample::mapAdapters},
         {"marker models", &SoakSample::markerModels},
         {"views", &SoakSample::views},
-        {"images", &SoakSample::images},
+        {"images outside the bounded caches", &SoakSample::otherImages},
         {"GL objects", &SoakSample::glObjects},
     };
+    ok &= cachesKeptWithinBounds(run);
     for (const auto& count : counts) {
         const auto first = floorBetween(run, warmUp, firstCycleEnd, count.field);
         const auto end = floorBetween(run, lastCycleStart, last, count.field);

@@ -7,6 +7,7 @@
 
 #include "Platform/gfx/ImageContext.h"
 #include "Platform/gfx/PngEncoder.h"
+#include "Platform/gfx/TextMeasurer.h"
 #include "Platform/gfx/TextStyle.h"
 
 namespace {
@@ -15,6 +16,7 @@ constexpr double kPanelWidth = 560;
 constexpr double kPanelHeight = 220;
 constexpr double kMargin = 56;
 constexpr double kGap = 40;
+constexpr double kLegendRowHeight = 16;
 
 struct Series {
     const char* name;
@@ -34,7 +36,10 @@ std::vector<Series> countSeries() {
         {"marker models", cg::Color::rgba(0.58, 0.40, 0.74),
          [](auto& s) { return double(s.markerModels); }},
         {"views", cg::Color::rgba(0.55, 0.34, 0.29), [](auto& s) { return double(s.views); }},
-        {"images", cg::Color::rgba(0.84, 0.15, 0.16), [](auto& s) { return double(s.images); }},
+        {"images", cg::Color::rgba(0.84, 0.15, 0.16),
+         [](auto& s) { return double(s.otherImages); }},
+        {"cached images", cg::Color::rgba(0.90, 0.60, 0.70),
+         [](auto& s) { return double(s.images - s.otherImages); }},
         {"GL objects", cg::Color::rgba(0.50, 0.50, 0.50),
          [](auto& s) { return double(s.glObjects); }},
     };
@@ -149,15 +154,22 @@ std::pair<double, double> rangeOf(const std::vector<SoakSample>& samples, Value 
     return std::isfinite(low) ? std::make_pair(low, high) : std::make_pair(0.0, 1.0);
 }
 
-void drawLegend(gfx::GraphicsContext& context, cg::Point origin,
+// One row of entries from `origin`, wrapped onto a second row when it reaches `right`.
+void drawLegend(gfx::GraphicsContext& context, cg::Point origin, double right,
                 const std::vector<Series>& series) {
     const auto style = textStyle(11);
     double x = origin.x;
+    double y = origin.y;
     for (const auto& s : series) {
+        const double width = 18 + gfx::TextMeasurer::current()->measure(s.name, style.font).width;
+        if (x > origin.x && x + width > right) {
+            x = origin.x;
+            y += kLegendRowHeight;
+        }
         context.setFillColor(s.colour);
-        context.fillRect({x, origin.y + 4, 14, 4});
-        const auto size = context.drawText(s.name, cg::Point{x + 18, origin.y}, style);
-        x += 18 + size.width + 14;
+        context.fillRect({x, y + 4, 14, 4});
+        context.drawText(s.name, cg::Point{x + 18, y}, style);
+        x += width + 14;
     }
 }
 
@@ -168,7 +180,7 @@ bool SoakPlot::write(const std::vector<Run>& runs, double warmUpMinutes,
     const double columnWidth = kPanelWidth + kMargin + kGap;
     const cg::Size size{
         kMargin * 0.5 + columnWidth * static_cast<double>(std::max<std::size_t>(runs.size(), 1)),
-        kMargin + 2 * (kPanelHeight + kGap + 30) + 50};
+        kMargin + 2 * (kPanelHeight + kGap + 30) + 50 + kLegendRowHeight};
     gfx::ImageContext context(size, true, 1.0);
     context.setFillColor(cg::Color::white());
     context.fillRect({{0, 0}, size});
@@ -202,7 +214,8 @@ bool SoakPlot::write(const std::vector<Run>& runs, double warmUpMinutes,
                          cg::Rect{left, countTop + kPanelHeight + 18, kPanelWidth, 14},
                          textStyle(11));
     }
-    drawLegend(context, {kMargin, size.height - 22}, series);
+    drawLegend(context, {kMargin, size.height - 22 - kLegendRowHeight}, size.width - kMargin / 2,
+               series);
     const auto image = context.makeImage();
     return image && gfx::PngEncoder::writeFile(*image, file);
 }

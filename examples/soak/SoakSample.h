@@ -15,6 +15,14 @@ struct SoakSample {
     std::int64_t markerModels = 0;     // marker models
     std::int64_t views = 0;            // views
     std::int64_t images = 0;           // images alive (caches included)
+    // Of those, the images that bounded caches keep, each checked against its own bound:
+    std::int64_t bundleImages = 0;     // resource-bundle images, kept once decoded
+    std::int64_t tileImages = 0;       // tile pictures the Google Maps stand-in's layers keep
+    std::int64_t tileImageBound = 0;   // the most those layers can keep now
+    std::int64_t tilesOnTheirWay = 0;  // tile pictures answered, not delivered yet
+    std::int64_t badgeImages = 0;      // count badges kept for reuse
+    std::int64_t badgeBytes = 0;       // their pixels
+    std::int64_t otherImages = 0;      // the rest, which a leak would make grow
     std::int64_t imageBytes = 0;       // their pixels
     std::int64_t glObjects = 0;        // GL buffers, textures, ... that renderers hold
 
@@ -22,4 +30,7 @@ struct SoakSample {
     static SoakSample take(double minute);
     // The process's resident set in bytes (0 where it cannot be read).
     static std::int64_t residentSetBytes();
+    // How many images the view library's resource bundle holds: the bound of the kept
+    // bundle images (0 when the bundle is missing).
+    static std::int64_t bundleImageFiles();
 };

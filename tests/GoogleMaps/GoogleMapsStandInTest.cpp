@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "Outside/GoogleMapsStandIn/MapProjection.h"
 #include "Outside/GoogleMapsStandIn/MapView.h"
 #include "Outside/GoogleMapsStandIn/StyleSpans.h"
+#include "Outside/GoogleMapsStandIn/TileCache.h"
 #include "Outside/GoogleMapsStandIn/WebMercator.h"
 #include "Platform/dispatch/RunLoop.h"
 #include "Platform/ui/Window.h"
@@ -92,6 +94,55 @@ TEST(StandInProjection, PaddingMovesTheMiddleAndTheVisibleRegionFollowsTheCorner
     const cg::Point nearRight = projection.pointForCoordinate(region.nearRight);
     EXPECT_NEAR(nearRight.x, 320, 1e-6);
     EXPECT_NEAR(nearRight.y, 480, 1e-6);
+}
+
+// Long runs tell tile memory from leaks by these tallies: a cache counts the pictures it
+// keeps (not pending tiles, not "no tile" answers) until it forgets them, never more than
+// its capacity, and an answer counts while it carries a picture to the main thread.
+TEST(StandInTileCache, CountsTheTilePicturesItKeepsWithinItsBound) {
+    using googlemaps::TileCache;
+    const auto keptBefore = TileCache::keptPictures();
+    const auto kept = [&] { return TileCache::keptPictures() - keptBefore; };
+    const auto picture = gfx::Image::filled(256, 256, {10, 20, 30, 255});
+    {
+        const auto onTheirWay = TileCache::picturesOnTheirWay();
+        const TileCache::Answer some(picture);
+        const TileCache::Answer none(nullptr);
+        EXPECT_EQ(TileCache::picturesOnTheirWay(), onTheirWay + 1);
+        EXPECT_EQ(some.image(), picture);
+        EXPECT_EQ(none.image(), nullptr);
+    }
+    {
+        TileCache cache;
+        EXPECT_GE(TileCache::keptPictureBound(), static_cast<std::int64_t>(TileCache::kCapacity));
+        ASSERT_TRUE(cache.markRequested({18, 1, 1}));
+        ASSERT_TRUE(cache.markRequested({18, 1, 2}));
+        ASSERT_TRUE(cache.markRequested({18, 1, 3}));
+        EXPECT_EQ(kept(), 0);
+        EXPECT_TRUE(cache.deliver({18, 1, 1}, picture));
+        EXPECT_TRUE(cache.deliver({18, 1, 2}, nullptr));
+        EXPECT_FALSE(cache.deliver({18, 1, 1}, picture));  // answered before
+        EXPECT_FALSE(cache.deliver({18, 9, 9}, picture));  // never asked for
+        EXPECT_EQ(kept(), 1);
+        EXPECT_EQ(cache.imageFor({18, 1, 1}), picture);
+        // Full: the next tile asked for makes it start over, pictures included.
+        for (std::uint64_t y = 4; cache.size() < TileCache::kCapacity; ++y) {
+            cache.markRequested({18, 1, y});
+        }
+        EXPECT_EQ(kept(), 1);
+        cache.markRequested({18, 2, 1});
+        EXPECT_EQ(kept(), 0);
+        EXPECT_EQ(cache.size(), 1u);
+        EXPECT_FALSE(cache.deliver({18, 1, 3}, picture));  // forgotten meanwhile
+        EXPECT_TRUE(cache.deliver({18, 2, 1}, picture));
+        EXPECT_EQ(kept(), 1);
+        cache.clear();
+        EXPECT_EQ(kept(), 0);
+        cache.markRequested({18, 2, 1});
+        cache.deliver({18, 2, 1}, picture);
+        EXPECT_EQ(kept(), 1);
+    }
+    EXPECT_EQ(kept(), 0);  // gone with its cache
 }
 
 TEST(StandInStyleSpans, DashesAlternateAlongThePathInFractionsOfSegments) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <unistd.h>
@@ -162,6 +163,28 @@ TEST(QVLWendmoorResourceBundle, HoldsEveryImageTheLibraryLoads) {
     // The facility background holds a 28-point logo square at its top left.
     EXPECT_EQ(QVLWendmoorAppearance::imageInWendmoorBundleWithName("facility-marker")->size().width,
               28);
+}
+
+// Decoded bundle images are kept for the life of the process; what bounds them is the
+// bundle: one per image it holds, however often and in whatever order the library's
+// names are asked for, and nothing for names that find no image.
+TEST(QVLWendmoorResourceBundle, KeepsAtMostOneDecodedImagePerBundleImage) {
+    const auto bundle = QVLWendmoorResourceBundle::bundle();
+    ASSERT_NE(bundle, nullptr);
+    std::size_t imageFiles = 0;
+    for (const auto& file : fs::directory_iterator(bundle->bundlePath())) {
+        imageFiles += file.path().extension() == ".png" ? 1 : 0;
+    }
+    ASSERT_EQ(imageFiles, std::size(kBundleImages));
+    for (int round = 0; round < 3; ++round) {
+        for (const BundleImage& entry : kBundleImages) {
+            ASSERT_NE(QVLWendmoorAppearance::imageInWendmoorBundleWithName(entry.name), nullptr);
+        }
+        for (const char* missing : {"no-such-image", "nav_sideways", "../libQuorvelWendmoor", ""}) {
+            EXPECT_EQ(QVLWendmoorAppearance::imageInWendmoorBundleWithName(missing), nullptr);
+        }
+        EXPECT_EQ(QVLWendmoorAppearance::bundleImageCacheCount(), imageFiles) << "round " << round;
+    }
 }
 
 TEST(QVLWendmoorResourceBundle, DefaultStringsTableHasEveryKey) {
