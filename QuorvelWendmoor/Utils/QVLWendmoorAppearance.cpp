@@ -149,8 +149,9 @@ gfx::ImagePtr QVLWendmoorAppearance::imageInWendmoorBundleWithName(const std::st
 }
 
 std::size_t QVLWendmoorAppearance::bundleImageCacheCount() {
-    std::lock_guard lock(gBundleImageMutex);
-    return gBundleImages.size();
+    BundleImageCache& cache = bundleImageCache();
+    std::lock_guard lock(cache.mutex);
+    return cache.images.size();
 }
 
 gfx::ImagePtr QVLWendmoorAppearance::colouriseMonochromeImage(
