@@ -9,9 +9,11 @@ namespace gfx {
 
 namespace {
 
+// Neither is ever destroyed: text is measured on any thread, also on one that still draws
+// while the process exits, after the static destructors.
 std::mutex& currentMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static auto* mutex = new std::mutex();
+    return *mutex;
 }
 
 std::atomic<std::uint64_t>& generation() {
@@ -20,8 +22,8 @@ std::atomic<std::uint64_t>& generation() {
 }
 
 std::shared_ptr<const TextMeasurer>& currentSlot() {
-    static std::shared_ptr<const TextMeasurer> slot;
-    return slot;
+    static auto* slot = new std::shared_ptr<const TextMeasurer>();
+    return *slot;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Platform/ns/CurlTransfer.h"
 
 #include <curl/curl.h>
+#include <openssl/crypto.h>
 
 #include <memory>
 #include <string>
@@ -8,14 +9,6 @@
 
 namespace ns {
 namespace {
-
-void initialiseCurlOnce() {
-    // curl_global_init must run before any other thread uses libcurl.
-    static const bool initialised = [] {
-        return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    }();
-    (void)initialised;
-}
 
 struct Collected {
     Data body;
@@ -127,9 +120,19 @@ void configureMethod(CURL* curl, const URLRequest& request) {
 
 }  // namespace
 
+void CurlTransfer::prepareLibrary() {
+    static const bool prepared = [] {
+        // OpenSSL would otherwise free its global state from an exit handler, under the
+        // feet of loading threads that still run; its first set-up decides that.
+        OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+        return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    }();
+    (void)prepared;
+}
+
 CurlTransfer::Result CurlTransfer::perform(const URLRequest& request,
                                            const std::atomic<bool>& cancelled) {
-    initialiseCurlOnce();
+    prepareLibrary();  // already done by the task's maker; a direct caller is covered too
     EasyHandle curl(curl_easy_init(), &curl_easy_cleanup);
     if (!curl) {
         return {

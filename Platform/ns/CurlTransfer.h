@@ -17,6 +17,14 @@ namespace ns {
 // verified. The request's timeout bounds the whole transfer.
 class CurlTransfer {
   public:
+    // Sets libcurl and its TLS library up, once per process; later calls do nothing.
+    // Call it on the thread that hands a transfer to the loading threads, before it does:
+    // libcurl's set-up must not run beside other libcurl users, nor beside a process exit
+    // (set up on a loading thread at the end of a run, it crashed the exiting process).
+    // The TLS library is told to keep its state until the process is gone, so a transfer
+    // still under way at exit never meets it torn down.
+    static void prepareLibrary();
+
     struct Result {
         DataPtr data;
         URLResponsePtr response;

@@ -1,6 +1,7 @@
 #include "Platform/ns/URLSession.h"
 
 #include "Platform/dispatch/ThreadPool.h"
+#include "Platform/ns/CurlTransfer.h"
 
 namespace ns {
 namespace {
@@ -34,6 +35,8 @@ std::shared_ptr<URLCache> URLSession::urlCache() const {
 
 std::shared_ptr<URLSessionDataTask> URLSession::dataTask(
     const URLRequest& request, URLSessionDataTask::Completion completion) {
+    // Here, on the maker's thread, and not lazily on a loading thread.
+    CurlTransfer::prepareLibrary();
     return std::make_shared<URLSessionDataTask>(request, std::move(completion), urlCache(),
                                                 loadingThreads());
 }

@@ -57,9 +57,18 @@ constexpr double kCompositeIconScale = 2.0;
 // Bigger than any icon side; keeps a host's huge or NaN size out of integer conversion.
 constexpr double kLargestIconSide = 1.0e6;
 
-// Bundle images are immutable: each is decoded once. Only found images are kept.
-std::mutex gBundleImageMutex;
-std::map<std::string, gfx::ImagePtr, std::less<>> gBundleImages;
+// Bundle images are immutable: each is decoded once. Only found images are kept. The
+// cache is never destroyed: route results and level loads draw with bundle images on the
+// thread that delivers them, which may still do so while the process exits.
+struct BundleImageCache {
+    std::mutex mutex;
+    std::map<std::string, gfx::ImagePtr, std::less<>> images;
+};
+
+BundleImageCache& bundleImageCache() {
+    static auto* cache = new BundleImageCache();
+    return *cache;
+}
 
 // A size in points truncated to whole points as the scaling helper takes it; a size that
 // is not a positive number gives 0, which scales to no image.
@@ -126,21 +135,23 @@ gfx::ImagePtr QVLWendmoorAppearance::imageWithImage(const gfx::ImagePtr& image,
 }
 
 gfx::ImagePtr QVLWendmoorAppearance::imageInWendmoorBundleWithName(const std::string& name) {
-    std::lock_guard lock(gBundleImageMutex);
-    if (auto cached = gBundleImages.find(name); cached != gBundleImages.end()) {
+    BundleImageCache& cache = bundleImageCache();
+    std::lock_guard lock(cache.mutex);
+    if (auto cached = cache.images.find(name); cached != cache.images.end()) {
         return cached->second;
     }
     gfx::ImagePtr image =
         QVLWendmoorResourceBundle::imageNamed(name, QVLWendmoorResourceBundle::bundle());
     if (image != nullptr) {
-        gBundleImages.emplace(name, image);
+        cache.images.emplace(name, image);
     }
     return image;
 }
 
 std::size_t QVLWendmoorAppearance::bundleImageCacheCount() {
-    std::lock_guard lock(gBundleImageMutex);
-    return gBundleImages.size();
+    BundleImageCache& cache = bundleImageCache();
+    std::lock_guard lock(cache.mutex);
+    return cache.images.size();
 }
 
 gfx::ImagePtr QVLWendmoorAppearance::colouriseMonochromeImage(

@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "Platform/dispatch/RunLoop.h"
 #include "Platform/dispatch/Semaphore.h"
 #include "Platform/dispatch/ThreadPool.h"
+#include "Platform/gfx/TextMeasurer.h"
 #include "Platform/ns/URLSession.h"
 
 using dispatch::RunLoop;
@@ -16,7 +20,8 @@ using dispatch::RunLoop;
 namespace {
 
 // Loader and pool threads may still finish work while the process exits: a tile answer
-// posted to the main queue, a task put on the global queue, a session looked up. The shared
+// posted to the main queue, a task put on the global queue, a session looked up, text
+// measured for an icon drawn on the thread that delivered a route. The shared
 // queues and the shared session must outlive the static destructors for that (a shared
 // pointer destroyed at exit and copied again by such a thread corrupted the heap).
 std::atomic<bool> exitPosterRuns{false};
@@ -27,6 +32,7 @@ void postToSharedObjectsForever() {
         dispatch::asyncMain([] {});
         auto global = dispatch::Queue::global();
         auto session = ns::URLSession::shared();
+        auto measurer = gfx::TextMeasurer::current();
         ++exitPosterRounds;
     }
 }
@@ -39,6 +45,24 @@ __attribute__((destructor)) void letTheExitPosterRunAfterStaticDestruction() {
     }
     const unsigned long target = exitPosterRounds + 20000;
     for (unsigned long spins = 0; exitPosterRounds < target && spins < 100000000; ++spins) {
+        std::this_thread::yield();
+    }
+}
+
+// The first loads of a process, started just before it exits: the loader threads run them
+// while the exit tears the process down, as a map's first tiles may at the end of a run.
+constexpr int kLoadsAtExit = 24;
+std::atomic<bool> exitLoadsWaitInFinalisers{false};
+std::atomic<int> exitLoadsDone{0};
+
+// With the flag set, the exit waits in the executable's finalisers until the loads are
+// through (or a bound passes), so they run after the static destructors; without it, the
+// exit goes on through every library's finalisers while they run.
+__attribute__((destructor)) void letTheLoadsFinishAfterStaticDestruction() {
+    if (!exitLoadsWaitInFinalisers) {
+        return;
+    }
+    for (unsigned long spins = 0; exitLoadsDone < kLoadsAtExit && spins < 100000000; ++spins) {
         std::this_thread::yield();
     }
 }
@@ -56,6 +80,35 @@ TEST(SharedObjectsDeathTest, ThreadsStillPostingWhileTheProcessExitsLeaveTheHeap
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// The loading library is set up by the thread that makes the first task, never by a loader
+// thread: set up lazily on a loader thread, it raced the exit of a process that ended while
+// the first tile loads were under way, and crashed it after every test had passed.
+TEST(SharedObjectsDeathTest, TheFirstLoadsOfAProcessThatExitsLeaveItIntact) {
+    // A fresh process for the child, whatever this one has loaded before.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // One name for the parent and its children (each child runs this part again).
+    const auto path = std::filesystem::temp_directory_path() / "qv-loads-at-exit.txt";
+    std::ofstream(path) << "tile";
+    // The race is short: each way of ending runs in a few fresh processes.
+    for (const bool waitInFinalisers : {false, true, false, true, false, true}) {
+        EXPECT_EXIT(
+            {
+                exitLoadsWaitInFinalisers = waitInFinalisers;
+                const auto url = ns::URL::fileURLWithPath(path.string());
+                for (int i = 0; i < kLoadsAtExit; ++i) {
+                    ns::URLSession::shared()
+                        ->dataTask(url, [](ns::DataPtr, ns::URLResponsePtr,
+                                           ns::ErrorPtr) { ++exitLoadsDone; })
+                        ->resume();
+                }
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << (waitInFinalisers ? "loads finishing in the finalisers" : "exit going on");
+    }
+    std::filesystem::remove(path);
 }
 
 TEST(RunLoop, TinyRepeatIntervalIsRaisedSoRunForEnds) {
