@@ -27,18 +27,6 @@ void QVLClusterPointGrid::clear() {
     cellIndexes_.clear();
 }
 
-std::size_t QVLClusterPointGrid::cellOf(double coordinate, double origin, double inverseCellSize,
-                                        std::size_t cells) {
-    const double cell = (coordinate - origin) * inverseCellSize;
-    if (!(cell >= 1.0)) {
-        return 0;
-    }
-    if (cell >= static_cast<double>(cells - 1)) {
-        return cells - 1;
-    }
-    return static_cast<std::size_t>(cell);
-}
-
 void QVLClusterPointGrid::build(std::span<const mk::MapPoint> points) {
     clear();
     if (points.empty()) {
@@ -128,5 +116,48 @@ void QVLClusterPointGrid::appendIndexesInBounds(const QVLClusterQuadBounds& boun
     // Cells are read one after the other, each in ascending position.
     if (ascending && (firstRow != lastRow || firstColumn != lastColumn)) {
         std::sort(indexes.begin() + static_cast<std::ptrdiff_t>(start), indexes.end());
+    }
+}
+
+void QVLClusterPointGrid::appendIndexesInBounds(const QVLClusterQuadBounds& outer,
+                                                const QVLClusterQuadBounds& inner,
+                                                std::vector<std::uint32_t>& inside,
+                                                std::vector<std::uint32_t>& border) const {
+    if (cellIndexes_.empty() || anyNaN(outer) || anyNaN(inner)) {
+        return;
+    }
+    const std::size_t firstColumn = cellOf(outer.minX, originX_, inverseCellWidth_, columns_);
+    const std::size_t lastColumn = cellOf(outer.maxX, originX_, inverseCellWidth_, columns_);
+    const std::size_t firstRow = cellOf(outer.minY, originY_, inverseCellHeight_, rows_);
+    const std::size_t lastRow = cellOf(outer.maxY, originY_, inverseCellHeight_, rows_);
+    for (std::size_t row = firstRow; row <= lastRow; ++row) {
+        const std::size_t from = cellStart_[row * columns_ + firstColumn];
+        const std::size_t to = cellStart_[row * columns_ + lastColumn + 1];
+        const std::size_t insideStart = inside.size();
+        const std::size_t borderStart = border.size();
+        inside.resize(insideStart + (to - from));
+        border.resize(borderStart + (to - from));
+        std::uint32_t* insideOut = inside.data() + insideStart;
+        std::uint32_t* borderOut = border.data() + borderStart;
+        std::size_t keptInside = 0;
+        std::size_t keptBorder = 0;
+        // Branch-free like appendIndexesOfPointsInside: every index is written to both lists
+        // and kept only where it belongs.
+        for (std::size_t slot = from; slot < to; ++slot) {
+            const mk::MapPoint& point = cellPoints_[slot];
+            const int inOuter =
+                static_cast<int>(outer.minX <= point.x) & static_cast<int>(point.x <= outer.maxX) &
+                static_cast<int>(outer.minY <= point.y) & static_cast<int>(point.y <= outer.maxY);
+            const int inInner =
+                static_cast<int>(inner.minX <= point.x) & static_cast<int>(point.x <= inner.maxX) &
+                static_cast<int>(inner.minY <= point.y) & static_cast<int>(point.y <= inner.maxY);
+            const std::uint32_t index = cellIndexes_[slot];
+            insideOut[keptInside] = index;
+            borderOut[keptBorder] = index;
+            keptInside += static_cast<std::size_t>(inOuter & inInner);
+            keptBorder += static_cast<std::size_t>(inOuter & (inInner ^ 1));
+        }
+        inside.resize(insideStart + keptInside);
+        border.resize(borderStart + keptBorder);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -28,13 +29,60 @@ class QVLClusterPointGrid {
     // spares the sort); nothing for bounds with a NaN edge (no comparison with NaN holds).
     void appendIndexesInBounds(const QVLClusterQuadBounds& bounds,
                                std::vector<std::uint32_t>& indexes, bool ascending = true) const;
+    // The positions of the points inside `outer`, cell by cell, split in two: those inside
+    // `inner` as well go to `inside`, the others to `border`. One reading of each point
+    // serves a caller that decides the points near the edge of a box it knows only within
+    // a bound (`inner` the box shrunk by the bound, `outer` the box grown by it), so it
+    // need not look up the points it found again. Nothing for bounds with a NaN edge.
+    void appendIndexesInBounds(const QVLClusterQuadBounds& outer, const QVLClusterQuadBounds& inner,
+                               std::vector<std::uint32_t>& inside,
+                               std::vector<std::uint32_t>& border) const;
+
+    // Asks memory early for the cells a search of `bounds` reads (a hint: reads nothing but
+    // the cell table). Always inlined: a function that only prefetches looks free of effects
+    // to the optimiser, which then drops the calls to it.
+    [[gnu::always_inline]] void prefetchCellsInBounds(const QVLClusterQuadBounds& bounds) const {
+        if (cellIndexes_.empty() || std::isnan(bounds.minX) || std::isnan(bounds.minY) ||
+            std::isnan(bounds.maxX) || std::isnan(bounds.maxY)) {
+            return;
+        }
+        const std::size_t firstColumn = cellOf(bounds.minX, originX_, inverseCellWidth_, columns_);
+        const std::size_t lastColumn = cellOf(bounds.maxX, originX_, inverseCellWidth_, columns_);
+        const std::size_t firstRow = cellOf(bounds.minY, originY_, inverseCellHeight_, rows_);
+        const std::size_t lastRow = cellOf(bounds.maxY, originY_, inverseCellHeight_, rows_);
+        constexpr std::size_t kPointsPerLine = 64 / sizeof(mk::MapPoint);
+        constexpr std::size_t kIndexesPerLine = 64 / sizeof(std::uint32_t);
+        for (std::size_t row = firstRow; row <= lastRow; ++row) {
+            const std::size_t from = cellStart_[row * columns_ + firstColumn];
+            const std::size_t to = cellStart_[row * columns_ + lastColumn + 1];
+            for (std::size_t slot = from; slot < to; slot += kPointsPerLine) {
+                __builtin_prefetch(&cellPoints_[slot]);
+            }
+            if (to > from) {
+                __builtin_prefetch(&cellPoints_[to - 1]);
+                for (std::size_t slot = from; slot < to; slot += kIndexesPerLine) {
+                    __builtin_prefetch(&cellIndexes_[slot]);
+                }
+                __builtin_prefetch(&cellIndexes_[to - 1]);
+            }
+        }
+    }
 
   private:
     // The column (or row) of a coordinate, clamped to the grid. Non-decreasing in the
     // coordinate, so the cells from the column of a minimum to that of a maximum hold
     // every point between them.
     static std::size_t cellOf(double coordinate, double origin, double inverseCellSize,
-                              std::size_t cells);
+                              std::size_t cells) {
+        const double cell = (coordinate - origin) * inverseCellSize;
+        if (!(cell >= 1.0)) {
+            return 0;
+        }
+        if (cell >= static_cast<double>(cells - 1)) {
+            return cells - 1;
+        }
+        return static_cast<std::size_t>(cell);
+    }
 
     double originX_ = 0;
     double originY_ = 0;

@@ -650,9 +650,13 @@ struct QVLMapMarkerClusterAlgorithm::PassBuffers {
     struct Candidate {
         std::size_t position = 0;
         bool searched = false;
+        // Whether the grid cells its search will read were asked for.
+        bool cellsRequested = false;
         std::vector<std::uint32_t> nearby;
     };
     std::vector<Candidate> candidates;
+    // Scratch of a neighbour search: the points found near the edge of a fitted box.
+    std::vector<std::uint32_t> border;
 };
 
 std::size_t QVLMapMarkerClusterAlgorithm::keptItemCapacity() const {
@@ -940,10 +944,19 @@ class QVLMapMarkerClusterAlgorithm::Pass {
                     Candidate& candidate = candidates[(first + count) % kCandidatesAhead];
                     candidate.position = scanned;
                     candidate.searched = false;
+                    candidate.cellsRequested = false;
                     prefetchItem(entry.item);
                     ++count;
                 }
                 ++scanned;
+            }
+            for (std::size_t c = kCandidatesSearched;
+                 c < std::min(count, kCandidatesSearched + kCandidatesWithCellsRequested); ++c) {
+                Candidate& candidate = candidates[(first + c) % kCandidatesAhead];
+                if (!candidate.cellsRequested) {
+                    prefetchSearchCells(order[candidate.position].item, margin);
+                    candidate.cellsRequested = true;
+                }
             }
             for (std::size_t c = 0; c < std::min(count, kCandidatesSearched); ++c) {
                 Candidate& candidate = candidates[(first + c) % kCandidatesAhead];
@@ -966,6 +979,20 @@ class QVLMapMarkerClusterAlgorithm::Pass {
 
     static constexpr std::size_t kCandidatesAhead = 12;
     static constexpr std::size_t kCandidatesSearched = 4;
+    // The candidates after the searched ones whose search cells are asked for already: a
+    // search mostly waits for the grid's cells, which lie anywhere in its arrays.
+    static constexpr std::size_t kCandidatesWithCellsRequested = 4;
+
+    // Asks for the grid cells that the item's neighbour search will read.
+    [[gnu::always_inline]] void prefetchSearchCells(std::uint32_t item, double margin) const {
+        if (!searchesGrid()) {
+            return;
+        }
+        const QVLClusterQuadBounds box = searchBox(mapCorners_[item], margin);
+        const double e = neighbours_[item].fitted ? fitError_ : 0.0;
+        algorithm_.grid_.prefetchCellsInBounds(
+            {box.minX - e, box.minY - e, box.maxX + e, box.maxY + e});
+    }
 
     // What the walk reads of a neighbour (the overlap test's screen box aside). Always
     // inlined, like prefetchItem: a function that only prefetches looks free of effects to
@@ -998,9 +1025,27 @@ class QVLMapMarkerClusterAlgorithm::Pass {
             return;
         }
         const double e = fitError_;
-        appendIndexesInBounds({box.minX - e, box.minY - e, box.maxX + e, box.maxY + e}, nearby);
+        const QVLClusterQuadBounds outer{box.minX - e, box.minY - e, box.maxX + e, box.maxY + e};
         const auto& points = algorithm_.pointOfAddedItem_;
         std::optional<QVLClusterQuadBounds> exactBox;
+        if (searchOrderIsFree()) {
+            // The grid sorts the points out while it reads them: only those near the edge
+            // are looked up again, against the exact box.
+            std::vector<std::uint32_t>& border = buffers_->border;
+            border.clear();
+            algorithm_.grid_.appendIndexesInBounds(
+                outer, {box.minX + e, box.minY + e, box.maxX - e, box.maxY - e}, nearby, border);
+            for (std::uint32_t item : border) {
+                if (!exactBox) {
+                    exactBox = searchBox(exactCornersOf(root), margin);
+                }
+                if (exactBox->contains(points[item])) {
+                    nearby.push_back(item);
+                }
+            }
+            return;
+        }
+        appendIndexesInBounds(outer, nearby);
         std::size_t kept = 0;
         for (std::uint32_t item : nearby) {
             const mk::MapPoint point = points[item];

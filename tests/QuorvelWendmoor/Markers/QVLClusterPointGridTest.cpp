@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "QuorvelWendmoor/Markers/Clustering/QVLClusterPointGrid.h"
@@ -38,9 +39,26 @@ std::vector<std::uint32_t> unorderedGridAnswer(const QVLClusterPointGrid& grid,
     return found;
 }
 
+// The split search with an inner box: the points of the outer box inside the inner one, and
+// the rest of the outer box's points, each without order.
+std::pair<std::vector<std::uint32_t>, std::vector<std::uint32_t>> splitGridAnswer(
+    const QVLClusterPointGrid& grid, const QVLClusterQuadBounds& outer,
+    const QVLClusterQuadBounds& inner) {
+    std::vector<std::uint32_t> inside{7};  // appended after what is there
+    std::vector<std::uint32_t> border{7};
+    grid.appendIndexesInBounds(outer, inner, inside, border);
+    inside.erase(inside.begin());
+    border.erase(border.begin());
+    std::sort(inside.begin(), inside.end());
+    std::sort(border.begin(), border.end());
+    return {inside, border};
+}
+
 // Point sets of every shape the clustering meets, each searched with random boxes, boxes whose
 // edges run exactly through points, boxes beyond the points and boxes with infinite or NaN
-// edges: the grid must answer exactly the points inside, in ascending position.
+// edges: the grid must answer exactly the points inside, in ascending position. The split
+// search, with the box shrunk a little, a lot (past its own size) or by NaN as the inner box,
+// must part the same points exactly by the inner box.
 TEST(ClusterPointGridTest, AnswersExactlyThePointsInsideInAscendingPosition) {
     constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
     constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -94,13 +112,33 @@ TEST(ClusterPointGridTest, AnswersExactlyThePointsInsideInAscendingPosition) {
         }
         std::size_t wrong = 0;
         std::size_t wrongUnordered = 0;
+        std::size_t wrongSplit = 0;
         for (const auto& box : boxes) {
             const auto inside = bruteForce(points, box);
             wrong += gridAnswer(grid, box) == inside ? 0 : 1;
             wrongUnordered += unorderedGridAnswer(grid, box) == inside ? 0 : 1;
+            const double w = box.maxX - box.minX;
+            const double h = box.maxY - box.minY;
+            for (const double shrink : {0.1, 0.7, kNaN}) {
+                const QVLClusterQuadBounds inner{box.minX + shrink * w, box.minY + shrink * h,
+                                                 box.maxX - shrink * w, box.maxY - shrink * h};
+                std::vector<std::uint32_t> sure;
+                std::vector<std::uint32_t> border;
+                for (std::uint32_t i : inside) {
+                    (inner.contains(points[i]) ? sure : border).push_back(i);
+                }
+                const bool anyNaN = std::isnan(inner.minX) || std::isnan(inner.minY) ||
+                                    std::isnan(inner.maxX) || std::isnan(inner.maxY);
+                if (anyNaN) {
+                    sure.clear();
+                    border.clear();
+                }
+                wrongSplit += splitGridAnswer(grid, box, inner) == std::pair{sure, border} ? 0 : 1;
+            }
         }
         EXPECT_EQ(wrong, 0u);
         EXPECT_EQ(wrongUnordered, 0u);
+        EXPECT_EQ(wrongSplit, 0u);
     }
 }
 
