@@ -25,6 +25,23 @@ bool isFinite(const mk::MapPoint& point) {
     return std::isfinite(point.x) && std::isfinite(point.y);
 }
 
+// The points a fit is checked on: kCheckLines lines each way over the rectangle, row by
+// row; the last line lies exactly on the far edge, not on a sum that may round past it.
+std::vector<cg::Point> fitCheckGrid(double minX, double minY, double width, double height,
+                                    double maxX, double maxY) {
+    std::vector<cg::Point> grid;
+    grid.reserve(kCheckLines * kCheckLines);
+    for (std::size_t row = 0; row < kCheckLines; ++row) {
+        for (std::size_t column = 0; column < kCheckLines; ++column) {
+            const double u = static_cast<double>(column) / (kCheckLines - 1);
+            const double v = static_cast<double>(row) / (kCheckLines - 1);
+            grid.push_back({column + 1 == kCheckLines ? maxX : minX + u * width,
+                            row + 1 == kCheckLines ? maxY : minY + v * height});
+        }
+    }
+    return grid;
+}
+
 }  // namespace
 
 std::optional<QVLClusterScreenToMapFit> QVLClusterScreenToMapFit::fit(cg::Rect area,
@@ -81,16 +98,8 @@ std::optional<QVLClusterScreenToMapFit> QVLClusterScreenToMapFit::fit(cg::Rect a
         return std::nullopt;
     }
 
-    std::vector<cg::Point> grid;
-    grid.reserve(kCheckLines * kCheckLines);
-    for (std::size_t row = 0; row < kCheckLines; ++row) {
-        for (std::size_t column = 0; column < kCheckLines; ++column) {
-            const double u = static_cast<double>(column) / (kCheckLines - 1);
-            const double v = static_cast<double>(row) / (kCheckLines - 1);
-            grid.push_back({column + 1 == kCheckLines ? fit.maxX_ : fit.minX_ + u * area.size.width,
-                            row + 1 == kCheckLines ? fit.maxY_ : fit.minY_ + v * area.size.height});
-        }
-    }
+    const std::vector<cg::Point> grid =
+        fitCheckGrid(fit.minX_, fit.minY_, area.size.width, area.size.height, fit.maxX_, fit.maxY_);
     std::vector<mk::MapPoint> gridMapPoints(grid.size());
     exact(grid, gridMapPoints);
     double largestMiss = 0;
@@ -154,16 +163,7 @@ bool QVLClusterScreenToMapFit::fitInverse(const ExactRoundTrip& exact, double la
     if (!std::isfinite(slope_) || !(std::abs(inverseDeterminant_) > 0)) {
         return false;
     }
-    std::vector<cg::Point> grid;
-    grid.reserve(kCheckLines * kCheckLines);
-    for (std::size_t row = 0; row < kCheckLines; ++row) {
-        for (std::size_t column = 0; column < kCheckLines; ++column) {
-            const double u = static_cast<double>(column) / (kCheckLines - 1);
-            const double v = static_cast<double>(row) / (kCheckLines - 1);
-            grid.push_back({column + 1 == kCheckLines ? maxX_ : minX_ + u * width_,
-                            row + 1 == kCheckLines ? maxY_ : minY_ + v * height_});
-        }
-    }
+    const std::vector<cg::Point> grid = fitCheckGrid(minX_, minY_, width_, height_, maxX_, maxY_);
     std::vector<mk::MapPoint> mapPoints(grid.size());
     std::vector<cg::Point> screenPoints(grid.size());
     exact(grid, mapPoints, screenPoints);
