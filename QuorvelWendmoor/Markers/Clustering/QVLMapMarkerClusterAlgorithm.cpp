@@ -888,11 +888,13 @@ class QVLMapMarkerClusterAlgorithm::Pass {
         if (!neighbours_[item].fitted) {
             return mapCorners_[item];
         }
-        auto [entry, inserted] = exactCorners_.try_emplace(item);
+        const auto [entry, inserted] = exactCorners_.try_emplace(item);
         if (inserted) {
-            auto store = [&entry](std::size_t, const cg::Point*,
-                                  const std::array<mk::MapPoint, 4>& mapPoints, cg::Size,
-                                  bool) { entry->second.points = mapPoints; };
+            // Captured through a named reference: clang 14 cannot capture a structured binding.
+            MapCorners& corners = entry->second;
+            auto store = [&corners](std::size_t, const cg::Point*,
+                                    const std::array<mk::MapPoint, 4>& mapPoints, cg::Size,
+                                    bool) { corners.points = mapPoints; };
             projectCornerBlock(std::span<const MarkerFootprint>(footprints_).subspan(item, 1), 0,
                                mapWrapper_, nullptr, store);
         }
