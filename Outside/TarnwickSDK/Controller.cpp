@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <functional>
+#include <vector>
 
 #include "Outside/TarnwickSDK/NavigationTask.h"
 #include "Outside/TarnwickSDK/PictureLoader.h"
@@ -29,6 +30,11 @@ const rt::ClassRegistrar registrar{TarnwickSDKController::kClassName,
 
 // Synchronous picture requests name the kind of picture; the platform has pictures only.
 constexpr int64_t kImageTypePicture = 0;
+
+// Two references to the same task, also after it is gone.
+bool isSameTask(const std::weak_ptr<NavigationTask>& a, const std::weak_ptr<NavigationTask>& b) {
+    return !a.owner_before(b) && !b.owner_before(a);
+}
 
 }  // namespace
 
@@ -79,7 +85,7 @@ void Controller::reset() {
     std::lock_guard lock(mutex_);
     lastLocation_.reset();
     requests_.clear();
-    activeTask_.reset();
+    runningTasks_.clear();
 }
 
 std::shared_ptr<const Venue> Controller::venue() const {
@@ -125,14 +131,28 @@ gfx::ImagePtr Controller::loadImage(const Venue& venue, std::string_view relativ
     return PictureLoader::fitToMaximumDimension(images_.load(*file), maximumDimension);
 }
 
-void Controller::setActiveTask(const std::shared_ptr<NavigationTask>& task) {
+void Controller::noteTaskRan(const std::weak_ptr<NavigationTask>& task,
+                             const std::weak_ptr<NavigationTask>& owners) {
     std::lock_guard lock(mutex_);
-    activeTask_ = task;
+    std::erase_if(runningTasks_, [&](const RunningTask& running) {
+        return running.owners.expired() || isSameTask(running.task, task);
+    });
+    if (!owners.expired()) {
+        runningTasks_.push_back({task, owners});
+    }
 }
 
 std::shared_ptr<NavigationTask> Controller::activeTask() const {
     std::lock_guard lock(mutex_);
-    return activeTask_;
+    for (auto running = runningTasks_.rbegin(); running != runningTasks_.rend(); ++running) {
+        if (running->owners.expired()) {
+            continue;
+        }
+        if (auto task = running->task.lock()) {
+            return task;
+        }
+    }
+    return nullptr;
 }
 
 int64_t Controller::currentRootScopeId() const {

@@ -75,10 +75,15 @@ class Controller final : public TarnwickSDKController,
     gfx::ImagePtr loadImage(const Venue& venue, std::string_view relativePath,
                             int64_t maximumDimension);
 
-    // The route task that ran last. The platform keeps it running, as its own, until
-    // another task runs or the platform is reset: a map view released and made anew
-    // finds it still running and resumes it.
-    void setActiveTask(const std::shared_ptr<NavigationTask>& task);
+    // A task ran: the task and its owners' reference (NavigationTask::create). The platform
+    // runs it from then on while its owners hold it and never holds it itself: a task
+    // everyone let go (navigation ended, its view released) is no longer reported, so no
+    // map view made later takes up a route nobody asks for.
+    void noteTaskRan(const std::weak_ptr<NavigationTask>& task,
+                     const std::weak_ptr<NavigationTask>& owners);
+    // Of the tasks that ran and are still held, the one that ran last; null when none.
+    // The answer is the platform's own reference: asking, on any thread, never keeps a
+    // task held a moment longer than its owners do.
     std::shared_ptr<NavigationTask> activeTask() const;
 
     // TarnwickSDKController
@@ -106,7 +111,12 @@ class Controller final : public TarnwickSDKController,
     std::shared_ptr<const Venue> venue_;
     cl::LocationPtr lastLocation_;
     std::vector<RecordedRequest> requests_;
-    std::shared_ptr<NavigationTask> activeTask_;
+    struct RunningTask {
+        std::weak_ptr<NavigationTask> task;
+        std::weak_ptr<NavigationTask> owners;
+    };
+    // Tasks that ran, the one that ran last at the back; see noteTaskRan().
+    std::vector<RunningTask> runningTasks_;
 };
 
 }  // namespace tarnwick

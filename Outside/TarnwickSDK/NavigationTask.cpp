@@ -21,7 +21,7 @@ class NavigationTaskClass final : public TWSDKNavigationTask::ClassMethods {
 
     std::shared_ptr<TWSDKNavigationTask> initWithPossibleTargetLocations(
         const std::vector<cl::Location>& targets) override {
-        return std::make_shared<NavigationTask>(Controller::shared(), targets);
+        return NavigationTask::create(Controller::shared(), targets);
     }
 
     bool respondsToActiveRoutingTaskUserInfo() const override {
@@ -56,7 +56,19 @@ RouteEnd routeEnd(const cl::Location& location) {
 
 }  // namespace
 
-NavigationTask::NavigationTask(std::weak_ptr<Controller> controller,
+std::shared_ptr<NavigationTask> NavigationTask::create(std::weak_ptr<Controller> controller,
+                                                       std::vector<cl::Location> targets) {
+    auto task = std::make_shared<NavigationTask>(ConstructionKey{}, std::move(controller),
+                                                 std::move(targets));
+    // The owners share one hold on the task under a count of their own: the platform can
+    // tell whether anyone but itself still holds the task.
+    auto ownersHold = std::make_shared<std::shared_ptr<NavigationTask>>(task);
+    std::shared_ptr<NavigationTask> owned(std::move(ownersHold), task.get());
+    task->owners_ = owned;
+    return owned;
+}
+
+NavigationTask::NavigationTask(ConstructionKey, std::weak_ptr<Controller> controller,
                                std::vector<cl::Location> targets)
     : controller_(std::move(controller)), targets_(std::move(targets)) {}
 
@@ -93,7 +105,7 @@ void NavigationTask::runTask() {
         return;
     }
     controller->recordRequest({"runTask", {}, 0});
-    controller->setActiveTask(shared_from_this());
+    controller->noteTaskRan(weak_from_this(), owners_);
     RouteCalculator::Request request;
     CompletionHandler handler;
     std::optional<cl::Location> start;
@@ -121,6 +133,8 @@ void NavigationTask::runTask() {
     request.timestamp = dispatch::RunLoop::main().wallClockNow();
     auto venue = controller->venue();
     auto startLocation = std::make_shared<const cl::Location>(*start);
+    // The platform's own reference: the result still reaches the handler when the owners
+    // let go meanwhile, and the task is not reported as running for its sake.
     deliver(controller->behaviour().deliveryMode(Callback::NavigationResult),
             [self = shared_from_this(), venue, request = std::move(request),
              handler = std::move(handler), startLocation] {

@@ -17,10 +17,23 @@ class Controller;
 // completion handler, delivered as the controller's behaviour says (Callback::
 // NavigationResult). The turn-by-turn directions of the result are in place before the
 // handler runs. Thread-safe.
+//
+// The platform runs a task only while someone holds it. What create() hands out is the
+// owners' reference, counted apart from the references the platform keeps for its own
+// work (a result on its way, the task argument of the completion handler): once the last
+// owner lets go the platform stops reporting the task at once, even while a late result
+// still reaches its handler, and the object dies when that result has been delivered.
 class NavigationTask final : public TWSDKNavigationTask,
                              public std::enable_shared_from_this<NavigationTask> {
+    struct ConstructionKey {};
+
   public:
-    NavigationTask(std::weak_ptr<Controller> controller, std::vector<cl::Location> targets);
+    // The owners' reference to a new task.
+    static std::shared_ptr<NavigationTask> create(std::weak_ptr<Controller> controller,
+                                                  std::vector<cl::Location> targets);
+
+    NavigationTask(ConstructionKey, std::weak_ptr<Controller> controller,
+                   std::vector<cl::Location> targets);
 
     void setCompletionHandler(CompletionHandler handler) override;
     void setComputeTurnByTurnDirections(bool compute) override;
@@ -55,6 +68,8 @@ class NavigationTask final : public TWSDKNavigationTask,
     bool isEnabled(OptionalMember member) const;
 
     std::weak_ptr<Controller> controller_;
+    // Set once by create(), before the task is handed out.
+    std::weak_ptr<NavigationTask> owners_;
     mutable std::mutex mutex_;
     std::vector<cl::Location> targets_;
     CompletionHandler handler_;

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <utility>
 
 #include "Platform/ns/NotificationCenter.h"
 #include "Platform/ui/Button.h"
@@ -63,6 +65,60 @@ class NavigationModeTest : public NavigationFixture {
     std::int64_t runCount() const {
         const auto task = platformTask();
         return task ? task->runCount() : -1;
+    }
+
+    // A host's next map view, with its delegate. Whatever it takes up from the platform, it
+    // does when it is made.
+    static std::shared_ptr<QVLWendmoor> makePublicView(
+        const std::shared_ptr<QVLWendmoorDelegate>& delegate) {
+        auto publicView = QVLWendmoor::create({0, 0, 320, 480});
+        publicView->setQuorvelMapViewDelegate(delegate);
+        return publicView;
+    }
+
+    // In the window, showing level 0.
+    void show(const std::shared_ptr<QVLWendmoor>& publicView) {
+        window->addSubview(publicView);
+        window->layoutIfNeeded();
+        ASSERT_TRUE(publicView->mapView());
+        const auto shown = std::make_shared<bool>(false);
+        ASSERT_TRUE(publicView->mapView()->loadLevelWithLevelNumber(
+            0, QVLLevelPlanFittingBehaviourFitBounds, [shown] { *shown = true; }));
+        for (int step = 0; step < 20 && !*shown; ++step) {
+            dispatch::RunLoop::main().runFor(0.05);
+        }
+        ASSERT_TRUE(*shown);
+    }
+
+    // The fixture's view is replaced by a new one in position display, showing level 0.
+    void startWithNewView(const std::shared_ptr<QVLWendmoorDelegate>& delegate) {
+        releaseView();
+        wendmoor = makePublicView(delegate);
+        view = wendmoor->mapView();
+        ASSERT_TRUE(view);
+        wendmoor->setMapViewDisplayState(QVLWendmoorDisplayStatePosition);
+        show(wendmoor);
+    }
+
+    void releaseView() {
+        if (wendmoor) {
+            wendmoor->removeFromSuperview();
+        }
+        view.reset();
+        wendmoor.reset();
+    }
+
+    // The route task object itself, not a holder's reference: it lives on while the
+    // platform still delivers a result of it.
+    std::weak_ptr<tarnwick::NavigationTask> taskObject() const {
+        const auto task = platformTask();
+        return task ? task->weak_from_this() : std::weak_ptr<tarnwick::NavigationTask>{};
+    }
+
+    static bool platformReportsATask() {
+        const auto taskClass = TWSDKNavigationTask::publishedClass();
+        return taskClass->activeRoutingTaskUserInfo() != nullptr ||
+               !taskClass->activeRoutingTaskTargetLocations().empty();
     }
 };
 
@@ -476,37 +532,192 @@ TEST_P(NavigationModeTest, TheInfoSheetsStartButtonNavigatesToItsVenue) {
     EXPECT_TRUE(sheet->isHidden());
 }
 
-// The host makes its map view anew in the middle of a route: the platform keeps running
-// the route task, and the new view takes it up again, target, state and route.
+// The host makes its map view anew in the middle of a route. The platform still runs the
+// route task while someone else holds it, and then the new view takes the route up again;
+// with nobody else holding it the task is gone with the old view and nothing comes back.
 TEST_P(NavigationModeTest, ANewViewResumesTheRouteThePlatformStillRuns) {
     const auto venue = venueLocationsOnLevel(0).front();
-    view->setNavigationTargetVenueLocation(venue);
-    positiontest::postPosition(positionAt(10, 30, 0));
-    ASSERT_TRUE(view->hasActiveNavigation());
-    const std::weak_ptr<TWSDKNavigationTask> oldTask = view->activeNavigationTask();
+    struct Holder {
+        std::shared_ptr<TWSDKNavigationTask> task;
+        std::shared_ptr<QVLWendmoor> secondView;
+    };
+    struct Case {
+        const char* what;
+        std::function<Holder()> keep;
+        bool resumes;
+    };
+    const Case cases[] = {
+        {"the host holds the task",
+         [this] {
+             return Holder{wendmoor->activeNavigationTask(), nullptr};
+         },
+         true},
+        {"a second map view still navigates",
+         [this] {
+             // Made during the route, it takes the route up and runs it from the next position.
+             auto second = makePublicView(nullptr);
+             window->addSubview(second);
+             positiontest::postPosition(positionAt(11, 30, 0));
+             EXPECT_TRUE(second->mapView()->hasActiveNavigation());
+             return Holder{nullptr, second};
+         },
+         true},
+        {"nobody else holds it", [] { return Holder{}; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        startWithNewView(host);
+        view->setNavigationTargetVenueLocation(venue);
+        positiontest::postPosition(positionAt(10, 30, 0));
+        ASSERT_TRUE(view->hasActiveNavigation());
+        const auto oldTask = taskObject();
+        const Holder holder = c.keep();
 
-    wendmoor->removeFromSuperview();
-    view.reset();
-    wendmoor.reset();
-    settle();
-    EXPECT_FALSE(oldTask.expired());  // the platform holds it
+        releaseView();
+        settle();
+        EXPECT_EQ(platformReportsATask(), c.resumes);
+        if (!c.resumes) {
+            EXPECT_TRUE(oldTask.expired());
+        }
 
-    wendmoor = QVLWendmoor::create({0, 0, 320, 480});
-    wendmoor->setQuorvelMapViewDelegate(host);
-    window->addSubview(wendmoor);
-    window->layoutIfNeeded();
-    view = wendmoor->mapView();
-    ASSERT_TRUE(view);
-    EXPECT_EQ(view->navigationTargetVenueLocation(), venue);
-    EXPECT_EQ(wendmoor->mapViewDisplayState(), QVLWendmoorDisplayStateNavigation);
-    ASSERT_TRUE(platformTask());
-    EXPECT_EQ(platformTask()->userInfo(), venue);
-    ASSERT_TRUE(view->loadLevelWithLevelNumber(0, QVLLevelPlanFittingBehaviourFitBounds, {}));
-    settle();
-    positiontest::postPosition(positionAt(12, 30, 0));
-    EXPECT_TRUE(view->hasActiveNavigation());
-    ASSERT_TRUE(view->lastCalculatedNavigationRoute());
-    EXPECT_FALSE(routeLines().empty());
+        const auto newHost = std::make_shared<RecordingNavigationHost>();
+        const auto newView = makePublicView(newHost);
+        const auto newNavigationView = newView->mapView();
+        ASSERT_TRUE(newNavigationView);
+        EXPECT_EQ(newNavigationView->navigationTargetVenueLocation(),
+                  c.resumes ? venue : TWGenericModelSQLitePtr{});
+        EXPECT_EQ(newView->mapViewDisplayState(),
+                  c.resumes ? QVLWendmoorDisplayStateNavigation : QVLWendmoorDisplayStateMapOnly);
+        show(newView);
+        positiontest::postPosition(positionAt(12, 30, 0));
+        EXPECT_EQ(newNavigationView->hasActiveNavigation(), c.resumes);
+        EXPECT_EQ(routeLinesOf(*newNavigationView).empty(), !c.resumes);
+        EXPECT_EQ(newHost->messages, c.resumes ? Messages{"calculatedNavigationPath"} : Messages{});
+
+        newView->removeFromSuperview();
+        if (holder.secondView) {
+            holder.secondView->removeFromSuperview();
+        }
+    }
+}
+
+// A host that makes its next map view as soon as it hears that navigation ended: the
+// earliest it can, while the platform may still be delivering the result that ended it.
+class HostMakingAViewAtTheEnd final : public RecordingNavigationHost {
+  public:
+    void hasEndedNavigationMode() override {
+        RecordingNavigationHost::hasEndedNavigationMode();
+        if (auto hook = std::exchange(onFirstEnd, nullptr)) {
+            hook();
+        }
+    }
+    std::function<void()> onFirstEnd;
+};
+
+enum class Ending { EndButton, EmptyTargets, HostLeavesNavigationState, Arrival };
+
+// However navigation ended, the task ended with it: a map view made afterwards takes up no
+// route, draws none, and its host hears of none, also while a result of the ended task is
+// still on its way (which the old view handles as designed: it ends navigation once more).
+// The host makes its new view as soon as it hears of the end, the earliest it can, while
+// the platform may still be delivering the result that ended it. Only an arrival reported
+// inside the route run waits for the run to return: the view holds its task for the run, so
+// that a platform calling back at once cannot lose the task under its own call.
+TEST_P(NavigationModeTest, AViewMadeAfterNavigationEndedTakesUpNoRoute) {
+    const auto venue = venueLocationsOnLevel(0).front();
+    struct Case {
+        const char* what;
+        Ending ending;
+        DeliveryMode delivery;
+        bool madeWhileTheHostHearsTheEnd;
+    };
+    const Case cases[] = {
+        {"end button", Ending::EndButton, DeliveryMode::Immediate, true},
+        {"empty targets", Ending::EmptyTargets, DeliveryMode::Immediate, true},
+        {"host leaves display state 2", Ending::HostLeavesNavigationState, DeliveryMode::Immediate,
+         true},
+        {"arrival inside the route run", Ending::Arrival, DeliveryMode::Immediate, false},
+        {"end button, a result on its way", Ending::EndButton, DeliveryMode::MainQueue, true},
+        {"empty targets, a result on its way", Ending::EmptyTargets, DeliveryMode::MainQueue, true},
+        {"host leaves display state 2, a result on its way", Ending::HostLeavesNavigationState,
+         DeliveryMode::MainQueue, true},
+        {"arrival delivered later", Ending::Arrival, DeliveryMode::MainQueue, true},
+    };
+    struct AfterTheEnd {
+        std::shared_ptr<RecordingNavigationHost> host = std::make_shared<RecordingNavigationHost>();
+        std::shared_ptr<QVLWendmoor> view;
+        bool platformReportedATask = false;
+    };
+    const auto makeNewView = [](AfterTheEnd& after) {
+        after.platformReportedATask = platformReportsATask();
+        after.view = makePublicView(after.host);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        controller()->behaviour().setDeliveryMode(tarnwick::Callback::NavigationResult, c.delivery);
+        const auto endingHost = std::make_shared<HostMakingAViewAtTheEnd>();
+        const auto after = std::make_shared<AfterTheEnd>();
+        wendmoor->setQuorvelMapViewDelegate(endingHost);
+        wendmoor->setMapViewDisplayState(QVLWendmoorDisplayStatePosition);
+        view->setNavigationTargetVenueLocation(venue);
+        positiontest::postPosition(positionAt(10, 30, 0));
+        dispatch::RunLoop::main().runFor(0.1);
+        ASSERT_TRUE(view->hasActiveNavigation());
+        ASSERT_FALSE(routeLines().empty());
+        const auto endedTask = taskObject();
+        const auto target = view->navigationTargets().front();
+        if (c.madeWhileTheHostHearsTheEnd) {
+            endingHost->onFirstEnd = [after, makeNewView] { makeNewView(*after); };
+        }
+
+        // The next route run: its result is on its way when delivered later.
+        positiontest::postPosition(positionAt(14, 30, 0));
+        switch (c.ending) {
+            case Ending::EndButton:
+                view->navigationBottomView()->endNavigationButton()->sendActionsForControlEvents(
+                    ui::ControlEvents::TouchUpInside);
+                break;
+            case Ending::EmptyTargets:
+                wendmoor->setPossibleNavigationTargetLocations({});
+                break;
+            case Ending::HostLeavesNavigationState:
+                wendmoor->setMapViewDisplayState(QVLWendmoorDisplayStateMapOnly);
+                break;
+            case Ending::Arrival:
+                positiontest::postPosition(std::make_shared<const cl::Location>(
+                    target->coordinate(), target->altitude(), 3.0, -1.0, -1.0, -1.0,
+                    dispatch::RunLoop::main().wallClockNow()));
+                break;
+        }
+        if (!c.madeWhileTheHostHearsTheEnd) {
+            ASSERT_EQ(std::count(endingHost->messages.begin(), endingHost->messages.end(),
+                                 "hasEndedNavigationMode"),
+                      1);
+            makeNewView(*after);
+        }
+        dispatch::RunLoop::main().runFor(0.1);
+        ASSERT_TRUE(after->view) << "navigation did not end";
+        EXPECT_FALSE(after->platformReportedATask);
+        EXPECT_FALSE(view->hasActiveNavigation());
+
+        const auto newNavigationView = after->view->mapView();
+        ASSERT_TRUE(newNavigationView);
+        show(after->view);
+        positiontest::postPosition(positionAt(16, 30, 0));
+        dispatch::RunLoop::main().runFor(0.1);
+        EXPECT_EQ(after->view->mapViewDisplayState(), QVLWendmoorDisplayStateMapOnly);
+        EXPECT_FALSE(newNavigationView->hasActiveNavigation());
+        EXPECT_EQ(newNavigationView->activeNavigationTask(), nullptr);
+        EXPECT_TRUE(newNavigationView->navigationTargets().empty());
+        EXPECT_EQ(newNavigationView->navigationTargetVenueLocation(), nullptr);
+        EXPECT_TRUE(routeLinesOf(*newNavigationView).empty());
+        EXPECT_TRUE(after->host->messages.empty());
+        // Nothing keeps the ended task: not the views, not a result once delivered.
+        EXPECT_TRUE(endedTask.expired());
+        EXPECT_FALSE(platformReportsATask());
+
+        after->view->removeFromSuperview();
+    }
 }
 
 TEST_P(NavigationModeTest, AStalePositionTakesTheRouteOffButNavigationGoesOn) {

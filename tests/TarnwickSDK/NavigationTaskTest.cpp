@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
 #include "Outside/TarnwickSDK/NavigationTask.h"
 #include "Platform/dispatch/RunLoop.h"
 #include "QuorvelWendmoor/core/outside/TWSDKModelStore.h"
@@ -167,6 +173,8 @@ TEST_F(NavigationTaskTest, TargetsCanBeReplacedWhileTheMembersAreOffered) {
     EXPECT_EQ(delivery->get().steps.size(), 2u);
 }
 
+// The platform tells about the task it still runs: of the tasks that ran and that someone
+// holds, the one that ran last. It never holds a task itself.
 TEST_F(NavigationTaskTest, ThePlatformTellsAboutTheTaskItStillRuns) {
     auto cls = taskClass();
     EXPECT_TRUE(cls->respondsToActiveRoutingTaskUserInfo());
@@ -179,6 +187,7 @@ TEST_F(NavigationTaskTest, ThePlatformTellsAboutTheTaskItStillRuns) {
     auto task = makeTask({SmallVenue::location(20, 20, 0)}, delivery);
     task->setUserInfo(venueLocation);
     task->updateStartLocation(SmallVenue::location(20, 0, 0), true);
+    EXPECT_TRUE(cls->activeRoutingTaskTargetLocations().empty());  // not before it runs
     task->runTask();
     EXPECT_EQ(cls->activeRoutingTaskUserInfo(), venueLocation);
     ASSERT_EQ(cls->activeRoutingTaskTargetLocations().size(), 1u);
@@ -188,25 +197,120 @@ TEST_F(NavigationTaskTest, ThePlatformTellsAboutTheTaskItStillRuns) {
     EXPECT_EQ(cls->activeRoutingTaskUserInfo(), nullptr);
     controller()->behaviour().setEnabled(OptionalMember::ActiveRoutingTaskUserInfo, true);
 
-    // The platform keeps running the task when its owner lets it go (a map view made
-    // anew finds it), until another task runs or the platform is reset.
-    std::weak_ptr<TWSDKNavigationTask> weakTask = task;
+    // Another holder (a second map view, the host) keeps it running when its maker lets go.
+    auto otherHolder = task;
     task.reset();
-    delivery.reset();  // its result holds the task too
-    EXPECT_FALSE(weakTask.expired());
     EXPECT_EQ(cls->activeRoutingTaskUserInfo(), venueLocation);
-    ASSERT_EQ(cls->activeRoutingTaskTargetLocations().size(), 1u);
 
-    auto next = makeTask({SmallVenue::location(0, 20, 0)}, nullptr);
-    next->updateStartLocation(SmallVenue::location(20, 0, 0), true);
-    next->runTask();
-    EXPECT_TRUE(weakTask.expired());
+    // A task that runs later is the one told about; once it is let go, the earlier one,
+    // still held, is told about again.
+    auto later =
+        makeTask({SmallVenue::location(0, 20, 0), SmallVenue::location(0, 0, 0)}, delivery);
+    later->updateStartLocation(SmallVenue::location(20, 0, 0), true);
+    later->runTask();
     EXPECT_EQ(cls->activeRoutingTaskUserInfo(), nullptr);
-    ASSERT_EQ(cls->activeRoutingTaskTargetLocations().size(), 1u);
+    EXPECT_EQ(cls->activeRoutingTaskTargetLocations().size(), 2u);
+    later.reset();
+    EXPECT_EQ(cls->activeRoutingTaskUserInfo(), venueLocation);
+    EXPECT_EQ(cls->activeRoutingTaskTargetLocations().size(), 1u);
 
+    // Once nobody holds it the platform runs it no more, at once: the task its last result
+    // handed to the completion handler (still kept by the test) does not count.
+    const std::weak_ptr<TWSDKNavigationTask> lastTask = otherHolder;
+    otherHolder.reset();
+    EXPECT_TRUE(lastTask.expired());
+    ASSERT_NE(delivery->get().task, nullptr);
+    EXPECT_EQ(cls->activeRoutingTaskUserInfo(), nullptr);
+    EXPECT_TRUE(cls->activeRoutingTaskTargetLocations().empty());
+
+    // Resetting the platform forgets a task even while it is held.
+    auto held = makeTask({SmallVenue::location(0, 20, 0)}, nullptr);
+    held->updateStartLocation(SmallVenue::location(20, 0, 0), true);
+    held->runTask();
+    ASSERT_EQ(cls->activeRoutingTaskTargetLocations().size(), 1u);
     controller()->reset();
     EXPECT_EQ(cls->activeRoutingTaskUserInfo(), nullptr);
     EXPECT_TRUE(cls->activeRoutingTaskTargetLocations().empty());
+}
+
+// A result on its way holds the task for the platform's own work: the task let go meanwhile
+// is no longer told about, its result still arrives, and then the task is gone.
+TEST_F(NavigationTaskTest, ATaskLetGoWithItsResultOnTheWayIsReportedNoMoreAndThenDies) {
+    controller()->behaviour().setDeliveryMode(Callback::NavigationResult, DeliveryMode::MainQueue);
+    struct Seen {
+        int count = 0;
+        std::size_t steps = 0;
+        std::weak_ptr<TWSDKNavigationTask> task;
+    };
+    auto seen = std::make_shared<Seen>();
+    auto task = taskClass()->initWithPossibleTargetLocations({SmallVenue::location(0, 20, 1)});
+    task->setCompletionHandler(
+        [weakSeen = std::weak_ptr<Seen>(seen)](const TWSDKNavigationTaskPtr& t, const auto& steps,
+                                               bool, const cl::LocationPtr&) {
+            if (auto s = weakSeen.lock()) {
+                ++s->count;
+                s->steps = steps.size();
+                s->task = t;
+            }
+        });
+    task->updateStartLocation(SmallVenue::location(20, 0, 0), true);
+    task->runTask();
+    const std::weak_ptr<NavigationTask> object =
+        std::dynamic_pointer_cast<NavigationTask>(task)->weak_from_this();
+    ASSERT_FALSE(object.expired());
+    ASSERT_EQ(taskClass()->activeRoutingTaskTargetLocations().size(), 1u);
+
+    task.reset();
+    EXPECT_TRUE(taskClass()->activeRoutingTaskTargetLocations().empty());
+    EXPECT_FALSE(object.expired());
+    dispatch::RunLoop::main().runFor(0.1);
+    EXPECT_EQ(seen->count, 1);
+    EXPECT_EQ(seen->steps, 6u);
+    EXPECT_TRUE(object.expired());
+    EXPECT_TRUE(seen->task.expired());
+}
+
+// The class members may be asked on any thread while tasks run and are let go: every answer
+// is about one whole task, or none.
+TEST_F(NavigationTaskTest, TheClassMembersAnswerOnAnyThreadWhileTasksComeAndGo) {
+    const std::vector<cl::Location> oneTarget{SmallVenue::location(0, 20, 1)};
+    const std::vector<cl::Location> twoTargets{SmallVenue::location(0, 20, 0),
+                                               SmallVenue::location(40, 0, 0)};
+    const auto isAnswer = [&](const std::vector<cl::Location>& targets) {
+        const auto same = [](const std::vector<cl::Location>& a,
+                             const std::vector<cl::Location>& b) {
+            return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                              [](const cl::Location& x, const cl::Location& y) {
+                                  return x.coordinate().latitude == y.coordinate().latitude &&
+                                         x.coordinate().longitude == y.coordinate().longitude &&
+                                         x.altitude() == y.altitude();
+                              });
+        };
+        return targets.empty() || same(targets, oneTarget) || same(targets, twoTargets);
+    };
+    std::atomic<bool> done{false};
+    std::atomic<int> strayAnswers{0};
+    std::thread asker([&] {
+        const auto cls = taskClass();
+        do {
+            if (!isAnswer(cls->activeRoutingTaskTargetLocations())) {
+                ++strayAnswers;
+            }
+            cls->activeRoutingTaskUserInfo();
+        } while (!done);
+    });
+    for (int i = 0; i < 200; ++i) {
+        const bool one = i % 2 != 0;
+        auto task = makeTask(one ? oneTarget : twoTargets, nullptr);
+        task->updateStartLocation(SmallVenue::location(20, 0, 0), true);
+        task->runTask();
+        EXPECT_EQ(taskClass()->activeRoutingTaskTargetLocations().size(), one ? 1u : 2u);
+        task.reset();
+        EXPECT_TRUE(taskClass()->activeRoutingTaskTargetLocations().empty());
+    }
+    done = true;
+    asker.join();
+    EXPECT_EQ(strayAnswers, 0);
 }
 
 TEST_F(NavigationTaskTest, AResultStillArrivesFromATaskLetGoOnAWorkerThread) {

@@ -18,10 +18,10 @@
 #include "Outside/TarnwickSDK/SampleBuilding.h"
 #include "Platform/dispatch/RunLoop.h"
 #include "Platform/ui/Window.h"
-#include "QuorvelWendmoor/adapters/QVLIndoorMapSDKPolylineWrapper.h"
 #include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
-#include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
 #include "QuorvelWendmoor/PublicView/QVLWendmoorDelegate.h"
+#include "QuorvelWendmoor/adapters/QVLIndoorMapSDKPolylineWrapper.h"
+#include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
 #include "QuorvelWendmoor/core/outside/TWSDKModelStore.h"
 #include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationView.h"
 #include "QuorvelWendmoor/support/BackendChoiceGuard.h"
@@ -171,8 +171,13 @@ class NavigationFixture : public testing::TestWithParam<std::int64_t> {
 
     // The route lines on the map, in the order they were added.
     std::vector<QVLIndoorMapSDKPolylineWrapperPtr> routeLines() const {
+        return routeLinesOf(*view);
+    }
+
+    static std::vector<QVLIndoorMapSDKPolylineWrapperPtr> routeLinesOf(
+        const QVLIndoorMapNavigationView& navigationView) {
         std::vector<QVLIndoorMapSDKPolylineWrapperPtr> lines;
-        for (const auto& overlay : view->overlaysInSet(kQVLCurrentNavigationRoutesSet)) {
+        for (const auto& overlay : navigationView.overlaysInSet(kQVLCurrentNavigationRoutesSet)) {
             if (auto line = std::dynamic_pointer_cast<QVLIndoorMapSDKPolylineWrapper>(overlay)) {
                 lines.push_back(line);
             }
