@@ -16,13 +16,17 @@ void QVLClusterCornerProjection::placeThroughInverse(Footprints block,
                                                      const mk::MapPoint* positionMapPoints,
                                                      const QVLClusterScreenToMapFit& fit,
                                                      BlockBuffers& buffers) {
+    // The inverse's bound holds only where the exact screen point lies in the rectangle. An
+    // icon need not contain its position (an anchor far outside 0 to 1 draws it far away),
+    // so the position is checked as well as the icon's corners; a position the fit does not
+    // cover is projected exactly.
     const double margin = fit.inverseErrorBound();
     for (std::size_t i = 0; i < block.size(); ++i) {
         const QVLClusterMarkerFootprint& footprint = block[i];
         const cg::Point position = fit.screenPointAt(positionMapPoints[i]);
         const double left = position.x - footprint.anchor.x * footprint.width;
         const double top = position.y - footprint.anchor.y * footprint.height;
-        if (fit.coversWithin({left, top}, margin) &&
+        if (fit.coversWithin(position, margin) && fit.coversWithin({left, top}, margin) &&
             fit.coversWithin({left + footprint.width, top + footprint.height}, margin)) {
             buffers.screenPositions[i] = position;
             buffers.fitted[i] = 1;

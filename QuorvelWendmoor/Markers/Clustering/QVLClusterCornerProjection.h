@@ -61,11 +61,11 @@ class QVLClusterCornerProjection {
     //
     // With `positionMapPoints` (the map point of each footprint's position, NaN where
     // unknown) and a fit that has its inverse, a marker's screen position is the inverse's
-    // answer when its icon then lies well inside the fit's rectangle: its
+    // answer when that position and its icon then lie well inside the fit's rectangle: its
     // screen corners are within the inverse's bound of the exact ones and its map corners
-    // within the fit's bound plus the fit's slope times that (the caller widens its
-    // tolerance so). Those screen corners are not exact: only for callers that read no
-    // screen corner of a fitted marker.
+    // within the fit's bound plus the fit's slope times that (the caller widens its tolerance
+    // so). Those screen corners are not exact: only for callers that read no screen corner of
+    // a fitted marker.
     template <class Projection, class Store>
     static void projectBlock(Footprints footprints, std::size_t start, const Projection* projection,
                              const QVLClusterScreenToMapFit* fit, Store& store,
