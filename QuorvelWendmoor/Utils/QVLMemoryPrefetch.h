@@ -24,4 +24,20 @@ class QVLMemoryPrefetch {
         }
         __builtin_prefetch(bytes + count - 1);
     }
+
+    // Calls visit(k) for k = first ... last - 1, where the object visit(k) reads is
+    // objectAt(k) and count objects are there in all. Reading an object scattered over the
+    // heap mostly waits for memory: the first kBytesRead bytes of the object a few places
+    // ahead are asked for early, so that several loads are under way at once.
+    template <std::size_t kBytesRead, class ObjectAt, class Visit>
+    static void visitAskingAhead(std::size_t first, std::size_t last, std::size_t count,
+                                 ObjectAt&& objectAt, Visit&& visit) {
+        constexpr std::size_t kLookahead = 32;
+        for (std::size_t k = first; k < last; ++k) {
+            if (k + kLookahead < count) {
+                bytes(objectAt(k + kLookahead), kBytesRead);
+            }
+            visit(k);
+        }
+    }
 };

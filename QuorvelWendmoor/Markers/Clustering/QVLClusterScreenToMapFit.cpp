@@ -21,6 +21,19 @@ constexpr double kRoundingUlps = 64.0;
 // minimum corner): near the horizon the map is too steep to bound.
 constexpr double kSmallestDenominator = 0.1;
 
+bool isUsableArea(cg::Rect area) {
+    return area.size.width > 0 && area.size.height > 0 &&
+           std::isfinite(area.origin.x + area.size.width) &&
+           std::isfinite(area.origin.y + area.size.height);
+}
+
+// A fit's bound from its largest miss on the check grid and the largest map coordinate
+// there: widened by kErrorMargin, plus kRoundingUlps units in the last place.
+double boundOfLargestMiss(double largestMiss, double largestCoordinate) {
+    const double ulp = largestCoordinate * std::numeric_limits<double>::epsilon();
+    return kErrorMargin * largestMiss + kRoundingUlps * ulp;
+}
+
 bool isFinite(const mk::MapPoint& point) {
     return std::isfinite(point.x) && std::isfinite(point.y);
 }
@@ -47,33 +60,53 @@ std::vector<cg::Point> fitCheckGrid(double minX, double minY, double width, doub
 std::optional<QVLClusterScreenToMapFit> QVLClusterScreenToMapFit::fit(cg::Rect area,
                                                                       const ExactMapPoints& exact,
                                                                       double largestErrorBound) {
-    if (!(area.size.width > 0) || !(area.size.height > 0) ||
-        !std::isfinite(area.origin.x + area.size.width) ||
-        !std::isfinite(area.origin.y + area.size.height)) {
+    if (!isUsableArea(area)) {
         return std::nullopt;
     }
     QVLClusterScreenToMapFit fit;
-    fit.minX_ = area.origin.x;
-    fit.minY_ = area.origin.y;
-    fit.maxX_ = area.origin.x + area.size.width;
-    fit.maxY_ = area.origin.y + area.size.height;
-    fit.inverseWidth_ = 1.0 / (fit.maxX_ - fit.minX_);
-    fit.inverseHeight_ = 1.0 / (fit.maxY_ - fit.minY_);
+    fit.setRectangle(area);
+    std::array<mk::MapPoint, 4> cornerOffsets;
+    if (!fit.fitThroughCorners(exact, cornerOffsets)) {
+        return std::nullopt;
+    }
+    const double smallestDenominator = fit.smallestDenominator();
+    if (!(smallestDenominator >= kSmallestDenominator)) {
+        return std::nullopt;
+    }
+    if (!fit.boundErrorOnGrid(exact, largestErrorBound)) {
+        return std::nullopt;
+    }
+    fit.prepareInverse();
+    fit.slope_ = fit.slopeBound(cornerOffsets, smallestDenominator);
+    return fit;
+}
 
+void QVLClusterScreenToMapFit::setRectangle(cg::Rect area) {
+    minX_ = area.origin.x;
+    minY_ = area.origin.y;
+    maxX_ = area.origin.x + area.size.width;
+    maxY_ = area.origin.y + area.size.height;
+    inverseWidth_ = 1.0 / (maxX_ - minX_);
+    inverseHeight_ = 1.0 / (maxY_ - minY_);
+    width_ = area.size.width;
+    height_ = area.size.height;
+}
+
+bool QVLClusterScreenToMapFit::fitThroughCorners(const ExactMapPoints& exact,
+                                                 std::array<mk::MapPoint, 4>& offsets) {
     // The corners (0, 0), (1, 0), (1, 1), (0, 1) of the unit square.
-    const std::array<cg::Point, 4> corners{
-        cg::Point{fit.minX_, fit.minY_}, cg::Point{fit.maxX_, fit.minY_},
-        cg::Point{fit.maxX_, fit.maxY_}, cg::Point{fit.minX_, fit.maxY_}};
+    const std::array<cg::Point, 4> corners{cg::Point{minX_, minY_}, cg::Point{maxX_, minY_},
+                                           cg::Point{maxX_, maxY_}, cg::Point{minX_, maxY_}};
     std::array<mk::MapPoint, 4> cornerMapPoints;
     exact(corners, cornerMapPoints);
     if (!std::all_of(cornerMapPoints.begin(), cornerMapPoints.end(), isFinite)) {
-        return std::nullopt;
+        return false;
     }
-    fit.origin_ = cornerMapPoints[0];
+    origin_ = cornerMapPoints[0];
     // The square-to-quadrilateral map onto the offsets from the first corner.
-    std::array<mk::MapPoint, 4> q;
+    std::array<mk::MapPoint, 4>& q = offsets;
     for (std::size_t i = 0; i < 4; ++i) {
-        q[i] = {cornerMapPoints[i].x - fit.origin_.x, cornerMapPoints[i].y - fit.origin_.y};
+        q[i] = {cornerMapPoints[i].x - origin_.x, cornerMapPoints[i].y - origin_.y};
     }
     const double sx = -q[1].x + q[2].x - q[3].x;
     const double sy = -q[1].y + q[2].y - q[3].y;
@@ -83,50 +116,54 @@ std::optional<QVLClusterScreenToMapFit> QVLClusterScreenToMapFit::fit(cg::Rect a
     const double dy2 = q[3].y - q[2].y;
     const double determinant = dx1 * dy2 - dx2 * dy1;
     if (!(std::abs(determinant) > 0) || !std::isfinite(determinant)) {
-        return std::nullopt;
+        return false;
     }
-    fit.g_ = (sx * dy2 - dx2 * sy) / determinant;
-    fit.h_ = (dx1 * sy - sx * dy1) / determinant;
-    fit.a_ = q[1].x + fit.g_ * q[1].x;
-    fit.b_ = q[3].x + fit.h_ * q[3].x;
-    fit.d_ = q[1].y + fit.g_ * q[1].y;
-    fit.e_ = q[3].y + fit.h_ * q[3].y;
-    // The denominator is linear, so its corners bound it over the rectangle.
-    const double smallestDenominator =
-        std::min({1.0, 1.0 + fit.g_, 1.0 + fit.g_ + fit.h_, 1.0 + fit.h_});
-    if (!(smallestDenominator >= kSmallestDenominator)) {
-        return std::nullopt;
-    }
+    g_ = (sx * dy2 - dx2 * sy) / determinant;
+    h_ = (dx1 * sy - sx * dy1) / determinant;
+    a_ = q[1].x + g_ * q[1].x;
+    b_ = q[3].x + h_ * q[3].x;
+    d_ = q[1].y + g_ * q[1].y;
+    e_ = q[3].y + h_ * q[3].y;
+    return true;
+}
 
-    const std::vector<cg::Point> grid =
-        fitCheckGrid(fit.minX_, fit.minY_, area.size.width, area.size.height, fit.maxX_, fit.maxY_);
+double QVLClusterScreenToMapFit::smallestDenominator() const {
+    // The denominator is linear, so its corners bound it over the rectangle.
+    return std::min({1.0, 1.0 + g_, 1.0 + g_ + h_, 1.0 + h_});
+}
+
+bool QVLClusterScreenToMapFit::boundErrorOnGrid(const ExactMapPoints& exact,
+                                                double largestErrorBound) {
+    const std::vector<cg::Point> grid = fitCheckGrid(minX_, minY_, width_, height_, maxX_, maxY_);
     std::vector<mk::MapPoint> gridMapPoints(grid.size());
     exact(grid, gridMapPoints);
     double largestMiss = 0;
     double largestCoordinate = 0;
     for (std::size_t i = 0; i < grid.size(); ++i) {
-        const mk::MapPoint fitted = fit.mapPointAt(grid[i]);
+        const mk::MapPoint fitted = mapPointAt(grid[i]);
         const mk::MapPoint& answer = gridMapPoints[i];
         if (!isFinite(answer) || !isFinite(fitted)) {
-            return std::nullopt;
+            return false;
         }
         largestMiss =
             std::max({largestMiss, std::abs(fitted.x - answer.x), std::abs(fitted.y - answer.y)});
         largestCoordinate = std::max({largestCoordinate, std::abs(answer.x), std::abs(answer.y)});
     }
-    const double ulp = largestCoordinate * std::numeric_limits<double>::epsilon();
-    fit.errorBound_ = kErrorMargin * largestMiss + kRoundingUlps * ulp;
-    if (!(fit.errorBound_ <= largestErrorBound)) {
-        return std::nullopt;
-    }
-    fit.width_ = area.size.width;
-    fit.height_ = area.size.height;
+    errorBound_ = boundOfLargestMiss(largestMiss, largestCoordinate);
+    return errorBound_ <= largestErrorBound;
+}
+
+void QVLClusterScreenToMapFit::prepareInverse() {
     // The map is [X, Y, W] = [[a, b, 0], [d, e, 0], [g, h, 1]] [u, v, 1]; its inverse is the
     // adjugate: u = (e x - b y) / w', v = (a y - d x) / w', w' = (d h - e g) x + (b g - a h) y
     // + (a e - b d).
-    fit.inverseG_ = fit.d_ * fit.h_ - fit.e_ * fit.g_;
-    fit.inverseH_ = fit.b_ * fit.g_ - fit.a_ * fit.h_;
-    fit.inverseDeterminant_ = fit.a_ * fit.e_ - fit.b_ * fit.d_;
+    inverseG_ = d_ * h_ - e_ * g_;
+    inverseH_ = b_ * g_ - a_ * h_;
+    inverseDeterminant_ = a_ * e_ - b_ * d_;
+}
+
+double QVLClusterScreenToMapFit::slopeBound(const std::array<mk::MapPoint, 4>& cornerOffsets,
+                                            double smallestDenominator) const {
     // The offset x' = (a u + b v) / w has the derivatives (a - g x') / w in u and
     // (b - h x') / w in v, bounded by the offset's largest size (at a corner) and the
     // smallest denominator; written as (a + (a h - g b) v) / w^2 and (b + (b g - h a) u) / w^2
@@ -134,7 +171,7 @@ std::optional<QVLClusterScreenToMapFit> QVLClusterScreenToMapFit::fit(cg::Rect a
     // smallest squared denominator. Either bound holds; the smaller one is taken. So for y'.
     double largestX = 0;
     double largestY = 0;
-    for (const mk::MapPoint& offset : q) {
+    for (const mk::MapPoint& offset : cornerOffsets) {
         largestX = std::max(largestX, std::abs(offset.x));
         largestY = std::max(largestY, std::abs(offset.y));
     }
@@ -144,18 +181,17 @@ std::optional<QVLClusterScreenToMapFit> QVLClusterScreenToMapFit::fit(cg::Rect a
         return std::min((std::abs(coefficient) + std::abs(other) * largestOffset) / w,
                         std::max(std::abs(coefficient), std::abs(coefficient + change)) / (w * w));
     };
-    const double ah = fit.a_ * fit.h_;
-    const double gb = fit.g_ * fit.b_;
-    const double dh = fit.d_ * fit.h_;
-    const double ge = fit.g_ * fit.e_;
-    const double slopeX = derivativeBound(fit.a_, fit.g_, largestX, ah - gb) * fit.inverseWidth_ +
-                          derivativeBound(fit.b_, fit.h_, largestX, gb - ah) * fit.inverseHeight_;
-    const double slopeY = derivativeBound(fit.d_, fit.g_, largestY, dh - ge) * fit.inverseWidth_ +
-                          derivativeBound(fit.e_, fit.h_, largestY, ge - dh) * fit.inverseHeight_;
+    const double ah = a_ * h_;
+    const double gb = g_ * b_;
+    const double dh = d_ * h_;
+    const double ge = g_ * e_;
+    const double slopeX = derivativeBound(a_, g_, largestX, ah - gb) * inverseWidth_ +
+                          derivativeBound(b_, h_, largestX, gb - ah) * inverseHeight_;
+    const double slopeY = derivativeBound(d_, g_, largestY, dh - ge) * inverseWidth_ +
+                          derivativeBound(e_, h_, largestY, ge - dh) * inverseHeight_;
     // A little over, for the rounding of the fitted answers themselves.
     constexpr double kSlopeRounding = 1.0 + 1e-9;
-    fit.slope_ = std::max(slopeX, slopeY) * kSlopeRounding;
-    return fit;
+    return std::max(slopeX, slopeY) * kSlopeRounding;
 }
 
 bool QVLClusterScreenToMapFit::fitInverse(const ExactRoundTrip& exact, double largestErrorBound) {
@@ -180,8 +216,7 @@ bool QVLClusterScreenToMapFit::fitInverse(const ExactRoundTrip& exact, double la
             std::max({largestMiss, std::abs(fitted.x - answer.x), std::abs(fitted.y - answer.y)});
         largestCoordinate = std::max({largestCoordinate, std::abs(answer.x), std::abs(answer.y)});
     }
-    const double ulp = largestCoordinate * std::numeric_limits<double>::epsilon();
-    const double bound = kErrorMargin * largestMiss + kRoundingUlps * ulp;
+    const double bound = boundOfLargestMiss(largestMiss, largestCoordinate);
     if (!(bound <= largestErrorBound)) {
         return false;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <span>
@@ -72,6 +73,19 @@ class QVLClusterScreenToMapFit {
 
   private:
     QVLClusterScreenToMapFit() = default;
+
+    // The steps of fit(): the rectangle; the projective map through the exact map points of
+    // its corners (false when they are not finite or degenerate), with the corners' offsets
+    // from the origin's map point; the denominator's smallest value over the rectangle; the
+    // bound from the misses on the check grid (false when it exceeds the largest allowed);
+    // the inverse's coefficients; the slope bound.
+    void setRectangle(cg::Rect area);
+    bool fitThroughCorners(const ExactMapPoints& exact, std::array<mk::MapPoint, 4>& offsets);
+    double smallestDenominator() const;
+    bool boundErrorOnGrid(const ExactMapPoints& exact, double largestErrorBound);
+    void prepareInverse();
+    double slopeBound(const std::array<mk::MapPoint, 4>& cornerOffsets,
+                      double smallestDenominator) const;
 
     double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
     double inverseWidth_ = 0, inverseHeight_ = 0;

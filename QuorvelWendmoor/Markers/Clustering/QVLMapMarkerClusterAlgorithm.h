@@ -10,11 +10,14 @@
 
 #include "Platform/cg/Geometry.h"
 #include "Platform/mk/MapPoint.h"
+#include "QuorvelWendmoor/Markers/Clustering/QVLClusterMarkerFootprint.h"
 #include "QuorvelWendmoor/Markers/Clustering/QVLClusterPointGrid.h"
-#include "QuorvelWendmoor/Markers/Clustering/QVLClusterScreenToMapFit.h"
+#include "QuorvelWendmoor/Markers/Clustering/QVLClusterPrioritySort.h"
 #include "QuorvelWendmoor/Markers/Clustering/QVLMapMarkerClusterItem.h"
 #include "QuorvelWendmoor/Markers/Clustering/QuadTree/QVLClusterQuadTree.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapMarkerLayerServices.h"
+
+struct QVLClusterPassBuffers;
 
 // Where a marker's icon lies: its corners top left, top right, bottom right, bottom left
 // as map points and as screen points, and the icon size in screen points.
@@ -92,14 +95,7 @@ class QVLMapMarkerClusterAlgorithm {
     static Environment environmentOf(const std::shared_ptr<QVLIndoorMapMarkerLayerServices>& layer);
 
     // --- the pass's arithmetic, shared with anything that must agree with it
-    // What a corner record reads of a marker: its position, icon size (single precision)
-    // and anchor, with the defaults for a marker that does not answer them.
-    struct MarkerFootprint {
-        cl::LocationCoordinate2D position{};
-        float width = kDefaultMarkerWidth;
-        float height = kDefaultMarkerHeight;
-        cg::Point anchor{0.5, 0.5};
-    };
+    using MarkerFootprint = QVLClusterMarkerFootprint;
     static MarkerFootprint footprintOfMarker(const QVLIndoorMapsMarkerWrapper& marker);
     static QVLMapMarkerCornerRecord calculateCornerPositionsForMarker(
         const QVLIndoorMapsMarkerWrapper& marker, const QVLIndoorMapSDKWrapper* mapWrapper);
@@ -135,25 +131,8 @@ class QVLMapMarkerClusterAlgorithm {
     static double rootAreaOfMarker(const QVLIndoorMapsMarkerWrapper& marker);
 
   private:
-    class Pass;
-    struct PassBuffers;
-    struct SortBuffers;
-
-    // Fills the footprints block by block with readBlock(first, last) on the calling thread
-    // and projects each block read, handing each marker's screen corners (four, clockwise
-    // from top left), map corners, icon size and whether the map corners are the fit's
-    // answers to `store(index, ...)`. With many blocks and a projection snapshot, blocks are
-    // projected on pool threads while the next ones are read: `store` must then write only
-    // what belongs to its index. Without a fit every map corner is projected exactly.
-    // With `positionMapPoints` (each footprint's position as a map point, filled by
-    // readBlock; NaN where unknown) and a fit with an inverse, fitted markers' screen points
-    // come from the inverse and are not exact (see projectCornerBlock).
-    template <class ReadBlock, class Store>
-    static void readAndProjectCorners(std::span<const MarkerFootprint> footprints,
-                                      ReadBlock&& readBlock,
-                                      const QVLIndoorMapSDKWrapper* mapWrapper,
-                                      const QVLClusterScreenToMapFit* fit, Store&& store,
-                                      const mk::MapPoint* positionMapPoints = nullptr);
+    // A pass reads the markers of the run as they are stored, and borrows the kept arrays.
+    friend class QVLClusterPass;
 
     std::weak_ptr<QVLIndoorMapMarkerLayerServices> mapView_;
     QVLClusterQuadTree quadTree_;
@@ -181,10 +160,7 @@ class QVLMapMarkerClusterAlgorithm {
     std::vector<std::uint32_t> addedIndexOfClusterItem_;
     // Every stored item's marker and place in addedItems_, in the order added, which is
     // mostly the order of their memory: the priority sort reads the markers in this order.
-    struct AddedMarker {
-        const QVLIndoorMapsMarkerWrapper* marker;
-        std::uint32_t index;
-    };
+    using AddedMarker = QVLClusterPrioritySort::AddedMarker;
     std::vector<AddedMarker> markersInAddedOrder_;
     // Whether markers were added since the last layout.
     bool layoutStale_ = false;
@@ -192,7 +168,7 @@ class QVLMapMarkerClusterAlgorithm {
     // answers a search as the tree does while the layout is current.
     QVLClusterPointGrid grid_;
     // The arrays of the last pass, lent to the next one (a pass takes them while it runs).
-    mutable std::shared_ptr<PassBuffers> spareBuffers_;
-    // The arrays of the last priority sort, for the next one.
-    std::shared_ptr<SortBuffers> sortBuffers_;
+    mutable std::shared_ptr<QVLClusterPassBuffers> spareBuffers_;
+    // The priority order, with the arrays of the last sort kept for the next one.
+    QVLClusterPrioritySort prioritySort_;
 };

@@ -908,6 +908,40 @@ double latitudeAtMapY(double y) {
     return latitude;
 }
 
+// Markers standing exactly on each edge of the root's search box (its exact icon corners
+// grown by the margin), and one step of the map point's precision inside and outside.
+void addMarkersOnSearchBoxEdges(const QVLIndoorMapsMarkerWrapper& root,
+                                const QVLIndoorMapSDKWrapper& map, double margin,
+                                std::vector<QVLIndoorMapDefaultMarkerWrapperPtr>& markers) {
+    const auto record = QVLMapMarkerClusterAlgorithm::calculateCornerPositionsForMarker(root, &map);
+    double minX = record.mapPoints[0].x, maxX = minX;
+    double minY = record.mapPoints[0].y, maxY = minY;
+    for (const auto& point : record.mapPoints) {
+        minX = std::min(minX, point.x);
+        maxX = std::max(maxX, point.x);
+        minY = std::min(minY, point.y);
+        maxY = std::max(maxY, point.y);
+    }
+    const double edges[] = {minX - margin, maxX + margin};
+    const double rows[] = {minY - margin, maxY + margin};
+    const double midX = (minX + maxX) / 2;
+    const double midY = (minY + maxY) / 2;
+    for (int step = -1; step <= 1; ++step) {
+        for (double x : edges) {
+            const double at = step == 0 ? x : std::nextafter(x, step * 1e300);
+            auto marker = QVLIndoorMapDefaultMarkerWrapper::create();
+            marker->setMarkerPosition({latitudeAtMapY(midY), longitudeAtMapX(at)});
+            markers.push_back(marker);
+        }
+        for (double y : rows) {
+            const double at = step == 0 ? y : std::nextafter(y, step * 1e300);
+            auto marker = QVLIndoorMapDefaultMarkerWrapper::create();
+            marker->setMarkerPosition({latitudeAtMapY(at), longitudeAtMapX(midX)});
+            markers.push_back(marker);
+        }
+    }
+}
+
 }  // namespace
 
 // Neighbours standing exactly on the edges of a root's search box, or one step of the map
@@ -927,34 +961,7 @@ TEST(ClusterAlgorithmRunsTest, NeighboursOnSearchBoxEdgesAndAtEqualDistancesKeep
     }
     const std::size_t roots = markers.size();
     for (std::size_t r = 0; r < roots; ++r) {
-        const auto record = Algorithm::calculateCornerPositionsForMarker(*markers[r], map.get());
-        double minX = record.mapPoints[0].x, maxX = minX;
-        double minY = record.mapPoints[0].y, maxY = minY;
-        for (const auto& point : record.mapPoints) {
-            minX = std::min(minX, point.x);
-            maxX = std::max(maxX, point.x);
-            minY = std::min(minY, point.y);
-            maxY = std::max(maxY, point.y);
-        }
-        const double edges[] = {minX - margin, maxX + margin};
-        const double rows[] = {minY - margin, maxY + margin};
-        const double midX = (minX + maxX) / 2;
-        const double midY = (minY + maxY) / 2;
-        // On each edge, one step inside and one step outside.
-        for (int step = -1; step <= 1; ++step) {
-            for (double x : edges) {
-                const double at = step == 0 ? x : std::nextafter(x, step * 1e300);
-                auto marker = QVLIndoorMapDefaultMarkerWrapper::create();
-                marker->setMarkerPosition({latitudeAtMapY(midY), longitudeAtMapX(at)});
-                markers.push_back(marker);
-            }
-            for (double y : rows) {
-                const double at = step == 0 ? y : std::nextafter(y, step * 1e300);
-                auto marker = QVLIndoorMapDefaultMarkerWrapper::create();
-                marker->setMarkerPosition({latitudeAtMapY(at), longitudeAtMapX(midX)});
-                markers.push_back(marker);
-            }
-        }
+        addMarkersOnSearchBoxEdges(*markers[r], *map, margin, markers);
     }
     // Pairs of roots 60 screen points apart with markers halfway between them: the second
     // root finds them at the distance the first one measured, up to rounding.
@@ -977,4 +984,61 @@ TEST(ClusterAlgorithmRunsTest, NeighboursOnSearchBoxEdgesAndAtEqualDistancesKeep
               reference::inRootOrder(plain));
     EXPECT_EQ(reference::rootsAndCounts(algorithm.clusterRootsForZoom(20.0f, environment)),
               reference::rootsAndCounts(plain));
+}
+
+// A root whose position lies far off the view while its anchor (in the thousands) draws its
+// icon on the view, with neighbours on the edges of its search box and one step inside and
+// outside. The root's screen position must not come from the fit's inverse, whose bound holds
+// only for positions inside the fitted rectangle: at 300,000 points off the view its icon
+// corners missed by several times the bound the pass allowed for them. Cameras turned by
+// multiples of 90 degrees without tilt (where the pass uses the inverse), four directions
+// off the view, and enough markers for the pass to fit its projection.
+TEST(ClusterAlgorithmRunsTest, RootsPositionedFarOffTheViewKeepThePlainSteps) {
+    struct Case {
+        double zoom;
+        double bearing;
+    };
+    const Case cases[] = {{20, 90}, {20, 0}, {20, 180}, {19, 270}, {21, 90}};
+    constexpr double kFarOff = 300'000;
+    // Where each root stands, in screen points from the view's centre, and where its icon
+    // is drawn on the view.
+    struct Root {
+        cg::Point offset;
+        cg::Point icon;
+    };
+    const Root roots[] = {{{kFarOff, 0}, {200, 200}},
+                          {{-kFarOff, 0}, {800, 200}},
+                          {{0, kFarOff}, {200, 600}},
+                          {{0, -kFarOff}, {800, 600}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " bearing " << c.bearing);
+        const auto map = clustering::engineMap(c.zoom, c.bearing);
+        const Algorithm::Environment environment{map, 21.5f, 0.0f};
+        const auto zoom = static_cast<float>(c.zoom);
+        std::vector<QVLIndoorMapDefaultMarkerWrapperPtr> markers;
+        for (std::size_t r = 0; r < std::size(roots); ++r) {
+            const cg::Point position{512 + roots[r].offset.x, 384 + roots[r].offset.y};
+            auto root = clustering::markerAtScreenPoint(*map, position, 1000.0 - r);
+            // The icon (50 x 50 points) centred on roots[r].icon.
+            root->setMarkerAnchor({(position.x - roots[r].icon.x) / 50 + 0.5,
+                                   (position.y - roots[r].icon.y) / 50 + 0.5});
+            markers.push_back(root);
+            addMarkersOnSearchBoxEdges(*root, *map, Algorithm::searchMarginForZoom(zoom), markers);
+        }
+        // Markers in a band across the middle of the view, apart from the roots' boxes.
+        for (int i = 0; i < 300; ++i) {
+            markers.push_back(
+                clustering::markerAtScreenPoint(*map, {20.0 + 3.3 * i, 380.0 + (i % 7) * 3}));
+        }
+        Algorithm algorithm;
+        for (const auto& marker : markers) {
+            algorithm.addMarker(marker);
+        }
+        algorithm.sortClusterItemsByPriority();
+        const auto plain = reference::clustersForZoom(algorithm, zoom, environment);
+        EXPECT_EQ(reference::inRootOrder(algorithm.clustersForZoom(zoom, environment)),
+                  reference::inRootOrder(plain));
+        EXPECT_EQ(reference::rootsAndCounts(algorithm.clusterRootsForZoom(zoom, environment)),
+                  reference::rootsAndCounts(plain));
+    }
 }
