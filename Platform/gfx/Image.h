@@ -7,6 +7,7 @@
 #include "Platform/cg/Color.h"
 #include "Platform/cg/Geometry.h"
 #include "Platform/rt/LiveTally.h"
+#include "Platform/rt/UniqueIdentifier.h"
 
 namespace gfx {
 
@@ -54,6 +55,12 @@ class Image : public rt::LiveCount<Image> {
     std::shared_ptr<const Image> withRenderingMode(RenderingMode mode) const;
     std::shared_ptr<const Image> withScale(double scale) const;
 
+    // This picture, as caches of what is made from it (textures, frames) tell it apart:
+    // no other image of the process has the number, not one built later at this
+    // address, nor pictures cut from one sheet that share an owner, and a copy or an
+    // assignment takes a new one.
+    std::uint64_t identifier() const { return identifier_.value(); }
+
   private:
     int width_;
     int height_;
@@ -61,6 +68,7 @@ class Image : public rt::LiveCount<Image> {
     double scale_;
     RenderingMode mode_;
     rt::LiveAmount<Image> pixelBytes_;
+    rt::UniqueIdentifier identifier_;
 };
 
 using ImagePtr = std::shared_ptr<const Image>;

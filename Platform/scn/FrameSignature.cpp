@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "Platform/gfx/Image.h"
 #include "Platform/scn/Camera.h"
 #include "Platform/scn/Geometry.h"
 #include "Platform/scn/Material.h"
@@ -46,10 +47,8 @@ void FrameSignature::addMaterial(const Material& material, const Node& node) {
         addDouble(colour->blue);
         addDouble(colour->alpha);
     } else if (const auto* image = std::get_if<gfx::ImagePtr>(&diffuse)) {
-        next_.push_back(*image != nullptr);
-        if (*image) {
-            nextImages_.push_back(*image);
-        }
+        // 0 for none: identifiers start at 1.
+        next_.push_back(*image ? (*image)->identifier() : 0);
     }
     next_.push_back(material.readsFromDepthBuffer());
     next_.push_back(material.writesToDepthBuffer());
@@ -72,24 +71,9 @@ void FrameSignature::addMaterial(const Material& material, const Node& node) {
     }
 }
 
-bool FrameSignature::sameImages() const {
-    if (images_.size() != nextImages_.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < images_.size(); ++i) {
-        // Owner order: the kept weak reference holds the old control block, so a new
-        // image never shares it.
-        if (images_[i].owner_before(nextImages_[i]) || nextImages_[i].owner_before(images_[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool FrameSignature::update(const Scene& scene, const std::shared_ptr<const Node>& pointOfView,
                             const SceneRenderer& renderer) {
     next_.clear();
-    nextImages_.clear();
     next_.push_back(static_cast<std::uint64_t>(renderer.pixelWidth()));
     next_.push_back(static_cast<std::uint64_t>(renderer.pixelHeight()));
     const cg::Color background = scene.background().value_or(renderer.backgroundColor());
@@ -115,9 +99,8 @@ bool FrameSignature::update(const Scene& scene, const std::shared_ptr<const Node
     }
     items_.clear();  // the nodes are the scene's
 
-    const bool changed = !known_ || next_ != words_ || !sameImages();
+    const bool changed = !known_ || next_ != words_;
     words_.swap(next_);
-    images_.swap(nextImages_);
     known_ = true;
     return changed;
 }
@@ -125,7 +108,6 @@ bool FrameSignature::update(const Scene& scene, const std::shared_ptr<const Node
 void FrameSignature::reset() {
     known_ = false;
     words_.clear();
-    images_.clear();
 }
 
 }  // namespace scn

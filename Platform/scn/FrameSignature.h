@@ -4,7 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include "Platform/gfx/Image.h"
 #include "Platform/scn/RenderList.h"
 
 namespace scn {
@@ -22,9 +21,11 @@ class SceneRenderer;
 // and draws only when it differs from the one of the frame drawn last: equal
 // signatures draw equal pixels, so the framebuffer already holds that frame.
 //
-// Pictures are compared by identity (images are immutable); the signature holds them
-// weakly, which also keeps a new image from being taken for a gone one at the same
-// address.
+// Pictures are compared by their identifiers, as the texture cache tells them apart
+// (images are immutable): pictures cut from one sheet, which share an owner, differ,
+// and so does a new picture at the address of a gone one. The renderer's framebuffer
+// is not part of it: whether the framebuffer still holds the frame drawn last is the
+// renderer's to say (SceneRenderer::contentIdentifier()).
 class FrameSignature {
   public:
     // Takes the signature of what `renderer` would draw of `scene` from `pointOfView`
@@ -40,14 +41,11 @@ class FrameSignature {
     void addMatrix(const Eigen::Matrix4d& matrix);
     void addPointOfView(const std::shared_ptr<const Node>& pointOfView);
     void addMaterial(const Material& material, const Node& node);
-    bool sameImages() const;
 
     bool known_ = false;
     std::vector<std::uint64_t> words_;
-    std::vector<std::weak_ptr<const gfx::Image>> images_;
     // The signature being taken, swapped with the kept one (their storage is reused).
     std::vector<std::uint64_t> next_;
-    std::vector<std::weak_ptr<const gfx::Image>> nextImages_;
     std::vector<DrawItem> items_;
 };
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/rt/UniqueIdentifier.h"
 #include "Platform/scn/Camera.h"
 #include "Platform/scn/Geometry.h"
 #include "Platform/scn/GlContext.h"
@@ -130,6 +131,7 @@ struct SceneRenderer::Impl {
     FrameStatistics statistics;
     std::string lastError;
     std::vector<gl::MeshCache::Hint> meshHints;  // by place in the drawing order
+    rt::UniqueIdentifier content;                // of what the framebuffer holds
 
     bool makeCurrent();
     void resize(int w, int h);
@@ -159,11 +161,18 @@ bool SceneRenderer::Impl::makeCurrent() {
 }
 
 void SceneRenderer::Impl::resize(int w, int h) {
+    // Compared once clamped: a view larger than the driver allows asks for its size at
+    // every layout, and a framebuffer made anew each time would lose the frame it holds.
     w = std::clamp(w, 0, limits.maxFramebufferSize);
     h = std::clamp(h, 0, limits.maxFramebufferSize);
+    const bool usable = framebuffer.isComplete() || w == 0 || h == 0;
+    if (w == framebuffer.width() && h == framebuffer.height() && usable) {
+        return;
+    }
     if (!makeCurrent()) {
         return;
     }
+    content.renew();
     if (!framebuffer.resize(w, h)) {
         fail("The off-screen framebuffer is incomplete");
     }
@@ -362,6 +371,7 @@ void SceneRenderer::Impl::render(const Scene& scene,
     if (!makeCurrent()) {
         return;
     }
+    content.renew();
     drawFrame(scene, pointOfView);
     // Nothing presents our framebuffer, so nothing else tells the driver that a frame is
     // complete: it queues the work of every frame that is not read back, with a copy of
@@ -490,10 +500,11 @@ int SceneRenderer::pixelHeight() const {
 }
 
 void SceneRenderer::setPixelSize(int pixelWidth, int pixelHeight) {
-    if (pixelWidth != impl_->framebuffer.width() || pixelHeight != impl_->framebuffer.height() ||
-        !impl_->framebuffer.isComplete()) {
-        impl_->resize(pixelWidth, pixelHeight);
-    }
+    impl_->resize(pixelWidth, pixelHeight);
+}
+
+std::uint64_t SceneRenderer::contentIdentifier() const {
+    return impl_->content.value();
 }
 
 bool SceneRenderer::joinsDraws() const {

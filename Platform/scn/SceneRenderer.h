@@ -45,8 +45,15 @@ class SceneRenderer {
     int pixelWidth() const;
     int pixelHeight() const;
     // Resizes the framebuffer (its content is lost); sizes are clamped to [0, the
-    // largest the driver allows]. A 0 x 0 renderer draws nothing.
+    // largest the driver allows]. A 0 x 0 renderer draws nothing. A size that clamps to
+    // the present one keeps the framebuffer and its content.
     void setPixelSize(int pixelWidth, int pixelHeight);
+
+    // Names what the framebuffer holds: a new number, which no renderer of the process
+    // had before, whenever its content changes (a frame drawn, the framebuffer made
+    // anew). Whoever draws a frame and wants to know later whether the framebuffer
+    // still holds it keeps the number its draw left.
+    std::uint64_t contentIdentifier() const;
 
     // Shown where the scene has no background of its own. White at first.
     const cg::Color& backgroundColor() const;

@@ -63,19 +63,16 @@ std::optional<Eigen::Vector3d> SceneView::projectPoint(const Eigen::Vector3d& wo
 }
 
 void SceneView::displayLayer(ui::Layer& layer) {
-    const auto& renderer = host_->renderer();
-    if (!renderer) {
+    if (!host_->renderer()) {
         layer.setContents(nullptr);
         return;
     }
-    if (host_->drawnFrameCount() == 0) {
-        // Nothing drawn by the display link yet: show the scene as it stands.
+    // A snapshot rather than a bare read-back: before the display link's first frame it
+    // draws the scene as it stands, and later it draws again should the framebuffer
+    // have lost the latest frame (resized through the renderer, drawn by another caller).
+    if (host_->drawnFrameCount() == 0 || shownFrame_ != host_->drawnFrameCount() ||
+        !layer.contents()) {
         layer.setContents(host_->snapshot());
-        shownFrame_ = host_->drawnFrameCount();
-        return;
-    }
-    if (shownFrame_ != host_->drawnFrameCount() || !layer.contents()) {
-        layer.setContents(renderer->readPixels(host_->contentScale()));
         shownFrame_ = host_->drawnFrameCount();
     }
 }

@@ -44,13 +44,8 @@ void SceneViewHost::setScene(ScenePtr scene) {
 void SceneViewHost::setSize(cg::Size size) {
     size_ = {sanitisedViewLength(size.width), sanitisedViewLength(size.height)};
     if (renderer_) {
-        const int width = renderer_->pixelWidth();
-        const int height = renderer_->pixelHeight();
         renderer_->setPixelSize(pixels(size_.width, contentScale_),
                                 pixels(size_.height, contentScale_));
-        if (renderer_->pixelWidth() != width || renderer_->pixelHeight() != height) {
-            drawnSignature_.reset();  // a resized framebuffer loses its frame
-        }
     }
 }
 
@@ -94,6 +89,12 @@ void SceneViewHost::drawIfChanged() {
     }
     ScenePtr scene = scene_;
     NodePtr pointOfView = pointOfView_;
+    if (renderer_->contentIdentifier() != drawnContent_) {
+        // The framebuffer no longer holds our frame, whatever the route: made anew (a
+        // new renderer, a resize, also one through renderer()) or drawn over by another
+        // caller of the renderer.
+        drawnSignature_.reset();
+    }
     if (needsDisplay_) {
         // Asked for: drawn without taking the signature, which the next frame takes.
         needsDisplay_ = false;
@@ -101,7 +102,14 @@ void SceneViewHost::drawIfChanged() {
     } else if (!drawnSignature_.update(*scene, pointOfView, *renderer_)) {
         return;
     }
+    const std::uint64_t before = renderer_->contentIdentifier();
     renderer_->render(*scene, pointOfView);
+    drawnContent_ = renderer_->contentIdentifier();
+    if (drawnContent_ == before) {
+        // Nothing drawn (the context could not be made current): the next frame tries again.
+        drawnSignature_.reset();
+        return;
+    }
     ++drawnFrameCount_;
 }
 
@@ -109,9 +117,9 @@ bool SceneViewHost::attachRenderer(std::string* error) {
     if (renderer_) {
         return true;
     }
+    // A new renderer's content identifier is new: its first frame is drawn.
     renderer_ = SceneRenderer::create(pixels(size_.width, contentScale_),
                                       pixels(size_.height, contentScale_), error);
-    drawnSignature_.reset();  // a new framebuffer holds no frame yet
     if (renderer_) {
         renderer_->setBackgroundColor(background_);
     }

@@ -22,9 +22,11 @@ namespace scn {
 // run loop. Each frame it (1) steps the actions of the scene's nodes, (2) calls the
 // update callback (the place for a per-frame scene walk), and (3) draws, when a GL
 // surface (a SceneRenderer) is attached and the frame would differ from the one drawn
-// last (see FrameSignature): a still scene costs no drawing, and the framebuffer always
-// holds what the latest frame shows. Without a surface the host still runs frames,
-// actions and hit tests, so logic can be tested without a renderer.
+// last (see FrameSignature) or the framebuffer no longer holds that frame (the
+// renderer's content identifier moved on: resized, made anew, drawn by another
+// caller): a still scene costs no drawing, and the framebuffer always holds what the
+// latest frame shows. Without a surface the host still runs frames, actions and hit
+// tests, so logic can be tested without a renderer.
 class SceneViewHost {
   public:
     using UpdateCallback = std::function<void(double time)>;
@@ -101,7 +103,10 @@ class SceneViewHost {
     SceneRendererPtr renderer_;
     std::uint64_t frameCount_ = 0;
     std::uint64_t drawnFrameCount_ = 0;
-    FrameSignature drawnSignature_;  // of the frame the renderer holds
+    FrameSignature drawnSignature_;  // of the frame drawn last
+    // The renderer's content identifier after that frame: the framebuffer holds it as
+    // long as the renderer still answers this.
+    std::uint64_t drawnContent_ = 0;
     bool needsDisplay_ = false;
 };
 

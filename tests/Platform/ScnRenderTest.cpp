@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -483,6 +484,55 @@ TEST_F(ScnRender, ContentChangesAreUploadedAgain) {
     EXPECT_TRUE(near(at(draw(), 3, 0), kGreen));
     node->setGeometry(nullptr);
     EXPECT_TRUE(near(at(draw(), 3, 0), kWhite));  // and the old content is released
+}
+
+// The texture cache keeps copies by address: each picture must still get its own.
+TEST_F(ScnRender, EveryPictureShowsItsOwnPixels) {
+    // Cut from one sheet, as an icon atlas hands them out: one owner for both.
+    struct Sheet {
+        gfx::Image left{4, 4, std::vector<Rgba8>(16, kRed)};
+        gfx::Image right{4, 4, std::vector<Rgba8>(16, kGreen)};
+    };
+    auto sheet = std::make_shared<Sheet>();
+    auto node = addPlane(8, 8, gfx::ImagePtr(sheet, &sheet->left));
+    const auto material = node->geometry()->firstMaterial();
+    EXPECT_TRUE(near(at(draw(), 0, 0), kRed));
+    material->setDiffuse(gfx::ImagePtr(sheet, &sheet->right));
+    EXPECT_TRUE(near(at(draw(), 0, 0), kGreen));
+    // Rebuilt in place while the sheet lives: the same address and owner.
+    sheet->right = gfx::Image(4, 4, std::vector<Rgba8>(16, kBlue));
+    EXPECT_TRUE(near(at(draw(), 0, 0), kBlue));
+}
+
+TEST_F(ScnRender, ContentIdentifierChangesExactlyWhenTheFramebufferContentDoes) {
+    addPlane(4, 4, cg::Color::rgba(1, 0, 0));
+    draw();
+    const auto afterDraw = renderer->contentIdentifier();
+    renderer->readPixels();
+    renderer->setPixelSize(kWidth, kHeight);
+    EXPECT_EQ(renderer->contentIdentifier(), afterDraw);
+    renderer->render(*scene, camera);
+    EXPECT_NE(renderer->contentIdentifier(), afterDraw);
+
+    // Wider than any driver's framebuffer: asked for again, the clamped size is kept with
+    // its frame.
+    renderer->setPixelSize(40000, 4);
+    ASSERT_LT(renderer->pixelWidth(), 40000);
+    const auto wide = renderer->snapshot(*scene, camera);
+    const auto oversize = renderer->contentIdentifier();
+    renderer->setPixelSize(40000, 4);
+    EXPECT_EQ(renderer->contentIdentifier(), oversize);
+    EXPECT_EQ(renderer->readPixels()->pixels(), wide->pixels());
+
+    // Resized away and back: another framebuffer, whose content is not that frame.
+    renderer->setPixelSize(kWidth, kHeight);
+    const auto resized = renderer->contentIdentifier();
+    EXPECT_NE(resized, oversize);
+    // A new renderer's number was never any other renderer's.
+    auto other = scn::SceneRenderer::create(kWidth, kHeight);
+    ASSERT_TRUE(other);
+    EXPECT_NE(other->contentIdentifier(), resized);
+    EXPECT_NE(other->contentIdentifier(), afterDraw);
 }
 
 namespace {

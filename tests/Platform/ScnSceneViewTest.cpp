@@ -102,3 +102,19 @@ TEST_F(ScnSceneView, WithoutBackgroundWhatLiesBehindShowsThrough) {
     EXPECT_TRUE(isColour(image->pixelAt(16, 12), 255, 0, 0));
     EXPECT_TRUE(isColour(image->pixelAt(2, 2), 0, 255, 0));
 }
+
+TEST_F(ScnSceneView, AFrameTheRendererLostIsDrawnAgainBeforeTheViewTreeShowsIt) {
+    view->setBackgroundColor(cg::Color::rgba(0, 0, 1));
+    std::string error;
+    ASSERT_TRUE(view->attachRenderer(&error)) << error;
+    RunLoop::main().runFor(1.0 / 60);
+    // Resized away and back through the renderer the host hands out: the frame is gone
+    // before the view tree has read it.
+    const auto& renderer = view->host()->renderer();
+    renderer->setPixelSize(8, 6);
+    renderer->setPixelSize(64, 48);
+    auto image = view->snapshotImage(1);
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(isColour(image->pixelAt(16, 12), 255, 0, 0));
+    EXPECT_TRUE(isColour(image->pixelAt(2, 2), 0, 0, 255));
+}

@@ -250,7 +250,7 @@ TEST_F(MarkerRendering, AnchorStandsOnTheCoordinateAtConstantScreenSize) {
 }
 
 // A marker shows the icon it was given last, whether it came while the marker was on the
-// map or off it, of the size it had before or of another.
+// map or off it, of the size it had before or of another, alone or cut from an atlas.
 TEST_F(MarkerRendering, ShowsEachNewIconAtItsOwnSize) {
     QV_REQUIRE_OPENGL(hasRenderer());
     auto marker = attachedMarker(kTarget);
@@ -278,6 +278,17 @@ TEST_F(MarkerRendering, ShowsEachNewIconAtItsOwnSize) {
     expectShown({kWhitePixel, kRedPixel, kBluePixel}, "smaller");
     marker->setMarkerIcon(twoToneIcon(20, 20, kBluePixel, kRedPixel));
     expectShown({kBluePixel, kRedPixel, kRedPixel}, "back to the first size");
+    // Icons cut from one atlas share its owner; each is a picture of its own.
+    struct Atlas {
+        gfx::Image first;
+        gfx::Image second;
+    };
+    auto atlas = std::make_shared<Atlas>(
+        Atlas{*twoToneIcon(20, 20), *twoToneIcon(20, 20, kBluePixel, kRedPixel)});
+    marker->setMarkerIcon(gfx::ImagePtr(atlas, &atlas->first));
+    expectShown({kRedPixel, kBluePixel, kBluePixel}, "an icon of an atlas");
+    marker->setMarkerIcon(gfx::ImagePtr(atlas, &atlas->second));
+    expectShown({kBluePixel, kRedPixel, kRedPixel}, "another icon of that atlas");
 }
 
 TEST_F(MarkerRendering, FlatMarkerTurnedAQuarterClockwisePointsEast) {

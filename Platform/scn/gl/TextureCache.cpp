@@ -10,31 +10,23 @@ namespace scn::gl {
 TextureCache::TextureCache(GlStateCache& state, GLint maxTextureSize)
     : state_(state), maxTextureSize_(std::max(1, maxTextureSize)) {}
 
-namespace {
-
-// A new image at the address of one that is gone is another image.
-bool sameImage(const std::weak_ptr<const gfx::Image>& owner, const gfx::ImagePtr& image) {
-    return !owner.owner_before(image) && !image.owner_before(owner);
-}
-
-}  // namespace
-
 GLuint TextureCache::bind(const gfx::ImagePtr& image) {
     state_.activeTexture = GL_TEXTURE0;
     // Runs of draws with one picture (markers, tiles) skip the lookup.
-    if (last_ && last_->first == image.get() && sameImage(last_->second.owner, image)) {
+    if (last_ && last_->first == image.get() && last_->second.image == image->identifier()) {
         state_.texture2D = last_->second.texture.get();
         return last_->second.texture.get();
     }
     auto found = entries_.find(image.get());
-    if (found != entries_.end() && !sameImage(found->second.owner, image)) {
+    if (found != entries_.end() && found->second.image != image->identifier()) {
         entries_.erase(found);
         last_ = nullptr;
         state_.forgetAll();  // its name may come back for another object
         found = entries_.end();
     }
     if (found == entries_.end()) {
-        found = entries_.emplace(image.get(), Entry{image, upload(*image)}).first;
+        found =
+            entries_.emplace(image.get(), Entry{image->identifier(), image, upload(*image)}).first;
     }
     last_ = &*found;
     state_.texture2D = found->second.texture.get();

@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 
@@ -15,6 +16,10 @@ class GlStateCache;
 // GPU copies of the images materials show, one per image, kept while the image lives.
 // Copies are premultiplied, so that filtering does not bleed the colour of clear
 // pixels, and sampled down to the driver's largest texture size.
+//
+// Kept by address and checked by the image's identifier: another image at the address
+// (a new one where one was freed, or one rebuilt in place inside a sheet that owns
+// several) replaces the copy rather than being shown as the old picture.
 class TextureCache {
   public:
     TextureCache(GlStateCache& state, GLint maxTextureSize);
@@ -26,7 +31,8 @@ class TextureCache {
 
   private:
     struct Entry {
-        std::weak_ptr<const gfx::Image> owner;
+        std::uint64_t image = 0;                // identifier of the image copied
+        std::weak_ptr<const gfx::Image> owner;  // the copy goes when it is gone
         UniqueTexture texture;
     };
     UniqueTexture upload(const gfx::Image& image);
