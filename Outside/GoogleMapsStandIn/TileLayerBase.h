@@ -28,6 +28,11 @@ namespace googlemaps {
 template <class Interface>
 class TileLayerBase : public MapElementBase<Interface> {
   public:
+    // No more tiles than this are asked for in one drawing.
+    static constexpr int kMaxTilesPerDraw = 256;
+    // View points each tile reaches into its right and lower neighbours.
+    static constexpr double kSeamOverlap = 0.75;
+
     ~TileLayerBase() override { gate_->close(); }
 
     void setMap(const std::shared_ptr<GMSMapView>& map) override {
@@ -37,10 +42,6 @@ class TileLayerBase : public MapElementBase<Interface> {
             startOver();
         }
     }
-    // No more tiles than this are asked for in one drawing.
-    static constexpr int kMaxTilesPerDraw = 256;
-    // View points each tile reaches into its right and lower neighbours.
-    static constexpr double kSeamOverlap = 0.75;
 
     bool fadeIn() const override { return fadeIn_; }
     void setFadeIn(bool fadeIn) override { fadeIn_ = fadeIn; }
