@@ -14,11 +14,14 @@ gfx::ImagePtr SyncTileLayer::tileForX(std::uint64_t x, std::uint64_t y, std::uin
     return *provider_ ? (*provider_)(x, y, zoom) : nullptr;
 }
 
-void SyncTileLayer::requestTile(std::uint64_t x, std::uint64_t y, std::uint64_t zoom,
-                                Delivery deliver) {
-    // The provider is shared with the task, so a layer released meanwhile is no problem.
-    dispatch::Queue::global()->async([provider = provider_, x, y, zoom, deliver] {
-        deliver(*provider ? (*provider)(x, y, zoom) : nullptr);
+void SyncTileLayer::requestTile(TileRequest request) {
+    // The task holds the provider and the request, never the layer, so the layer may go
+    // meanwhile; whether the host still wants to be asked is known only when it starts.
+    dispatch::Queue::global()->async([provider = provider_, request = std::move(request)] {
+        if (!request.isWanted()) {
+            return;
+        }
+        request.deliver(*provider ? (*provider)(request.x, request.y, request.zoom) : nullptr);
     });
 }
 

@@ -26,6 +26,10 @@ gfx::ImagePtr TileCache::imageFor(const Key& key) const {
     return it == entries_.end() || !it->second.picture ? nullptr : it->second.picture->image;
 }
 
+void TileCache::forgetPending() {
+    std::erase_if(entries_, [](const auto& entry) { return !entry.second.answered; });
+}
+
 bool TileCache::deliver(const Key& key, gfx::ImagePtr image) {
     const auto it = entries_.find(key);
     if (it == entries_.end() || it->second.answered) {

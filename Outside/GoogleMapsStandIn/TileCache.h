@@ -50,6 +50,8 @@ class TileCache : public rt::LiveCount<TileCache> {
     // An answer for a tile still pending; answers for tiles forgotten meanwhile are dropped.
     bool deliver(const Key& key, gfx::ImagePtr image);
     void clear() { entries_.clear(); }
+    // Forgets the tiles asked for and not answered yet, so they are asked for again.
+    void forgetPending();
     std::size_t size() const { return entries_.size(); }
 
     // The pictures all caches keep, the most they can keep (kCapacity per cache alive),

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "Outside/GoogleMapsStandIn/MapElement.h"
 #include "Outside/GoogleMapsStandIn/TileCache.h"
+#include "Outside/GoogleMapsStandIn/TileRequestGate.h"
 #include "Outside/GoogleMapsStandIn/WebMercator.h"
 #include "Platform/dispatch/Queue.h"
 
@@ -17,6 +19,12 @@ namespace googlemaps {
 // rounded, within 0 to 22) that cover the view are drawn where they have arrived; the
 // missing ones are asked for once (`requestTile`), when the map's content changes or a
 // drawing needs them, and drawn when their answer comes back on the main thread.
+//
+// The host's provider is called only for a layer that is alive and on a live map: a layer
+// taken off its map, moved to another or released drops its requests that have not
+// started, and answers of requests made before that (or before its tiles were cleared)
+// are not taken. Tiles asked for and not answered then are asked for again once the
+// layer is shown.
 template <class Interface>
 class TileLayerBase : public MapElementBase<Interface> {
   public:
@@ -24,6 +32,16 @@ class TileLayerBase : public MapElementBase<Interface> {
     static constexpr int kMaxTilesPerDraw = 256;
     // View points each tile reaches into its right and lower neighbours.
     static constexpr double kSeamOverlap = 0.75;
+
+    ~TileLayerBase() override { gate_->close(); }
+
+    void setMap(const std::shared_ptr<GMSMapView>& map) override {
+        const bool moves = map != this->map();
+        MapElementBase<Interface>::setMap(map);
+        if (moves) {
+            startOver();
+        }
+    }
 
     bool fadeIn() const override { return fadeIn_; }
     void setFadeIn(bool fadeIn) override { fadeIn_ = fadeIn; }
@@ -34,6 +52,7 @@ class TileLayerBase : public MapElementBase<Interface> {
     }
     void clearTileCache() override {
         cache_.clear();
+        startOver();
         this->changed();
     }
 
@@ -69,10 +88,22 @@ class TileLayerBase : public MapElementBase<Interface> {
     std::size_t knownTileCount() const { return cache_.size(); }
 
   protected:
-    using Delivery = std::function<void(gfx::ImagePtr)>;
-    // Looks the tile up, on any thread, and calls `deliver` once with the picture or null.
-    virtual void requestTile(std::uint64_t x, std::uint64_t y, std::uint64_t zoom,
-                             Delivery deliver) = 0;
+    // One tile asked for, as a request carries it to the thread that looks it up.
+    struct TileRequest {
+        std::uint64_t x = 0;
+        std::uint64_t y = 0;
+        std::uint64_t zoom = 0;
+        std::shared_ptr<const TileRequestGate> gate;
+        std::uint64_t generation = 0;
+        // Takes the answer (the picture or null) back to the layer; main thread or not.
+        std::function<void(gfx::ImagePtr)> deliver;
+
+        // Any thread: whether the layer still wants the tile, so the host may be asked.
+        bool isWanted() const { return gate->admits(generation); }
+    };
+    // Looks the tile up, on any thread, and delivers the picture or null at most once;
+    // nothing of the host is called once the request is no longer wanted.
+    virtual void requestTile(TileRequest request) = 0;
 
   private:
     // Visits the tiles that cover the view (at most kMaxTilesPerDraw), asking for each
@@ -119,21 +150,39 @@ class TileLayerBase : public MapElementBase<Interface> {
 
     void askFor(const TileCache::Key& key) {
         std::weak_ptr<MapElement> weak = this->shared_from_this();
-        const auto [zoom, x, y] = key;
-        requestTile(x, y, zoom, [weak, key](gfx::ImagePtr image) {
-            dispatch::asyncMain([weak, key, answer = TileCache::Answer(std::move(image))] {
-                auto element = weak.lock();
-                auto* layer = dynamic_cast<TileLayerBase*>(element.get());
-                if (layer && layer->cache_.deliver(key, answer.image())) {
-                    layer->changed();
-                }
-            });
-        });
+        const std::uint64_t generation = generation_;
+        TileRequest request;
+        request.zoom = std::get<0>(key);
+        request.x = std::get<1>(key);
+        request.y = std::get<2>(key);
+        request.gate = gate_;
+        request.generation = generation;
+        request.deliver = [weak, key, generation](gfx::ImagePtr image) {
+            dispatch::asyncMain(
+                [weak, key, generation, answer = TileCache::Answer(std::move(image))] {
+                    auto element = weak.lock();
+                    auto* layer = dynamic_cast<TileLayerBase*>(element.get());
+                    if (layer && layer->generation_ == generation &&
+                        layer->cache_.deliver(key, answer.image())) {
+                        layer->changed();
+                    }
+                });
+        };
+        requestTile(std::move(request));
+    }
+
+    // Requests made so far neither call the host any more nor count when they answer;
+    // the tiles they were for are asked for again.
+    void startOver() {
+        generation_ = gate_->startGeneration(this->map());
+        cache_.forgetPending();
     }
 
     bool fadeIn_ = true;
     float opacity_ = 1.0f;
     TileCache cache_;
+    const std::shared_ptr<TileRequestGate> gate_ = std::make_shared<TileRequestGate>();
+    std::uint64_t generation_ = 0;
 };
 
 }  // namespace googlemaps

@@ -18,11 +18,14 @@ std::shared_ptr<const ns::URL> URLTileLayer::urlForTileX(std::uint64_t x, std::u
     return constructor_ ? constructor_(x, y, zoom) : nullptr;
 }
 
-void URLTileLayer::requestTile(std::uint64_t x, std::uint64_t y, std::uint64_t zoom,
-                               Delivery deliver) {
-    const auto url = urlForTileX(x, y, zoom);
+void URLTileLayer::requestTile(TileRequest tile) {
+    // The constructor is the host's: it is asked only while the layer is shown.
+    if (!tile.isWanted()) {
+        return;
+    }
+    const auto url = urlForTileX(tile.x, tile.y, tile.zoom);
     if (!url) {
-        deliver(nullptr);
+        tile.deliver(nullptr);
         return;
     }
     ns::URLRequest request(*url);
@@ -30,14 +33,19 @@ void URLTileLayer::requestTile(std::uint64_t x, std::uint64_t y, std::uint64_t z
         request.setValue(userAgent_, "User-Agent");
     }
     auto task = ns::URLSession::shared()->dataTask(
-        request, [deliver](ns::DataPtr data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        request, [tile = std::move(tile)](ns::DataPtr data, ns::URLResponsePtr response,
+                                          ns::ErrorPtr error) {
+            // A layer gone meanwhile would drop the picture: spare the decoding.
+            if (!tile.isWanted()) {
+                return;
+            }
             const bool failed =
                 error || !data || (response && response->isHTTP() && !response->isSuccessful());
             if (failed) {
-                deliver(nullptr);
+                tile.deliver(nullptr);
                 return;
             }
-            deliver(gfx::ImageDecoder::decode(std::span<const std::uint8_t>(*data)).image);
+            tile.deliver(gfx::ImageDecoder::decode(std::span<const std::uint8_t>(*data)).image);
         });
     task->resume();
 }

@@ -21,8 +21,7 @@ class URLTileLayer final : public TileLayerBase<GMSURLTileLayer> {
     void setUserAgent(std::string userAgent) override { userAgent_ = std::move(userAgent); }
 
   protected:
-    void requestTile(std::uint64_t x, std::uint64_t y, std::uint64_t zoom,
-                     Delivery deliver) override;
+    void requestTile(TileRequest request) override;
 
   private:
     URLConstructor constructor_;

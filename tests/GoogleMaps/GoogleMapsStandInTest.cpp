@@ -1,16 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "Outside/GoogleMapsStandIn/MapElement.h"
 #include "Outside/GoogleMapsStandIn/MapProjection.h"
 #include "Outside/GoogleMapsStandIn/MapView.h"
 #include "Outside/GoogleMapsStandIn/StyleSpans.h"
+#include "Outside/GoogleMapsStandIn/SyncTileLayer.h"
 #include "Outside/GoogleMapsStandIn/TileCache.h"
+#include "Outside/GoogleMapsStandIn/URLTileLayer.h"
 #include "Outside/GoogleMapsStandIn/WebMercator.h"
 #include "Platform/dispatch/RunLoop.h"
 #include "Platform/ui/Window.h"
@@ -21,6 +28,7 @@
 #include "QuorvelWendmoor/adapters/googlemaps/GMSMutablePath.h"
 #include "QuorvelWendmoor/adapters/googlemaps/GMSPolygon.h"
 #include "QuorvelWendmoor/adapters/googlemaps/GMSPolyline.h"
+#include "tests/GoogleMaps/support/ThreadPoolHold.h"
 
 namespace standin_test {
 namespace {
@@ -365,6 +373,175 @@ TEST_F(StandInDrawing, InAWindowItDrawsOnlyForPicturesAndAsksForContentOncePerTu
     view->setCamera(GMSCameraPosition::cameraWithTarget(kTarget, 19));
     dispatch::RunLoop::main().runFor(0.1);
     EXPECT_EQ(counter->requests, asked);
+}
+
+// --- tile layers and their host's provider
+
+// What a host's provider has seen. The provider shares it, so a call that comes late
+// never writes into a finished test.
+struct ProviderLog {
+    std::atomic<int> calls{0};
+};
+
+GMSSyncTileLayer::TileProvider greenTiles(const std::shared_ptr<ProviderLog>& log) {
+    return [log](std::uint64_t, std::uint64_t, std::uint64_t) {
+        ++log->calls;
+        return gfx::Image::filled(256, 256, {0, 128, 0, 255});
+    };
+}
+
+class StandInTiles : public StandInDrawing {
+  protected:
+    static std::shared_ptr<googlemaps::MapView> makeMap() {
+        auto map = googlemaps::MapView::create({0, 0, 200, 200});
+        map->setMapType(kGMSTypeNone);
+        map->setCamera(GMSCameraPosition::cameraWithTarget(kTarget, 19));
+        return map;
+    }
+    // Lets the requests queued so far run and their answers arrive.
+    static void settleTiles() {
+        ASSERT_TRUE(googlemaps_test::waitForThePoolToDrain());
+        dispatch::RunLoop::main().runFor(0.1);
+    }
+    static bool showsTiles(googlemaps::MapView& map) {
+        const auto image = map.snapshotImage(1);
+        return isColour(image->pixels()[100 * image->pixelWidth() + 100], 0, 128, 0);
+    }
+};
+
+// A host frees what its provider reads once it has taken the layer off its map: requests
+// that have not started by then ask nothing, and the tiles come once the layer is back.
+TEST_F(StandInTiles, ALayerOffItsMapOrReleasedNeverAsksItsProvider) {
+    enum class Leaving { TakenOff, MovedToAnotherMap, TilesCleared, MapReleased, AllReleased };
+    const struct {
+        const char* what;
+        Leaving leaving;
+    } cases[] = {
+        {"taken off its map", Leaving::TakenOff},
+        {"moved to another map", Leaving::MovedToAnotherMap},
+        {"its tiles cleared", Leaving::TilesCleared},
+        {"its map released", Leaving::MapReleased},
+        {"released with its map", Leaving::AllReleased},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto log = std::make_shared<ProviderLog>();
+        auto map = makeMap();
+        auto other = makeMap();
+        auto layer = googlemaps::SyncTileLayer::create(greenTiles(log));
+        layer->setMap(map);
+        {
+            googlemaps_test::ThreadPoolHold hold;
+            ASSERT_TRUE(hold.holding());
+            map->snapshotImage(1);  // asks for the tiles in view; they wait for the pool
+            ASSERT_GT(layer->knownTileCount(), 0u);
+            switch (c.leaving) {
+                case Leaving::TakenOff:
+                    layer->setMap(nullptr);
+                    break;
+                case Leaving::MovedToAnotherMap:
+                    layer->setMap(other);
+                    break;
+                case Leaving::TilesCleared:
+                    layer->clearTileCache();
+                    break;
+                case Leaving::MapReleased:
+                    map.reset();
+                    break;
+                case Leaving::AllReleased:
+                    map.reset();
+                    layer.reset();
+                    break;
+            }
+        }
+        settleTiles();
+        EXPECT_EQ(log->calls, 0);
+        if (!layer) {
+            continue;
+        }
+
+        // Shown again, it asks for the tiles it was waiting for and draws them.
+        auto shown =
+            layer->map() ? std::dynamic_pointer_cast<googlemaps::MapView>(layer->map()) : other;
+        layer->setMap(shown);
+        shown->snapshotImage(1);
+        settleTiles();
+        EXPECT_GT(log->calls, 0);
+        EXPECT_TRUE(showsTiles(*shown));
+    }
+}
+
+// A provider may wait for the host's main thread: taking the layer off goes ahead while
+// a call is under way, and what that call answers is not taken.
+TEST_F(StandInTiles, TakingALayerOffWaitsForNoCallUnderWayAndDropsItsAnswer) {
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int entered = 0;
+        int finished = 0;
+        bool open = false;
+    };
+    const auto gate = std::make_shared<Gate>();
+    auto layer =
+        googlemaps::SyncTileLayer::create([gate](std::uint64_t, std::uint64_t, std::uint64_t) {
+            std::unique_lock lock(gate->mutex);
+            ++gate->entered;
+            gate->changed.notify_all();
+            gate->changed.wait_for(lock, std::chrono::seconds(30), [&] { return gate->open; });
+            ++gate->finished;
+            return gfx::Image::filled(256, 256, {0, 128, 0, 255});
+        });
+    layer->setMap(view);
+    view->snapshotImage(1);
+    {
+        std::unique_lock lock(gate->mutex);
+        ASSERT_TRUE(gate->changed.wait_for(lock, std::chrono::seconds(30),
+                                           [&] { return gate->entered > 0; }));
+    }
+
+    layer->setMap(nullptr);
+    {
+        std::lock_guard lock(gate->mutex);
+        EXPECT_EQ(gate->finished, 0);  // taken off while its provider was still at work
+        gate->open = true;
+        gate->changed.notify_all();
+    }
+    settleTiles();
+    EXPECT_EQ(layer->knownTileCount(), 0u);
+    EXPECT_FALSE(showsTiles(*view));
+}
+
+// The URL constructor is the host's too: asked only while the layer is shown, and asked
+// again for the tiles whose answers were still on their way when the layer left.
+TEST_F(StandInTiles, AUrlLayerAsksItsConstructorOnlyWhileShown) {
+    const auto calls = std::make_shared<std::atomic<int>>(0);
+    auto layer = googlemaps::URLTileLayer::create(
+        [calls](std::uint64_t, std::uint64_t, std::uint64_t) -> std::shared_ptr<const ns::URL> {
+            ++*calls;
+            return nullptr;  // no tile there
+        });
+    layer->requestContent(*view->mapProjection());
+    EXPECT_EQ(*calls, 0);
+
+    layer->setMap(view);
+    view->snapshotImage(1);
+    const int asked = *calls;
+    ASSERT_GT(asked, 0);
+    EXPECT_EQ(layer->knownTileCount(), static_cast<std::size_t>(asked));
+
+    // Off the map before the answers arrived: none is taken, nothing more is asked.
+    layer->setMap(nullptr);
+    dispatch::RunLoop::main().runFor(0.1);
+    EXPECT_EQ(layer->knownTileCount(), 0u);
+    layer->requestContent(*view->mapProjection());
+    EXPECT_EQ(*calls, asked);
+
+    layer->setMap(view);
+    view->snapshotImage(1);
+    EXPECT_EQ(*calls, 2 * asked);
+    dispatch::RunLoop::main().runFor(0.1);
+    view->snapshotImage(1);
+    EXPECT_EQ(*calls, 2 * asked);  // answered "no tile": not asked a third time
 }
 
 }  // namespace

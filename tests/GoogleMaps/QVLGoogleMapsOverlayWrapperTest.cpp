@@ -347,9 +347,11 @@ TEST_F(OverlayTest, UrlLayerIsBuiltFromTheBaseUrlUnlessAConstructorIsSet) {
 TEST_F(OverlayTest, FileLayerTakesTheHostsLayerAndClearsItsCache) {
     const auto adapter = QVLGoogleMapsTilesFileLayerWrapper::create();
     EXPECT_EQ(adapter->overlay(), nullptr);
-    std::atomic<int> asked{0};
-    const auto provider = [&asked](std::uint64_t, std::uint64_t, std::uint64_t) {
-        ++asked;
+    // Shared with the provider: the layer asks it on pool threads, and a call under way
+    // may still finish after the test.
+    const auto asked = std::make_shared<std::atomic<int>>(0);
+    const auto provider = [asked](std::uint64_t, std::uint64_t, std::uint64_t) {
+        ++*asked;
         return gfx::Image::filled(256, 256, {0, 128, 0, 255});
     };
     const auto first = GMSSyncTileLayer::publishedClass()->syncTileLayerWithTileProvider(provider);
@@ -368,7 +370,7 @@ TEST_F(OverlayTest, FileLayerTakesTheHostsLayerAndClearsItsCache) {
     adapter->setMapView(mapWrapper);
     showMap();
     mapView->snapshotImage(1);
-    dispatch::RunLoop::main().runUntil([&] { return asked.load() > 0; });
+    ASSERT_TRUE(dispatch::RunLoop::main().runUntil([&] { return asked->load() > 0; }));
     dispatch::RunLoop::main().runFor(0.1);
     auto* layer = dynamic_cast<googlemaps::TileLayerBase<GMSSyncTileLayer>*>(second.get());
     ASSERT_TRUE(layer);

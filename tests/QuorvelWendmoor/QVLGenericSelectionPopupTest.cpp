@@ -28,7 +28,8 @@ class RecordingDelegate : public QVLGenericSelectionDelegate {
     bool answersPicks = true;
     std::vector<std::pair<int64_t, std::string>> picks;
     std::vector<bool> closings;
-    int afterDismissal = 0;
+    // Shared with the completions handed out, which run once a dismissal has ended.
+    std::shared_ptr<int> afterDismissal = std::make_shared<int>(0);
     int registrations = 0;
     std::vector<IconCallback> iconCallbacks;
 
@@ -54,7 +55,7 @@ class RecordingDelegate : public QVLGenericSelectionDelegate {
     std::function<void()> dismissingSelectionPopupAsModalViewControllerWithNewSelection(
         bool newSelection) override {
         closings.push_back(newSelection);
-        return [this] { ++afterDismissal; };
+        return [count = afterDismissal] { ++*count; };
     }
 };
 
@@ -219,9 +220,9 @@ TEST_F(SelectionPopup, APickTellsTheDelegateMovesTheCheckMarkAndCloses) {
     EXPECT_EQ(popup->currentSelectedItemIndex(), 2);
     EXPECT_EQ(delegate_->closings, (std::vector<bool>{true}));
     EXPECT_EQ(root_->presentedViewController(), nullptr);
-    EXPECT_EQ(delegate_->afterDismissal, 0);  // runs once dismissed
+    EXPECT_EQ(*delegate_->afterDismissal, 0);  // runs once dismissed
     RunLoop::main().runFor(ui::ViewController::kPresentationDuration);
-    EXPECT_EQ(delegate_->afterDismissal, 1);
+    EXPECT_EQ(*delegate_->afterDismissal, 1);
     EXPECT_EQ(popup->view()->superview(), nullptr);
 }
 

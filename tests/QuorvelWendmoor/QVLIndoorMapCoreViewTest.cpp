@@ -258,12 +258,13 @@ TEST_P(QVLIndoorMapCoreViewTest, DragEndWritesTheModelPositionBeforeTheHostHears
     dispatch::RunLoop::main().runFor(1.0);
     const cl::LocationCoordinate2D shown = marker->position();
     ASSERT_TRUE(cl::LocationCoordinate2DIsValid(shown));
-    cl::LocationCoordinate2D seenByHost{};
-    host->onEndDragging = [&](const QVLIndoorMapSDKMarkerWrapperPtr&) {
-        seenByHost = model->markerPosition();
+    // Shared with the host's callback, which the fixture keeps beyond the test's body.
+    const auto seenByHost = std::make_shared<cl::LocationCoordinate2D>();
+    host->onEndDragging = [seenByHost, model](const QVLIndoorMapSDKMarkerWrapperPtr&) {
+        *seenByHost = model->markerPosition();
     };
     view->mapViewDidEndDraggingMarker(marker);
-    EXPECT_EQ(seenByHost, shown);
+    EXPECT_EQ(*seenByHost, shown);
 
     // userData of another kind (or none) is left alone and the host still hears.
     marker->setUserData(std::string("host payload"));

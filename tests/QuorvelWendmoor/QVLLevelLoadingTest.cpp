@@ -138,11 +138,12 @@ TEST_F(LevelLoadingTest, ABackendWithoutAnyPlanFormLoadsNothing) {
     controller()->behaviour().setDeliveryModeForAll(DeliveryMode::Immediate);
     view->setMapViewWrapper(std::make_shared<NoPlanFormAdapter>());
     controller()->clearRecordedRequests();
-    bool ran = false;
+    // Shared with the completion, which the view may keep beyond the test.
+    const auto ran = std::make_shared<bool>(false);
     // The level is found, so the switch counts as started; the backend then takes nothing.
-    EXPECT_TRUE(view->loadLevelWithLevelNumber(1, 0, [&] { ran = true; }));
+    EXPECT_TRUE(view->loadLevelWithLevelNumber(1, 0, [ran] { *ran = true; }));
     dispatch::RunLoop::main().runFor(1.0);
-    EXPECT_FALSE(ran);
+    EXPECT_FALSE(*ran);
     EXPECT_TRUE(host->calls.empty());
     EXPECT_FALSE(view->currentLevelPlanHandler());
     EXPECT_TRUE(controller()->recordedRequests().empty());
@@ -291,10 +292,10 @@ TEST(QVLLevelTileUrlConstructorTest, RowsCountFromTheSouth) {
 
 TEST_F(LevelLoadingTest, LevelListIsSortedBothWays) {
     for (bool descending : {false, true}) {
-        bool done = false;
+        const auto done = std::make_shared<bool>(false);
         view->retrieveLevelsFromTarnwickUsingLevelNames(
-            false, descending, kQVLWendmoorInvalidLevelNumber, [&] { done = true; });
-        ASSERT_TRUE(dispatch::RunLoop::main().runUntil([&] { return done; }));
+            false, descending, kQVLWendmoorInvalidLevelNumber, [done] { *done = true; });
+        ASSERT_TRUE(dispatch::RunLoop::main().runUntil([&] { return *done; }));
         std::vector<std::string> texts;
         for (const auto& item : view->levels()) {
             texts.push_back(item->itemText());
@@ -310,10 +311,12 @@ TEST_F(LevelLoadingTest, LevelListIsSortedBothWays) {
 
 TEST_F(LevelLoadingTest, LevelNamesBecomeTheItemTexts) {
     controller()->behaviour().setDeliveryModeForAll(DeliveryMode::WorkerThread);
-    bool done = false;
+    // Shared with the completion: the platform answers from a worker thread, and an
+    // assertion may end the test before the answer is in.
+    const auto done = std::make_shared<bool>(false);
     view->retrieveLevelsFromTarnwickUsingLevelNames(true, false, kQVLWendmoorInvalidLevelNumber,
-                                                    [&] { done = true; });
-    ASSERT_TRUE(dispatch::RunLoop::main().runUntil([&] { return done; }));
+                                                    [done] { *done = true; });
+    ASSERT_TRUE(dispatch::RunLoop::main().runUntil([&] { return *done; }));
     ASSERT_EQ(view->levels().size(), 4u);
     EXPECT_EQ(view->levels()[0]->itemText(), "Parking level");
 }
@@ -332,10 +335,10 @@ TEST_F(LevelLoadingTest, DefaultLevelShowsTheFirstStoreLevelAndReportsTheNumberA
         host->answersSelection = c.selection;
         host->answersDetection = c.detection;
         host->calls.clear();
-        bool done = false;
+        const auto done = std::make_shared<bool>(false);
         view->retrieveLevelsFromTarnwickUsingLevelNames(
-            false, false, kQVLWendmoorDefaultLevelNumber, [&] { done = true; });
-        ASSERT_TRUE(dispatch::RunLoop::main().runUntil([&] { return done; }));
+            false, false, kQVLWendmoorDefaultLevelNumber, [done] { *done = true; });
+        ASSERT_TRUE(dispatch::RunLoop::main().runUntil([&] { return *done; }));
         EXPECT_EQ(host->calls, c.calls);
         ASSERT_TRUE(shownModel());
         EXPECT_EQ(shownModel()->levelNumber(), 0);  // the store's first level

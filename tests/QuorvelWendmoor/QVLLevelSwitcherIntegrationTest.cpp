@@ -13,10 +13,10 @@
 #include "Platform/ui/ScrollView.h"
 #include "Platform/ui/TouchInjector.h"
 #include "Platform/ui/Window.h"
+#include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
 #include "QuorvelWendmoor/Utils/QVLWendmoorAppearance.h"
 #include "QuorvelWendmoor/core/EMVerticalSegmentedControl.h"
 #include "QuorvelWendmoor/core/QVLGenericSelectionItem.h"
-#include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
 #include "QuorvelWendmoor/core/QVLWendmoorLevelSwitcher.h"
 #include "QuorvelWendmoor/core/outside/TarnwickSDKController.h"
 #include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationView.h"
@@ -115,11 +115,12 @@ class LevelSwitcherIntegrationTest : public ::testing::Test {
     // The platform's levels in the switcher, `defaultLevel` loaded (none: invalid).
     void loadPlatformLevels(bool descending, std::int64_t defaultLevel) {
         wendmoor->setEnableLevelSwitcher(true);
-        bool done = false;
+        // Shared with the completion, which may still be waiting when the assertion fails.
+        const auto done = std::make_shared<bool>(false);
         wendmoor->retrieveLevelsFromTarnwickUsingLevelNames(false, descending, defaultLevel,
-                                                            [&] { done = true; });
+                                                            [done] { *done = true; });
         dispatch::RunLoop::main().runFor(1.0);  // the level's cross-fade
-        ASSERT_TRUE(done);
+        ASSERT_TRUE(*done);
     }
 
     std::vector<std::string> rowTexts() const {

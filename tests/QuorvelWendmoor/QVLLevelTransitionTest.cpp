@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,14 +31,16 @@ using tarnwick::OptionalMember;
 constexpr cl::LocationCoordinate2D kSouthWest{47.4, 8.5};
 constexpr cl::LocationCoordinate2D kNorthEast{47.4005, 8.5012};
 
+using Log = std::vector<std::string>;
+
 // Records the level reports into a log it shares with the test's completions; answers the
 // Google Maps tile-layer question so that the tile-file form is open on that backend too.
 class LoggingHost final : public QVLWendmoorDelegate {
   public:
-    explicit LoggingHost(std::vector<std::string>& log) : log_(log) {}
+    explicit LoggingHost(std::shared_ptr<Log> log) : log_(std::move(log)) {}
     bool respondsToDetectedLevelChangeToNewLevel() const override { return true; }
     void detectedLevelChangeToNewLevel(std::int64_t level) override {
-        log_.push_back("detected " + std::to_string(level));
+        log_->push_back("detected " + std::to_string(level));
     }
     bool respondsToGoogleMapsSyncTileLayerForLevelChangeModel() const override { return true; }
     std::any googleMapsSyncTileLayerForLevelChangeModel(
@@ -45,7 +49,7 @@ class LoggingHost final : public QVLWendmoorDelegate {
     }
 
   private:
-    std::vector<std::string>& log_;
+    std::shared_ptr<Log> log_;
 };
 
 class LevelTransitionTest : public CoreViewFixture {
@@ -69,10 +73,13 @@ class LevelTransitionTest : public CoreViewFixture {
         return tarnwick::Controller::shared();
     }
 
-    // A completion that logs under `name` with the level shown when it runs.
+    // A completion that logs under `name` with the level shown when it runs. It holds
+    // what it writes to, and the view only weakly: the view may keep it past the test.
     std::function<void()> logging(const std::string& name) {
-        return [this, name] {
-            log.push_back(name + " at level " + std::to_string(view->currentLevelNumber()));
+        return [log = log, weakView = std::weak_ptr(view), name] {
+            if (const auto shown = weakView.lock()) {
+                log->push_back(name + " at level " + std::to_string(shown->currentLevelNumber()));
+            }
         };
     }
 
@@ -87,7 +94,7 @@ class LevelTransitionTest : public CoreViewFixture {
         return handler ? handler->lowResolutionImageOverlayWrapper() : nullptr;
     }
 
-    std::vector<std::string> log;
+    std::shared_ptr<Log> log = std::make_shared<Log>();
     std::shared_ptr<LoggingHost> levelHost = std::make_shared<LoggingHost>(log);
 };
 
@@ -97,7 +104,7 @@ TEST_P(LevelTransitionTest, AFadeCutShortByAnotherKindOfPlanStillCompletesOnceAn
     ASSERT_TRUE(std::dynamic_pointer_cast<QVLIndoorMapCoreLevelPlanImageModelHandler>(
         view->currentLevelPlanHandler()));
     dispatch::RunLoop::main().runFor(0.2);
-    EXPECT_TRUE(log.empty());  // level 1 is still fading in
+    EXPECT_TRUE(log->empty());  // level 1 is still fading in
 
     // Level 2 comes as URL tiles: the picture handler goes in the middle of its fade.
     controller()->behaviour().setEnabled(OptionalMember::LevelPlanTilesUrlPattern, true);
@@ -105,11 +112,11 @@ TEST_P(LevelTransitionTest, AFadeCutShortByAnotherKindOfPlanStillCompletesOnceAn
     ASSERT_TRUE(std::dynamic_pointer_cast<QVLIndoorMapCoreLevelPlanTilesUrlModelHandler>(
         view->currentLevelPlanHandler()));
     // Level 1's completion ran before level 2's show went on.
-    EXPECT_EQ(log, (std::vector<std::string>{"completion 1 at level 1", "detected 1"}));
+    EXPECT_EQ(*log, (Log{"completion 1 at level 1", "detected 1"}));
 
     dispatch::RunLoop::main().runFor(1.0);
-    EXPECT_EQ(log, (std::vector<std::string>{"completion 1 at level 1", "detected 1",
-                                             "completion 2 at level 2", "detected 2"}));
+    EXPECT_EQ(*log, (Log{"completion 1 at level 1", "detected 1", "completion 2 at level 2",
+                         "detected 2"}));
 }
 
 TEST_P(LevelTransitionTest, AnyAnswerOfThePlatformCountsAsLoadedForThePlaceholder) {
@@ -205,19 +212,23 @@ TEST_P(LevelTransitionTest, ParametersPlaceTheNewCameraAndTheCallerHearsFirst) {
     EXPECT_NEAR(placed->target().longitude, target.longitude, 1e-6);
     // A target of its own leaves follow mode whatever state was asked for.
     EXPECT_EQ(wendmoor->mapViewScrollingState(), QVLWendmoorScrollingStateFree);
-    EXPECT_EQ(log, (std::vector<std::string>{"completion at level 1", "detected 1"}));
+    EXPECT_EQ(*log, (Log{"completion at level 1", "detected 1"}));
 }
 
 TEST_P(LevelTransitionTest, WithoutThePlatformNothingLoadsAndNoCompletionRuns) {
     rt::ClassRegistry::ScopedRemoval hidden(TarnwickSDKController::kClassName);
-    bool listed = false;
-    EXPECT_FALSE(wendmoor->loadLevelWithLevelNumber(1, 0, [&] { log.push_back("completion"); }));
-    wendmoor->retrieveLevelsFromTarnwickUsingLevelNames(false, false, 0, [&] { listed = true; });
-    view->performLevelSwitchWithModel(levelWithoutContent(1), 0, [&] { log.push_back("switch"); });
+    // The completions share what they write to: a stray late call must not outlive the test.
+    const auto listed = std::make_shared<bool>(false);
+    EXPECT_FALSE(
+        wendmoor->loadLevelWithLevelNumber(1, 0, [log = log] { log->push_back("completion"); }));
+    wendmoor->retrieveLevelsFromTarnwickUsingLevelNames(false, false, 0,
+                                                        [listed] { *listed = true; });
+    view->performLevelSwitchWithModel(levelWithoutContent(1), 0,
+                                      [log = log] { log->push_back("switch"); });
     dispatch::RunLoop::main().runFor(1.0);
-    EXPECT_FALSE(listed);
+    EXPECT_FALSE(*listed);
     EXPECT_TRUE(view->levels().empty());
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(log->empty());
     EXPECT_FALSE(view->currentLevelPlanHandler());
 }
 

@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <memory>
 #include <thread>
 
 #include "Platform/dispatch/Queue.h"
@@ -184,25 +186,31 @@ TEST_F(QVLMBTilesTileSourceTest, LookupsOnManyThreadsWhileThePathChanges) {
         fixture.createMBTiles("red.mbtiles", {{0, 0, 0, MBTilesFixture::pngTile(kRed)}});
     const auto blue =
         fixture.createMBTiles("blue.mbtiles", {{0, 0, 0, MBTilesFixture::pngTile(kBlue)}});
-    source.setAbsoluteMbTilesFilePath(red);
+    // The lookups share the source and their tallies: they run on pool threads and must
+    // not reach into the test should it stop waiting for them.
+    struct Lookups {
+        QVLMBTilesTileSource source;
+        std::atomic<int> finished{0};
+        std::atomic<int> wrong{0};
+    };
+    const auto lookups = std::make_shared<Lookups>();
+    lookups->source.setAbsoluteMbTilesFilePath(red);
 
     constexpr int kLookups = 64;
-    std::atomic<int> finished{0};
-    std::atomic<int> wrong{0};
     for (int i = 0; i < kLookups; ++i) {
-        dispatch::Queue::global()->async([&] {
-            const auto tile = source.tileForX(0, 0, 0);
+        dispatch::Queue::global()->async([lookups] {
+            const auto tile = lookups->source.tileForX(0, 0, 0);
             if (tile && tile->pixelAt(0, 0) != kRed && tile->pixelAt(0, 0) != kBlue) {
-                ++wrong;
+                ++lookups->wrong;
             }
-            ++finished;
+            ++lookups->finished;
         });
         if (i % 8 == 0) {
-            source.setAbsoluteMbTilesFilePath(i % 16 == 0 ? blue : red);
+            lookups->source.setAbsoluteMbTilesFilePath(i % 16 == 0 ? blue : red);
         }
     }
-    ASSERT_TRUE(dispatch::RunLoop::main().runUntil([&] { return finished == kLookups; }));
-    EXPECT_EQ(wrong, 0);
+    ASSERT_TRUE(dispatch::RunLoop::main().runUntil([&] { return lookups->finished == kLookups; }));
+    EXPECT_EQ(lookups->wrong, 0);
 }
 
 // --- the database layer beneath

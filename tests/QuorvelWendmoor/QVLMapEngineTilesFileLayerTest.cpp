@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <thread>
 
 #include "Platform/dispatch/RunLoop.h"
@@ -137,32 +139,47 @@ TEST_F(QVLMapEngineTilesFileLayerTest, ALayerThatIsNotTheShownPlansIsNotAnswered
 }
 
 // Holds the next background read of the model's layer until released, so a test can change
-// the plan while a lookup is under way.
+// the plan while a lookup is under way. The read shares the hold's state, and a hold that
+// ends lets its read go: a test that stops early leaves no lookup waiting or pointing into it.
 class HeldLookup {
   public:
     explicit HeldLookup(fake::TilesFileModel& model) : model_(model) {
-        model.beforeRead = [this] {
-            if (dispatch::RunLoop::main().isMainThread() || used_.exchange(true)) {
+        model.setBeforeRead([state = state_] {
+            if (dispatch::RunLoop::main().isMainThread() || state->used.exchange(true)) {
                 return;
             }
-            reached_ = true;
-            release_.get_future().wait();
-        };
+            state->reached = true;
+            state->released.wait();
+        });
     }
-    ~HeldLookup() { model_.beforeRead = nullptr; }
+    ~HeldLookup() {
+        model_.setBeforeRead(nullptr);
+        release();
+    }
     HeldLookup(const HeldLookup&) = delete;
     HeldLookup& operator=(const HeldLookup&) = delete;
 
     bool waitUntilReached() {
-        return dispatch::RunLoop::main().runUntil([&] { return reached_.load(); });
+        return dispatch::RunLoop::main().runUntil(
+            [state = state_] { return state->reached.load(); });
     }
-    void release() { release_.set_value(); }
+    void release() {
+        if (!state_->releasing.exchange(true)) {
+            state_->release.set_value();
+        }
+    }
 
   private:
-    fake::TilesFileModel& model_;
-    std::atomic<bool> used_{false};
-    std::atomic<bool> reached_{false};
-    std::promise<void> release_;
+    struct State {
+        std::atomic<bool> used{false};
+        std::atomic<bool> reached{false};
+        std::atomic<bool> releasing{false};
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+    };
+
+    fake::TilesFileModel& model_;  // the fixture's, which outlives the hold
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 TEST_F(QVLMapEngineTilesFileLayerTest, AnswersForAnEarlierAttachmentAreDropped) {

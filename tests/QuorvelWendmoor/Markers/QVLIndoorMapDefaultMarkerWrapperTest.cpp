@@ -283,7 +283,11 @@ TEST_F(MarkerModelTest, DimensionsAreReadWholeWhileAnotherThreadSetsIcons) {
         const cg::Size size = marker->markerDimensions();
         const bool whole = size == narrow->size() || size == wide->size() ||
                            size == cg::Size{kDefaultMarkerWidth, kDefaultMarkerHeight};
-        ASSERT_TRUE(whole) << size.width << " x " << size.height;
+        if (!whole) {
+            // Not ASSERT: the writer uses this frame's locals until it is joined.
+            ADD_FAILURE() << size.width << " x " << size.height;
+            break;
+        }
         ++readings;
     }
     writer.join();

@@ -14,10 +14,10 @@
 #include "Platform/ui/TouchInjector.h"
 #include "Platform/ui/Window.h"
 #include "QuorvelWendmoor/Markers/QVLIndoorMapMarkerInfoBottomView.h"
-#include "QuorvelWendmoor/adapters/QVLUsedMapEngine.h"
 #include "QuorvelWendmoor/PublicView/QVLWendmoor.h"
-#include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
 #include "QuorvelWendmoor/PublicView/QVLWendmoorDelegate.h"
+#include "QuorvelWendmoor/adapters/QVLUsedMapEngine.h"
+#include "QuorvelWendmoor/core/QVLWendmoorConstants.h"
 #include "QuorvelWendmoor/core/outside/TWSDKModelStore.h"
 #include "QuorvelWendmoor/core/outside/TarnwickSDKController.h"
 #include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationView.h"
@@ -561,18 +561,21 @@ TEST_P(InfoSheetTest, EveryPositionRefreshesTheDistanceWhateverTheDisplayState) 
 }
 
 TEST_P(InfoSheetTest, ShowAndHideSlideOnTheVirtualClockWithTheHostsBlock) {
-    std::vector<std::pair<bool, double>> blockCalls;  // shown, time
-    wendmoor->setMarkerInfoBottomViewAnimationBlock(
-        [&](bool shown) { blockCalls.emplace_back(shown, dispatch::RunLoop::main().now()); });
+    // Shared with the block, which the public view keeps beyond the test.
+    const auto blockCalls =
+        std::make_shared<std::vector<std::pair<bool, double>>>();  // shown, time
+    wendmoor->setMarkerInfoBottomViewAnimationBlock([blockCalls](bool shown) {
+        blockCalls->emplace_back(shown, dispatch::RunLoop::main().now());
+    });
     auto venue = std::make_shared<SheetModel>();
     venue->name = "Corner Shop";
     sheet->setVenueModel(venue);
     const double start = dispatch::RunLoop::main().now();
     wendmoor->toggleMarkerInfoBottomView(true);
     EXPECT_FALSE(sheet->isHidden());
-    ASSERT_EQ(blockCalls.size(), 1u);
-    EXPECT_TRUE(blockCalls[0].first);
-    EXPECT_DOUBLE_EQ(blockCalls[0].second, start);
+    ASSERT_EQ(blockCalls->size(), 1u);
+    EXPECT_TRUE((*blockCalls)[0].first);
+    EXPECT_DOUBLE_EQ((*blockCalls)[0].second, start);
     // The model is at its end at once; what is shown moves there over 0.5 s.
     EXPECT_DOUBLE_EQ(sheet->frame().origin.y, 480.0 - 64.0);
     dispatch::RunLoop::main().runFor(0.25);
@@ -584,8 +587,8 @@ TEST_P(InfoSheetTest, ShowAndHideSlideOnTheVirtualClockWithTheHostsBlock) {
     EXPECT_EQ(sheet->venueModel(), venue);
 
     wendmoor->toggleMarkerInfoBottomView(false);
-    ASSERT_EQ(blockCalls.size(), 2u);
-    EXPECT_FALSE(blockCalls[1].first);
+    ASSERT_EQ(blockCalls->size(), 2u);
+    EXPECT_FALSE((*blockCalls)[1].first);
     // Still visible while it slides out; hidden and emptied when the slide ends.
     dispatch::RunLoop::main().runFor(0.4);
     EXPECT_FALSE(sheet->isHidden());
@@ -597,9 +600,9 @@ TEST_P(InfoSheetTest, ShowAndHideSlideOnTheVirtualClockWithTheHostsBlock) {
 }
 
 TEST_P(InfoSheetTest, AShowWhileTheSheetSlidesOutKeepsItShown) {
-    std::vector<bool> blockCalls;
+    const auto blockCalls = std::make_shared<std::vector<bool>>();
     wendmoor->setMarkerInfoBottomViewAnimationBlock(
-        [&](bool shown) { blockCalls.push_back(shown); });
+        [blockCalls](bool shown) { blockCalls->push_back(shown); });
     wendmoor->toggleMarkerInfoBottomView(true);
     dispatch::RunLoop::main().runFor(1.0);
     auto venue = std::make_shared<SheetModel>();
@@ -609,7 +612,7 @@ TEST_P(InfoSheetTest, AShowWhileTheSheetSlidesOutKeepsItShown) {
     sheet->setVenueModel(venue);
     wendmoor->toggleMarkerInfoBottomView(true);
     dispatch::RunLoop::main().runFor(1.0);
-    EXPECT_EQ(blockCalls, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(*blockCalls, (std::vector<bool>{true, false, true}));
     EXPECT_FALSE(sheet->isHidden());
     EXPECT_EQ(sheet->venueModel(), venue);
     EXPECT_DOUBLE_EQ(sheet->frame().origin.y, 480.0 - 64.0);

@@ -449,15 +449,16 @@ class MarkersLevelChangeTest : public ::testing::Test {
     }
 
     void showLevel(std::int64_t level) {
-        bool done = false;
+        // Shared with the completion, which may still be waiting when an assertion ends the test.
+        const auto done = std::make_shared<bool>(false);
         ASSERT_TRUE(wendmoor->loadLevelWithLevelNumber(level, QVLLevelPlanFittingBehaviourFitBounds,
-                                                       [&] { done = true; }));
+                                                       [done] { *done = true; }));
         // In a window the new plan fades in on the run loop's clock, and the completion
         // runs when the fade ends: time has to move, not only the queue.
-        for (int step = 0; step < 100 && !done; ++step) {
+        for (int step = 0; step < 100 && !*done; ++step) {
             dispatch::RunLoop::main().runFor(0.05);
         }
-        ASSERT_TRUE(done);
+        ASSERT_TRUE(*done);
         dispatch::RunLoop::main().runFor(1.0);
     }
 
@@ -528,9 +529,10 @@ class HostSheet : public ui::View, public QVLIndoorMapMarkerInfoBottomViewType {
 };
 
 TEST_P(MarkersViewTest, TheSheetSlidesInAndOutWithTheHostsAnimationBlock) {
-    std::vector<bool> blockCalls;
+    // Shared with the block, which the public view keeps beyond the test.
+    const auto blockCalls = std::make_shared<std::vector<bool>>();
     wendmoor->setMarkerInfoBottomViewAnimationBlock(
-        [&](bool shown) { blockCalls.push_back(shown); });
+        [blockCalls](bool shown) { blockCalls->push_back(shown); });
     const auto sheet = ui::View::make<HostSheet>(cg::Rect{});
     view->addMarkerDetailBottomView(sheet, 64.0);
     window->layoutIfNeeded();
@@ -557,10 +559,10 @@ TEST_P(MarkersViewTest, TheSheetSlidesInAndOutWithTheHostsAnimationBlock) {
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
-        blockCalls.clear();
+        blockCalls->clear();
         sheet->calls.clear();
         view->toggleMarkerInfoBottomView(step.show);
-        EXPECT_EQ(blockCalls, step.blockCalls);
+        EXPECT_EQ(*blockCalls, step.blockCalls);
         dispatch::RunLoop::main().runFor(1.0);
         window->layoutIfNeeded();
         EXPECT_EQ(sheet->calls, step.sheetCalls);

@@ -17,8 +17,8 @@ namespace fake {
 class TilesFileModel final : public QVLIndoorMapTilesFileLevelPlanModel {
   public:
     QVLIndoorMapSDKTilesFileLayerWrapperPtr tilesFileLayer() const override {
-        if (beforeRead) {
-            beforeRead();
+        if (const auto hook = beforeRead()) {
+            hook();
         }
         return layer_.load();
     }
@@ -26,11 +26,22 @@ class TilesFileModel final : public QVLIndoorMapTilesFileLevelPlanModel {
         layer_.store(std::move(layer));
     }
 
-    // Runs inside every read of the layer (tests hold a background lookup here).
-    std::function<void()> beforeRead;
+    // Runs inside every read of the layer, on the reading thread (tests hold a background
+    // lookup here). Set from the main thread while lookups may be reading it.
+    void setBeforeRead(std::function<void()> hook) {
+        std::lock_guard lock(hookMutex_);
+        beforeRead_ = std::move(hook);
+    }
 
   private:
+    std::function<void()> beforeRead() const {
+        std::lock_guard lock(hookMutex_);
+        return beforeRead_;
+    }
+
     std::atomic<QVLIndoorMapSDKTilesFileLayerWrapperPtr> layer_;
+    mutable std::mutex hookMutex_;
+    std::function<void()> beforeRead_;
 };
 
 class TilesFileHandler final : public QVLIndoorMapTilesFileLevelPlanHandler {
