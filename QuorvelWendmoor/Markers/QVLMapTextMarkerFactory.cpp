@@ -1,6 +1,7 @@
 #include "QuorvelWendmoor/Markers/QVLMapTextMarkerFactory.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <list>
 #include <map>
@@ -124,8 +125,16 @@ class ClusterBadgeCache {
 
     template <class Draw>
     gfx::ImagePtr badgeFor(const Request& request, Draw&& draw) {
-        Key key{request.icon.get(), request.measurer.get(), request.text,     request.position.x,
-                request.position.y, request.leading,        request.fontSize, request.fillColour};
+        // The icon by its identifier, not its address: a picture cut from a sheet that lives
+        // on can be replaced in place, at the same address and with the same owner.
+        Key key{request.icon ? request.icon->identifier() : 0,
+                request.measurer.get(),
+                request.text,
+                request.position.x,
+                request.position.y,
+                request.leading,
+                request.fontSize,
+                request.fillColour};
         {
             std::lock_guard lock(mutex_);
             if (auto found = index_.find(key); found != index_.end()) {
@@ -180,7 +189,7 @@ class ClusterBadgeCache {
     // Enough for every count text on a few dozen icons and colours.
     static constexpr std::size_t kCapacity = 2048;
 
-    using Key = std::tuple<const gfx::Image*, const gfx::TextMeasurer*, std::string, double, double,
+    using Key = std::tuple<std::uint64_t, const gfx::TextMeasurer*, std::string, double, double,
                            bool, double, std::optional<std::string>>;
     struct Entry {
         Key key;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -235,6 +236,20 @@ TEST(QVLMapTextMarkerFactoryBadge, ABadgeIsReusedOnlyForEverythingTheSame) {
         EXPECT_TRUE(samePixels(badge, QVLMapTextMarkerFactory::addCircleText(
                                           v.text, v.icon, v.position, v.alignment, v.appearance)));
     }
+    // A picture of a sheet that lives on, replaced in place: same address, same owner.
+    struct Sheet {
+        gfx::Image picture;
+    };
+    auto sheet = std::make_shared<Sheet>(Sheet{*solidImage(40, 30, kIconBlue)});
+    const gfx::ImagePtr cut(sheet, &sheet->picture);
+    const gfx::ImagePtr beforeReplacing =
+        QVLMapTextMarkerFactory::addClusterCountToIcon(cut, 3, {40, 0}, 2, appearance);
+    sheet->picture = *solidImage(40, 30, kIconGreen);
+    const gfx::ImagePtr afterReplacing =
+        QVLMapTextMarkerFactory::addClusterCountToIcon(cut, 3, {40, 0}, 2, appearance);
+    EXPECT_NE(afterReplacing, beforeReplacing);
+    EXPECT_TRUE(samePixels(
+        afterReplacing, QVLMapTextMarkerFactory::addCircleText("+2", cut, {40, 0}, 2, appearance)));
     // Another text measurer gives other text sizes, so its badges are drawn anew.
     gfx::TextMeasurer::ScopedCurrent measurer(std::make_shared<SizeBlindMeasurer>(5, 8));
     const gfx::ImagePtr measured =
