@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -152,11 +153,13 @@ TEST(RunLoop, RepeatingTimerFarFromTimeZeroStillAdvances) {
 TEST(Queue, SyncOnTheGlobalQueueFromEveryPoolThreadDoesNotDeadlock) {
     // More nested syncs than the pool has threads.
     unsigned tasks = dispatch::ThreadPool::shared().workerCount() * 2;
-    std::atomic<unsigned> done{0};
+    // Shared with the tasks, which may still run after a wait for them timed out.
+    auto done = std::make_shared<std::atomic<unsigned>>(0);
     for (unsigned i = 0; i < tasks; ++i) {
-        dispatch::Queue::global()->async([&] { dispatch::Queue::global()->sync([&] { ++done; }); });
+        dispatch::Queue::global()->async(
+            [done] { dispatch::Queue::global()->sync([done] { ++*done; }); });
     }
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return done.load() == tasks; }, 20.0));
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return done->load() == tasks; }, 20.0));
 }
 
 TEST(Semaphore, EnormousTimeoutWaitsForTheSignal) {
