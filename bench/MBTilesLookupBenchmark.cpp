@@ -5,7 +5,6 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include "Platform/gfx/PngEncoder.h"
 #include "QuorvelWendmoor/adapters/QVLMBTilesTileSource.h"
 #include "QuorvelWendmoor/adapters/QVLMapEngineTilesFileLayerWrapper.h"
+#include "tests/support/ProcessScratchFolder.h"
 
 namespace {
 
@@ -40,29 +40,11 @@ std::vector<std::uint8_t> tileBytes(std::uint64_t x, std::uint64_t y) {
     return *gfx::PngEncoder::encode(gfx::Image(256, 256, std::move(pixels)));
 }
 
-// A temporary folder removed when the process ends.
-class TemporaryFolder {
-  public:
-    TemporaryFolder()
-        : path_(std::filesystem::temp_directory_path() /
-                ("qvl-mbtiles-bench-" + std::to_string(::getpid()))) {
-        std::filesystem::create_directories(path_);
-    }
-    ~TemporaryFolder() {
-        std::error_code error;
-        std::filesystem::remove_all(path_, error);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
-
-// The benchmark's MBTiles file, made once per process in a temporary folder.
+// The benchmark's MBTiles file, made once per process in the process's scratch folder (removed
+// when the process ends).
 const std::string& fixturePath() {
-    static const TemporaryFolder folder;
     static const std::string path = [] {
-        const auto file = (folder.path() / "plan.mbtiles").string();
+        const auto file = (qv_test::ProcessScratchFolder::path() / "plan.mbtiles").string();
         MBTilesWriter::Options options;
         options.metadataTable = false;
         options.uniqueIndex = true;

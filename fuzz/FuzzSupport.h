@@ -1,7 +1,5 @@
 #pragma once
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -9,17 +7,19 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/ProcessScratchFolder.h"
+
 namespace qv_fuzz {
 
 inline std::string_view textOf(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
 
-// A file of this process that each input overwrites, for readers that take a path.
+// A file of this process that each input overwrites, for readers that take a path; it goes
+// with the process's scratch folder when the process ends.
 inline const std::string& scratchFile(const char* extension) {
-    static const std::string path = (std::filesystem::temp_directory_path() /
-                                     ("qv-fuzz-" + std::to_string(::getpid()) + extension))
-                                        .string();
+    static const std::string path =
+        (qv_test::ProcessScratchFolder::path() / (std::string("input") + extension)).string();
     return path;
 }
 

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "Platform/ns/Bundle.h"
+#include "support/ProcessScratchFolder.h"
 
 namespace fs = std::filesystem;
 using ns::Bundle;
@@ -22,9 +21,7 @@ void writeFile(const fs::path& path, const std::string& text) {
 class BundleFolder : public testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("qv-bundle-" + std::to_string(::getpid()) + "-" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
+        root_ = qv_test::ProcessScratchFolder::makeFolder("bundle");
         folder_ = root_ / "Test.bundle";
         writeFile(folder_ / "Localizable.strings", "\"routing_meters_short\" = \"m\";");
         writeFile(folder_ / "Units.strings", "\"feet\" = \"ft\";");

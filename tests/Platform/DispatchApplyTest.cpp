@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <numeric>
 #include <stdexcept>
 #include <string>
@@ -52,6 +53,13 @@ class OnOneCore {
     cpu_set_t previous_;
 };
 
+// What callers on pool threads count. The tests share it with the callers, which may still
+// run after a wait for them timed out (a hang is what those tests look for).
+struct CallerCounts {
+    std::atomic<unsigned> finished{0};
+    std::atomic<long> runs{0};
+};
+
 }  // namespace
 
 TEST(DispatchApply, RunsEveryIndexExactlyOnce) {
@@ -68,19 +76,18 @@ TEST(DispatchApply, NestedInsideItselfAndFromEveryPoolThreadEnds) {
     // More callers on pool threads than the pool has threads, each applying again inside
     // every index: the callers take the work themselves, so no one waits for a free thread.
     const unsigned callers = dispatch::ThreadPool::shared().workerCount() * 2;
-    std::atomic<unsigned> finished{0};
-    std::atomic<long> innerRuns{0};
+    auto counts = std::make_shared<CallerCounts>();
     for (unsigned i = 0; i < callers; ++i) {
-        dispatch::Queue::global()->async([&] {
+        dispatch::Queue::global()->async([counts] {
             dispatch::apply(8, [&](std::size_t) {
-                dispatch::apply(8, [&](std::size_t) { innerRuns.fetch_add(1); });
+                dispatch::apply(8, [&](std::size_t) { counts->runs.fetch_add(1); });
             });
-            finished.fetch_add(1);
+            counts->finished.fetch_add(1);
         });
     }
-    EXPECT_TRUE(
-        dispatch::RunLoop::main().runUntil([&] { return finished.load() == callers; }, 20.0));
-    EXPECT_EQ(innerRuns.load(), static_cast<long>(callers) * 64);
+    EXPECT_TRUE(dispatch::RunLoop::main().runUntil(
+        [&] { return counts->finished.load() == callers; }, 20.0));
+    EXPECT_EQ(counts->runs.load(), static_cast<long>(callers) * 64);
 }
 
 TEST(DispatchApply, AThrowingIndexLetsTheOthersRunAndThrowsOnTheCaller) {
@@ -170,18 +177,17 @@ TEST(DispatchApplyAsProduced, FailuresStopProductionOrAreReportedAfterTheWork) {
 // not at all, and the callers work their indices themselves.
 TEST(DispatchApplyAsProduced, FromEveryPoolThreadEnds) {
     const unsigned callers = dispatch::ThreadPool::shared().workerCount() * 2;
-    std::atomic<unsigned> finished{0};
-    std::atomic<long> runs{0};
+    auto counts = std::make_shared<CallerCounts>();
     for (unsigned i = 0; i < callers; ++i) {
-        dispatch::Queue::global()->async([&] {
+        dispatch::Queue::global()->async([counts] {
             dispatch::applyAsProduced(
-                16, [](std::size_t) {}, [&](std::size_t) { runs.fetch_add(1); });
-            finished.fetch_add(1);
+                16, [](std::size_t) {}, [&](std::size_t) { counts->runs.fetch_add(1); });
+            counts->finished.fetch_add(1);
         });
     }
-    EXPECT_TRUE(
-        dispatch::RunLoop::main().runUntil([&] { return finished.load() == callers; }, 20.0));
-    EXPECT_EQ(runs.load(), static_cast<long>(callers) * 16);
+    EXPECT_TRUE(dispatch::RunLoop::main().runUntil(
+        [&] { return counts->finished.load() == callers; }, 20.0));
+    EXPECT_EQ(counts->runs.load(), static_cast<long>(callers) * 16);
 }
 
 // A caller held to one core gets no helper, which could only take turns with it there:

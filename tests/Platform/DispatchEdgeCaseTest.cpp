@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "Platform/dispatch/ThreadPool.h"
 #include "Platform/gfx/TextMeasurer.h"
 #include "Platform/ns/URLSession.h"
+#include "support/ProcessScratchFolder.h"
 
 using dispatch::RunLoop;
 
@@ -67,6 +69,20 @@ __attribute__((destructor)) void letTheLoadsFinishAfterStaticDestruction() {
     }
 }
 
+constexpr const char* kLoadsAtExitFileVariable = "QV_TEST_LOADS_AT_EXIT_FILE";
+
+// The file the loads read: made in the scratch folder of the process that first asks, and
+// named in the environment, which the death tests' children inherit.
+std::string loadsAtExitFile() {
+    if (const char* inherited = std::getenv(kLoadsAtExitFileVariable)) {
+        return inherited;
+    }
+    const auto file = qv_test::ProcessScratchFolder::path() / "loads-at-exit.txt";
+    std::ofstream(file) << "tile";
+    setenv(kLoadsAtExitFileVariable, file.c_str(), 1);
+    return file.string();
+}
+
 }  // namespace
 
 TEST(SharedObjectsDeathTest, ThreadsStillPostingWhileTheProcessExitsLeaveTheHeapIntact) {
@@ -88,15 +104,16 @@ TEST(SharedObjectsDeathTest, ThreadsStillPostingWhileTheProcessExitsLeaveTheHeap
 TEST(SharedObjectsDeathTest, TheFirstLoadsOfAProcessThatExitsLeaveItIntact) {
     // A fresh process for the child, whatever this one has loaded before.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // One name for the parent and its children (each child runs this part again).
-    const auto path = std::filesystem::temp_directory_path() / "qv-loads-at-exit.txt";
-    std::ofstream(path) << "tile";
+    // The parent's file, for the parent and its children alike: each child runs this part
+    // again and finds the name in its environment. A folder of the child's own would go
+    // with its static destructors, before the loads that run in its finalisers.
+    const std::string path = loadsAtExitFile();
     // The race is short: each way of ending runs in a few fresh processes.
     for (const bool waitInFinalisers : {false, true, false, true, false, true}) {
         EXPECT_EXIT(
             {
                 exitLoadsWaitInFinalisers = waitInFinalisers;
-                const auto url = ns::URL::fileURLWithPath(path.string());
+                const auto url = ns::URL::fileURLWithPath(path);
                 for (int i = 0; i < kLoadsAtExit; ++i) {
                     ns::URLSession::shared()
                         ->dataTask(url, [](ns::DataPtr, ns::URLResponsePtr,
@@ -109,6 +126,7 @@ TEST(SharedObjectsDeathTest, TheFirstLoadsOfAProcessThatExitsLeaveItIntact) {
             << (waitInFinalisers ? "loads finishing in the finalisers" : "exit going on");
     }
     std::filesystem::remove(path);
+    unsetenv(kLoadsAtExitFileVariable);
 }
 
 TEST(RunLoop, TinyRepeatIntervalIsRaisedSoRunForEnds) {
@@ -135,11 +153,13 @@ TEST(RunLoop, RepeatingTimerFarFromTimeZeroStillAdvances) {
 TEST(Queue, SyncOnTheGlobalQueueFromEveryPoolThreadDoesNotDeadlock) {
     // More nested syncs than the pool has threads.
     unsigned tasks = dispatch::ThreadPool::shared().workerCount() * 2;
-    std::atomic<unsigned> done{0};
+    // Shared with the tasks, which may still run after a wait for them timed out.
+    auto done = std::make_shared<std::atomic<unsigned>>(0);
     for (unsigned i = 0; i < tasks; ++i) {
-        dispatch::Queue::global()->async([&] { dispatch::Queue::global()->sync([&] { ++done; }); });
+        dispatch::Queue::global()->async(
+            [done] { dispatch::Queue::global()->sync([done] { ++*done; }); });
     }
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return done.load() == tasks; }, 20.0));
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return done->load() == tasks; }, 20.0));
 }
 
 TEST(Semaphore, EnormousTimeoutWaitsForTheSignal) {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include <jpeglib.h>
-#include <unistd.h>
 
 #include "Platform/gfx/ImageDecoder.h"
 #include "Platform/gfx/PngEncoder.h"
+#include "support/ProcessScratchFolder.h"
 
 using gfx::DecodeLimits;
 using gfx::Image;
@@ -125,12 +125,7 @@ Bytes pngClaimingSize(std::uint32_t width, std::uint32_t height) {
 
 class ScratchDirectory {
   public:
-    ScratchDirectory()
-        : path_(std::filesystem::temp_directory_path() /
-                ("qv-image-codec-" + std::to_string(::getpid()) + "-" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name())) {
-        std::filesystem::create_directories(path_);
-    }
+    ScratchDirectory() : path_(qv_test::ProcessScratchFolder::makeFolder("image-codec")) {}
     ~ScratchDirectory() { std::filesystem::remove_all(path_); }
     const std::filesystem::path& path() const { return path_; }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,9 +74,10 @@ TEST(RunLoop, RepeatingTimerFiresOncePerIntervalAndCanCancelItself) {
 }
 
 TEST(RunLoop, RunUntilWaitsForBackgroundWorkWithoutMovingTime) {
-    std::atomic<bool> done{false};
-    dispatch::Queue::global()->async([&] { dispatch::asyncMain([&] { done = true; }); });
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return done.load(); }));
+    // Shared with the task: after a timed-out wait it may still run during a later test.
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    dispatch::Queue::global()->async([done] { dispatch::asyncMain([done] { *done = true; }); });
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return done->load(); }));
     EXPECT_DOUBLE_EQ(RunLoop::main().now(), 0.0);
 }
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "Platform/dispatch/RunLoop.h"
 #include "Platform/dispatch/Semaphore.h"
 #include "Platform/ns/URLSession.h"
+#include "support/ProcessScratchFolder.h"
 
 using namespace ns;
 using dispatch::RunLoop;
@@ -285,8 +285,7 @@ TEST(URLSession, FollowsRedirectsToHttpButNeverToLocalFiles) {
 }
 
 TEST(URLSession, LoadsFileUrls) {
-    auto path =
-        std::filesystem::temp_directory_path() / ("qv-url-" + std::to_string(::getpid()) + ".txt");
+    auto path = qv_test::ProcessScratchFolder::path() / "url-session-file.txt";
     std::ofstream(path) << "from disk";
     Outcome outcome = load(URLRequest(URL::fileURLWithPath(path.string()), kElseLoad));
     std::filesystem::remove(path);

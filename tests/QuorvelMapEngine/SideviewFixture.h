@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/ProcessScratchFolder.h"
+
 namespace sideview_test {
 
 // The small building the side-view tests use: a box of 0.002 deg of longitude by
@@ -41,7 +43,7 @@ inline nlohmann::ordered_json smallBuilding() {
             {"levels", {level(0, 0, 10), level(1, 10, 10), level(2, 20, 20)}}};
 }
 
-// Writes text into a fresh file of the test's temporary folder and answers its path.
+// Writes text into a fresh file of the process's scratch folder and answers its path.
 inline std::filesystem::path writeDescriptionText(const std::string& text) {
     static std::atomic<int> counter{0};
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
@@ -52,7 +54,7 @@ inline std::filesystem::path writeDescriptionText(const std::string& text) {
             c = '_';
         }
     }
-    std::filesystem::path path = std::filesystem::path(testing::TempDir()) / name;
+    std::filesystem::path path = qv_test::ProcessScratchFolder::path() / name;
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }

@@ -12,6 +12,7 @@
 #include "QuorvelMapEngine/Utils/GeoUtils.h"
 #include "SideviewFakeEngine.h"
 #include "SideviewFixture.h"
+#include "support/ProcessScratchFolder.h"
 
 using namespace sideview_test;
 using Json = nlohmann::ordered_json;
@@ -447,9 +448,10 @@ std::function<std::filesystem::path()> text(const char* contents) {
 
 TEST(SideviewProjection, RejectsADescriptionThatCannotBeUsed) {
     const std::vector<BadDescription> cases = {
-        {"missing file", [] { return std::filesystem::path(testing::TempDir()) / "absent.json"; },
+        {"missing file", [] { return qv_test::ProcessScratchFolder::path() / "absent.json"; },
          "cannot read"},
-        {"a folder", [] { return std::filesystem::path(testing::TempDir()); }, "cannot read"},
+        {"a folder", [] { return qv_test::ProcessScratchFolder::makeFolder("a-folder"); },
+         "cannot read"},
         {"empty file", text(""), "not JSON"},
         {"not JSON", text("bearing: 90"), "not JSON"},
         {"cut short", text(R"({"bearing": 90, "levels": [)"), "not JSON"},

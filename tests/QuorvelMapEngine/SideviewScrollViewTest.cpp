@@ -73,6 +73,8 @@ class SideviewScrollViewTest : public testing::Test {
     }
     void TearDown() override { ui::Screen::main().reset(); }
 
+    // Call it through ASSERT_NO_FATAL_FAILURE: a set-up that fails must end the test before
+    // it reaches for the missing picture view.
     void setUpSideview(const Json& description = smallBuilding()) {
         std::string error;
         const auto url = ns::URL::fileURLWithPath(writeDescription(description).string());
@@ -130,7 +132,7 @@ TEST_F(SideviewScrollViewTest, FitsThePictureWidthAtTheSmallestZoom) {
 }
 
 TEST_F(SideviewScrollViewTest, TurningZoomingOffPinsThePictureAtTheSmallestZoom) {
-    setUpSideview();
+    ASSERT_NO_FATAL_FAILURE(setUpSideview());
     auto scroll = sideview->scrollView();
     scroll->setZoomScale(0.5, false);
     ASSERT_DOUBLE_EQ(scroll->zoomScale(), 0.5);
@@ -152,7 +154,7 @@ TEST_F(SideviewScrollViewTest, TurningZoomingOffPinsThePictureAtTheSmallestZoom)
 }
 
 TEST_F(SideviewScrollViewTest, MarksTheCameraViewOnTheDisplayedLevel) {
-    setUpSideview();
+    ASSERT_NO_FATAL_FAILURE(setUpSideview());
     sideview->setDisplayedLevel(1, engine);
     // Level 1's band runs from y 700 up to 500.
     expectRectNear(sideview->sideviewCameraRectangle()->frame(), {290, 500, 250, 200});
@@ -170,7 +172,7 @@ TEST_F(SideviewScrollViewTest, MarksTheCameraViewOnTheDisplayedLevel) {
 }
 
 TEST_F(SideviewScrollViewTest, AnInvisibleCameraRectangleMarksNoLevel) {
-    setUpSideview();
+    ASSERT_NO_FATAL_FAILURE(setUpSideview());
     sideview->sideviewCameraRectangle()->setBackgroundColor(cg::Color::clear());
     sideview->setDisplayedLevel(1, engine);
     expectRectNear(sideview->sideviewCameraRectangle()->frame(), {290, 0, 250, 0});
@@ -185,7 +187,7 @@ TEST_F(SideviewScrollViewTest, AnInvisibleCameraRectangleMarksNoLevel) {
 TEST_F(SideviewScrollViewTest, FollowsTheEngineAsItsDelegate) {
     // An engine known before set-up places the rectangle at set-up.
     sideview->setDisplayedLevel(1, engine);
-    setUpSideview();
+    ASSERT_NO_FATAL_FAILURE(setUpSideview());
     expectRectNear(sideview->sideviewCameraRectangle()->frame(), {290, 500, 250, 200});
 
     engine->setDelegate(sideview);
@@ -202,7 +204,7 @@ TEST_F(SideviewScrollViewTest, FollowsTheEngineAsItsDelegate) {
 }
 
 TEST_F(SideviewScrollViewTest, DrawsThePathOnTheLevelsOfItsAltitudes) {
-    setUpSideview();
+    ASSERT_NO_FATAL_FAILURE(setUpSideview());
     const double nan = std::numeric_limits<double>::quiet_NaN();
     auto at = [](double longitude, double altitude) {
         return std::make_shared<cl::Location>(cl::LocationCoordinate2D{kMidLatitude, longitude},
@@ -239,7 +241,7 @@ TEST_F(SideviewScrollViewTest, DrawsThePathOnTheLevelsOfItsAltitudes) {
 }
 
 TEST_F(SideviewScrollViewTest, IconsAndPathKeepTheirOnScreenSizeWhenZooming) {
-    setUpSideview();
+    ASSERT_NO_FATAL_FAILURE(setUpSideview());
     sideview->setUserPositionIcon(icon(20, 10));
     sideview->updateUserPosition({kMidLatitude, 11.0005}, 1);
     sideview->updateSideviewMarkerWithIdentifier("desk", icon(8, 8));
@@ -259,7 +261,7 @@ TEST_F(SideviewScrollViewTest, IconsAndPathKeepTheirOnScreenSizeWhenZooming) {
 }
 
 TEST_F(SideviewScrollViewTest, ShowsTheUserPositionOnceIconAndPositionAreKnown) {
-    setUpSideview();
+    ASSERT_NO_FATAL_FAILURE(setUpSideview());
     sideview->updateUserPosition(cl::kLocationCoordinate2DInvalid, 1);
     sideview->updateUserPosition({std::numeric_limits<double>::quiet_NaN(), 11.0}, 1);
     EXPECT_FALSE(sideview->userPositionMarker());
@@ -279,7 +281,7 @@ TEST_F(SideviewScrollViewTest, ShowsTheUserPositionOnceIconAndPositionAreKnown) 
 }
 
 TEST_F(SideviewScrollViewTest, NamedMarkersTakeIconAndPositionInEitherOrder) {
-    setUpSideview();
+    ASSERT_NO_FATAL_FAILURE(setUpSideview());
     sideview->updateSideviewMarkerWithIdentifier("a", icon(4, 4));
     sideview->updateSideviewMarkerWithIdentifier("b", {kMidLatitude, 11.0005}, 0);
     ASSERT_EQ(sideview->sideviewMarkers().size(), 2u);
@@ -301,7 +303,7 @@ TEST_F(SideviewScrollViewTest, NamedMarkersTakeIconAndPositionInEitherOrder) {
 }
 
 TEST_F(SideviewScrollViewTest, ATapMovesTheMapCameraThere) {
-    setUpSideview();
+    ASSERT_NO_FATAL_FAILURE(setUpSideview());
     sideview->setDisplayedLevel(1, engine);
     ui::TouchInjector touches(window);
     // The camera target is at picture x 290; a tap at 490 is 10 m east at 20 points/m.
@@ -328,7 +330,7 @@ TEST_F(SideviewScrollViewTest, ATapMovesTheMapCameraThere) {
 }
 
 TEST_F(SideviewScrollViewTest, ATapWhileALongPressHoldsThePictureIsIgnored) {
-    setUpSideview();
+    ASSERT_NO_FATAL_FAILURE(setUpSideview());
     sideview->setDisplayedLevel(1, engine);
     sideview->scrollView()->setScrollEnabled(false);
     ui::TouchInjector(window).tap(onScreen({490, 600}));
@@ -351,7 +353,7 @@ TEST_F(SideviewScrollViewTest, WithoutZoomingEveryDragStepMovesTheMapCamera) {
         if (offBeforeSetUp) {
             sideview->setEnableZooming(false);
         }
-        setUpSideview();
+        ASSERT_NO_FATAL_FAILURE(setUpSideview());
         sideview->setDisplayedLevel(1, engine);
         if (!offBeforeSetUp) {
             sideview->setEnableZooming(false);
@@ -385,7 +387,7 @@ TEST_F(SideviewScrollViewTest, WithoutHeightBandsThePictureMovesNoCamera) {
     const cl::LocationCoordinate2D target{kMidLatitude, 11.0008};
     map->setCamera(QuorvelMapEngineCamera::create(target, 0, 0, 19), false);
     dispatch::RunLoop::main().runFor(0.1);
-    setUpSideview(description);
+    ASSERT_NO_FATAL_FAILURE(setUpSideview(description));
     sideview->setDisplayedLevel(1, map);
     const cg::Rect marked = sideview->sideviewCameraRectangle()->frame();
     EXPECT_EQ(marked.origin.y, 0);
@@ -408,7 +410,7 @@ TEST_F(SideviewScrollViewTest, WithoutHeightBandsThePictureMovesNoCamera) {
 }
 
 TEST_F(SideviewScrollViewTest, WithZoomingADragScrollsUnlessALongPressHoldsThePicture) {
-    setUpSideview();
+    ASSERT_NO_FATAL_FAILURE(setUpSideview());
     sideview->setDisplayedLevel(1, engine);
     sideview->scrollView()->setZoomScale(1.0, false);
     window->layoutIfNeeded();
@@ -446,7 +448,7 @@ TEST_F(SideviewScrollViewTest, AnUnusableDescriptionLeavesTheWidgetAsItWas) {
     EXPECT_TRUE(sideview->subviews().empty());
     EXPECT_FALSE(sideview->sideviewProjection());
 
-    setUpSideview();
+    ASSERT_NO_FATAL_FAILURE(setUpSideview());
     auto projection = sideview->sideviewProjection();
     Json noHeight = smallBuilding();
     noHeight["levels"] = {level(0, 0, 0), level(1, 0, 0)};  // bands of no height
@@ -457,10 +459,10 @@ TEST_F(SideviewScrollViewTest, AnUnusableDescriptionLeavesTheWidgetAsItWas) {
 }
 
 TEST_F(SideviewScrollViewTest, ASecondSetUpReplacesTheFirst) {
-    setUpSideview();
+    ASSERT_NO_FATAL_FAILURE(setUpSideview());
     sideview->updateSideviewMarkerWithIdentifier("a", {kMidLatitude, 11.001}, 1);
     std::weak_ptr<ui::ScrollView> first = sideview->scrollView();
-    setUpSideview();
+    ASSERT_NO_FATAL_FAILURE(setUpSideview());
     EXPECT_EQ(sideview->subviews().size(), 1u);
     EXPECT_EQ(sideview->subviews()[0], sideview->scrollView());
     EXPECT_TRUE(first.expired());
@@ -468,7 +470,7 @@ TEST_F(SideviewScrollViewTest, ASecondSetUpReplacesTheFirst) {
 }
 
 TEST_F(SideviewScrollViewTest, ReleasingTheWidgetReleasesItsPicture) {
-    setUpSideview();
+    ASSERT_NO_FATAL_FAILURE(setUpSideview());
     sideview->setDisplayedLevel(1, engine);
     std::weak_ptr<SideviewImageView> pictureView = sideview->sideviewImageView();
     std::weak_ptr<QVLSideviewScrollView> widget = sideview;

@@ -5,11 +5,10 @@
 #include <iterator>
 #include <string>
 
-#include <unistd.h>
-
 #include "Platform/rt/Exception.h"
 #include "QuorvelWendmoor/Utils/QVLWendmoorAppearance.h"
 #include "QuorvelWendmoor/Utils/QVLWendmoorResourceBundle.h"
+#include "support/ProcessScratchFolder.h"
 
 namespace {
 
@@ -18,11 +17,7 @@ namespace fs = std::filesystem;
 // A scratch folder standing for the folder that holds the library.
 class ScratchFolder {
   public:
-    ScratchFolder() {
-        path_ = fs::temp_directory_path() / ("wendmoor-bundle-test-" + std::to_string(::getpid()) +
-                                             "-" + std::to_string(counter_++));
-        fs::create_directories(path_);
-    }
+    ScratchFolder() { path_ = qv_test::ProcessScratchFolder::makeFolder("wendmoor-bundle"); }
     ~ScratchFolder() {
         std::error_code ignored;
         fs::remove_all(path_, ignored);
@@ -30,7 +25,6 @@ class ScratchFolder {
     const fs::path& path() const { return path_; }
 
   private:
-    static inline int counter_ = 0;
     fs::path path_;
 };
 

@@ -1,21 +1,16 @@
 #include "TarnwickTestSupport.h"
 
-#include <unistd.h>
-
 #include <fstream>
 
 #include "Outside/TarnwickSDK/SampleBuilding.h"
 #include "Platform/dispatch/RunLoop.h"
+#include "support/ProcessScratchFolder.h"
 
 namespace tarnwick::testing {
 namespace fs = std::filesystem;
 
 TempFolder::TempFolder() {
-    static std::atomic<int> counter{0};
-    path_ = fs::temp_directory_path() /
-            ("tarnwick-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
+    path_ = qv_test::ProcessScratchFolder::makeFolder("tarnwick");
 }
 
 TempFolder::~TempFolder() {

@@ -19,7 +19,7 @@
 
 namespace tarnwick::testing {
 
-// A folder of its own for one test, removed afterwards.
+// A folder of its own for one test, inside the process's scratch folder, removed afterwards.
 class TempFolder {
   public:
     TempFolder();

@@ -14,6 +14,7 @@
 #include "Platform/ui/TextLayer.h"
 #include "Platform/ui/View.h"
 #include "Platform/ui/Window.h"
+#include "support/ProcessScratchFolder.h"
 
 // Everything of this file in a namespace of its own: in unity builds the test files
 // share translation units, and their file-local helpers must not meet.
@@ -83,7 +84,7 @@ TEST_F(Rendering, ASmallTreeShowsBackgroundsBordersAndLabelText) {
     EXPECT_GT(darkPixels(image, {60, 10, 55, 40}), 20);
     EXPECT_EQ(darkPixels(image, {60, 10, 55, 8}), 0);  // centred vertically: nothing at the top
 
-    auto path = std::filesystem::temp_directory_path() / "ui-rendering-tree.png";
+    auto path = qv_test::ProcessScratchFolder::path() / "ui-rendering-tree.png";
     ASSERT_TRUE(gfx::PngEncoder::writeFile(*image, path));
     auto decoded = gfx::ImageDecoder::decodeFile(path);
     ASSERT_TRUE(decoded.image);

@@ -1,14 +1,11 @@
 #pragma once
 
 #include <sqlite3.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -18,9 +15,10 @@
 #include "Platform/gfx/Image.h"
 #include "Platform/gfx/PngEncoder.h"
 #include "QuorvelWendmoor/adapters/QVLSQLiteDatabase.h"
+#include "support/ProcessScratchFolder.h"
 
-// Makes MBTiles files for a test in a temporary folder of its own, removed afterwards, and
-// collects what the database layer logs meanwhile.
+// Makes MBTiles files for a test in a folder of its own inside the process's scratch folder,
+// removed afterwards, and collects what the database layer logs meanwhile.
 class MBTilesFixture {
   public:
     struct Row {
@@ -32,11 +30,7 @@ class MBTilesFixture {
     };
 
     MBTilesFixture() {
-        static std::atomic<int> counter{0};
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("qvl-mbtiles-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
-                   "-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(folder_);
+        folder_ = qv_test::ProcessScratchFolder::makeFolder("mbtiles");
         QVLSQLiteDatabase::setLogSink([this](const std::string& message) {
             std::lock_guard lock(logMutex_);
             log_.push_back(message);
