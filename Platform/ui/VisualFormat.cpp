@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <optional>
 
 #include "Platform/rt/Exception.h"
 #include "Platform/ui/View.h"
@@ -33,23 +32,24 @@ class Parser {
         LayoutAttribute size = vertical ? LayoutAttribute::Height : LayoutAttribute::Width;
 
         bool leadingSuperview = accept('|');
-        std::optional<Predicate> leadingGap;
+        // The gap before the next view: after a leading '|' the connection read there, then
+        // the connection after each view.
+        Predicate pendingGap;
         if (leadingSuperview) {
-            leadingGap = readConnection(true);
+            pendingGap = readConnection(true);
         }
         std::shared_ptr<View> previous;
-        std::optional<Predicate> pendingGap = leadingGap;
         bool first = true;
         while (peek() == '[') {
             auto view = readView(size);
             if (first) {
                 firstView_ = view;
                 if (leadingSuperview) {
-                    add(view, lead, pendingGap->relation, superview(), lead, pendingGap->constant);
+                    add(view, lead, pendingGap.relation, superview(), lead, pendingGap.constant);
                 }
                 first = false;
             } else {
-                add(view, lead, pendingGap->relation, previous, trail, pendingGap->constant);
+                add(view, lead, pendingGap.relation, previous, trail, pendingGap.constant);
             }
             previous = view;
             if (atEnd()) {
@@ -61,8 +61,7 @@ class Parser {
                 pendingGap = readConnection(false);
             }
             if (accept('|')) {
-                add(superview(), trail, pendingGap->relation, previous, trail,
-                    pendingGap->constant);
+                add(superview(), trail, pendingGap.relation, previous, trail, pendingGap.constant);
                 if (!atEnd()) {
                     fail("text after the closing '|'");
                 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "Platform/cg/Geometry.h"
 #include "Platform/cl/LocationCoordinate2D.h"
@@ -148,8 +149,12 @@ inline bool holdsMarker(const std::any& userData, const QVLIndoorMapsMarkerWrapp
 
 // The marker model an adapter carries, or null when its `userData` is no marker model.
 inline QVLIndoorMapsMarkerWrapperPtr markerFromUserData(const std::any& userData) {
-    const auto* marker = std::any_cast<QVLIndoorMapsMarkerWrapperPtr>(&userData);
-    return marker ? *marker : nullptr;
+    // The type is asked first: inlined next to an `std::any` holding a small value in place,
+    // the pointer form alone reads to GCC 12's optimising checks as a read past that value.
+    if (userData.type() != typeid(QVLIndoorMapsMarkerWrapperPtr)) {
+        return nullptr;
+    }
+    return *std::any_cast<QVLIndoorMapsMarkerWrapperPtr>(&userData);
 }
 
 }  // namespace QVLIndoorMapsMarkerUserData

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +21,17 @@
 #include "Platform/scn/Shape.h"
 #include "Platform/scn/UniformBinding.h"
 #include "ScnTestSupport.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_RENDER_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_RENDER_TEST_ASAN 1
+#endif
+#endif
+#if QV_RENDER_TEST_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
 
 using gfx::Rgba8;
 using scn::Material;
@@ -537,34 +553,108 @@ TEST_F(ScnRender, ContentIdentifierChangesExactlyWhenTheFramebufferContentDoes) 
 
 namespace {
 
-// Bytes the allocator has handed out and not taken back (the driver's included).
+// Bytes the allocator has handed out and not taken back (the driver's included). Under the
+// address sanitizer, whose allocator stands in for the C library's, that allocator's count.
 std::int64_t heapInUse() {
+#if QV_RENDER_TEST_ASAN
+    return static_cast<std::int64_t>(__sanitizer_get_current_allocated_bytes());
+#else
     const struct mallinfo2 info = mallinfo2();
     return static_cast<std::int64_t>(info.uordblks + info.hblkhd);
+#endif
+}
+
+// Sets an environment variable for its lifetime, then puts back what was there.
+class ScopedEnvironmentVariable {
+  public:
+    ScopedEnvironmentVariable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+        }
+        setenv(name, value, 1);
+    }
+    ~ScopedEnvironmentVariable() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
+    ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+constexpr int kFramesNeverReadBack = 300;
+// Two frames' worth of this scene's stream; a renderer that keeps its frames queued holds
+// about 120 kB more with every frame.
+constexpr std::int64_t kFlatHeapSlack = 256 << 10;
+
+// Draws frames of one large stream each (many small quads) and reads none back, as a view
+// on screen does; exits 0 when the heap stayed flat through every frame and the last frame
+// shows what was drawn, else 1 with the figures on the error stream.
+[[noreturn]] void drawFramesNeverReadBackAndExit() {
+    std::string error;
+    auto renderer = scn::SceneRenderer::create(kWidth, kHeight, &error);
+    if (!renderer) {
+        std::fprintf(stderr, "no OpenGL ES: %s\n", error.c_str());
+        std::exit(2);
+    }
+    auto scene = scn::Scene::create();
+    auto camera = scn::testing::cameraLookingDown(kDistance);
+    scene->rootNode()->addChildNode(camera);
+    for (int i = 0; i < 400; ++i) {
+        auto plane = Plane::create(0.3, 0.3);
+        plane->firstMaterial()->setDiffuse(cg::Color::rgba(1, 0, 0));
+        auto node = Node::create(plane);
+        node->setPosition(Vector3(-6 + 0.03 * i, -4 + 0.02 * i, 0));
+        scene->rootNode()->addChildNode(node);
+    }
+    for (int i = 0; i < 20; ++i) {  // programs, buffers and the driver's first frames
+        renderer->render(*scene, camera);
+    }
+    const auto triangles = renderer->lastFrameStatistics().triangles;
+    const std::int64_t before = heapInUse();
+    std::int64_t mostGrown = 0;
+    for (int i = 0; i < kFramesNeverReadBack; ++i) {
+        renderer->render(*scene, camera);
+        // Every frame: a driver may carry out a long queue on its own once it is full.
+        mostGrown = std::max(mostGrown, heapInUse() - before);
+    }
+    const auto image = renderer->snapshot(*scene, camera);
+    const bool drawn = image && near(image->pixelAt(kWidth / 2, kHeight / 2), kRed) &&
+                       near(image->pixelAt(kWidth / 2, 0), kWhite);
+    std::fprintf(stderr,
+                 "%zu triangles a frame; the heap grew by at most %lld bytes in %d frames\n",
+                 triangles, static_cast<long long>(mostGrown), kFramesNeverReadBack);
+    const bool flat = triangles > 700 && mostGrown < kFlatHeapSlack;
+    if (flat && drawn) {
+        std::fprintf(stderr, "heap flat\n");
+    }
+    std::exit(flat && drawn ? 0 : 1);
 }
 
 }  // namespace
 
-// A view on screen draws every frame and reads none back. The driver queues the work
-// of such frames, with its copy of every frame's streamed vertices, until it is told to
-// carry it out: a renderer that never says so keeps all of it.
-TEST_F(ScnRender, FramesThatAreNeverReadBackLeaveTheHeapFlat) {
-    for (int i = 0; i < 400; ++i) {  // many small quads: one large stream per frame
-        auto node = addPlane(0.3, 0.3, cg::Color::rgba(1, 0, 0));
-        node->setPosition(Vector3(-6 + 0.03 * i, -4 + 0.02 * i, 0));
+// A view on screen draws every frame and reads none back. The driver queues the work of
+// such frames, with its copy of every frame's streamed vertices, until it is told to carry
+// it out: a renderer that never says so keeps all of it.
+// The frames run in a fresh process whose software driver rasterises each frame on the
+// thread that hands it over (LP_NUM_THREADS=0). With its rasteriser threads, the driver
+// keeps a pool of frames under way whose size depends on how far those threads fall behind
+// (several MiB on a fast build or a busy machine); on the calling thread, a frame handed
+// over is done when the call returns, and the heap stays flat whatever the build or load.
+TEST(ScnRenderDeathTest, FramesThatAreNeverReadBackLeaveTheHeapFlat) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // the child starts its driver afresh
+    {
+        const ScopedEnvironmentVariable onTheCallingThread("LP_NUM_THREADS", "0");
+        EXPECT_EXIT(drawFramesNeverReadBackAndExit(), ::testing::ExitedWithCode(0), "heap flat");
     }
-    for (int i = 0; i < 20; ++i) {
-        renderer->render(*scene, camera);
-    }
-    ASSERT_GT(renderer->lastFrameStatistics().triangles, 700u);
-    const std::int64_t before = heapInUse();
-    for (int i = 0; i < 300; ++i) {
-        renderer->render(*scene, camera);
-    }
-    EXPECT_LT(heapInUse() - before, 2 << 20);
-    const auto image = draw();
-    EXPECT_TRUE(near(at(image, 0, 0), kRed));
-    EXPECT_TRUE(near(at(image, 0, 3), kWhite));
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 // What a level change does to a map view: the pictures and shapes of one level give way to
