@@ -61,15 +61,16 @@ double warmUpMinutes(int minutes) {
 std::string table(const SoakPlot::Run& run) {
     std::string text = "soak on " + run.backend + "\n";
     text +=
-        "  min   RSS MiB  nodes  elems  markers  adapters  models  views  images  bundle  tiles  "
-        "badges  others  image MiB  GL objs\n";
-    char line[160];
+        "  min   RSS MiB  heap MiB  nodes  elems  markers  adapters  models  views  images  "
+        "bundle  tiles  badges  others  image MiB  GL objs\n";
+    char line[192];
     for (const auto& s : run.samples) {
         std::snprintf(
             line, sizeof line,
-            "%5.0f %9.2f %6lld %6lld %8lld %9lld %7lld %6lld %7lld %7lld %6lld %7lld %7lld "
+            "%5.0f %9.2f %9.2f %6lld %6lld %8lld %9lld %7lld %6lld %7lld %7lld %6lld %7lld %7lld "
             "%10.2f %8lld\n",
             s.minute, static_cast<double>(s.residentBytes) / (1024.0 * 1024.0),
+            static_cast<double>(s.heapBytes) / (1024.0 * 1024.0),
             static_cast<long long>(s.sceneNodes), static_cast<long long>(s.standInElements),
             static_cast<long long>(s.mapMarkers), static_cast<long long>(s.adapters),
             static_cast<long long>(s.markerModels), static_cast<long long>(s.views),
