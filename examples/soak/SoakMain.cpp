@@ -1,9 +1,9 @@
 // The soak host: one QVLWendmoor over the sample building through an hour (or the minutes
 // given) of app life on the virtual clock, on the map engine and then on Google Maps,
-// sampling resident memory and live-object counts every virtual minute. Prints the
-// curves as tables, writes them as a PNG plot, and exits 1 when, after the warm-up, the
-// floor of memory rises by more than 2 % or the floor of a live count rises at all, or a
-// cache keeps more images than its bound.
+// sampling memory (resident set and heap held) and live-object counts every virtual
+// minute. Prints the curves as tables, writes them as a PNG plot, and exits 1 when, after
+// the warm-up, the floor of the heap held rises by more than 2 % or the floor of a live
+// count rises at all, or a cache keeps more images than its bound.
 //
 //   WendmoorSoak [--minutes N] [--out DIR] [--backend engine|google|both]
 #include <malloc.h>
@@ -61,15 +61,16 @@ double warmUpMinutes(int minutes) {
 std::string table(const SoakPlot::Run& run) {
     std::string text = "soak on " + run.backend + "\n";
     text +=
-        "  min   RSS MiB  nodes  elems  markers  adapters  models  views  images  bundle  tiles  "
-        "badges  others  image MiB  GL objs\n";
-    char line[160];
+        "  min   RSS MiB  heap MiB  nodes  elems  markers  adapters  models  views  images  "
+        "bundle  tiles  badges  others  image MiB  GL objs\n";
+    char line[192];
     for (const auto& s : run.samples) {
         std::snprintf(
             line, sizeof line,
-            "%5.0f %9.2f %6lld %6lld %8lld %9lld %7lld %6lld %7lld %7lld %6lld %7lld %7lld "
+            "%5.0f %9.2f %9.2f %6lld %6lld %8lld %9lld %7lld %6lld %7lld %7lld %6lld %7lld %7lld "
             "%10.2f %8lld\n",
             s.minute, static_cast<double>(s.residentBytes) / (1024.0 * 1024.0),
+            static_cast<double>(s.heapBytes) / (1024.0 * 1024.0),
             static_cast<long long>(s.sceneNodes), static_cast<long long>(s.standInElements),
             static_cast<long long>(s.mapMarkers), static_cast<long long>(s.adapters),
             static_cast<long long>(s.markerModels), static_cast<long long>(s.views),
@@ -86,14 +87,17 @@ std::string table(const SoakPlot::Run& run) {
 // The scenario repeats every five minutes (one navigation per cycle, gestures, picks and
 // the sheet in between), and memory and counts swing within a cycle. A leak raises the
 // floor of every cycle, so the verdict compares floors: the lowest sample of the last five
-// minutes against the lowest of the first five minutes after the warm-up. Memory may rise
-// by at most 2 %, a live count not at all. Images that bounded caches keep are judged by
-// those bounds instead of by their floors: the view library keeps every resource-bundle
-// image it decodes (routes bring up banner and level-change icons not needed before at
-// any time; at most the images the bundle holds), the Google Maps stand-in keeps the tile
-// pictures a layer has shown since it was made (how many depends on where the camera has
-// been; at most kCapacity per layer) and the count badges are kept for reuse (at most
-// their byte bound). Prints what fails.
+// minutes against the lowest of the first five minutes after the warm-up. The heap held
+// may rise by at most 2 %, a live count not at all. Memory is judged by the heap held, not
+// by the resident set: glibc keeps freed memory at the top of its heap and gives it back
+// when it sees fit, so the resident set moves in steps of several MiB between samples
+// that no leak explains (it is printed and plotted all the same). Images that bounded
+// caches keep are judged by those bounds instead of by their floors: the view library
+// keeps every resource-bundle image it decodes (routes bring up banner and level-change
+// icons not needed before at any time; at most the images the bundle holds), the Google
+// Maps stand-in keeps the tile pictures a layer has shown since it was made (how many
+// depends on where the camera has been; at most kCapacity per layer) and the count badges
+// are kept for reuse (at most their byte bound). Prints what fails.
 constexpr double kCycleMinutes = 5.0;
 
 template <class Value>
@@ -105,6 +109,21 @@ Value floorBetween(const SoakPlot::Run& run, double from, double to, Value SoakS
         }
     }
     return lowest;
+}
+
+// The floor of a memory reading in the last cycle against the first after the warm-up, as
+// a fraction of the first; prints both.
+double floorGrowth(const SoakPlot::Run& run, double warmUp, double firstCycleEnd,
+                   double lastCycleStart, double last, std::int64_t SoakSample::*field,
+                   const char* name) {
+    const auto first = floorBetween(run, warmUp, firstCycleEnd, field);
+    const auto end = floorBetween(run, lastCycleStart, last, field);
+    const double growth =
+        static_cast<double>(end - first) / static_cast<double>(std::max<std::int64_t>(first, 1));
+    std::printf("  %s: %s floor %.2f MiB after the warm-up, %.2f MiB at the end (%+.2f %%)\n",
+                run.backend.c_str(), name, static_cast<double>(first) / (1024.0 * 1024.0),
+                static_cast<double>(end) / (1024.0 * 1024.0), growth * 100.0);
+    return growth;
 }
 
 // Every sample's cached images against the caches' bounds; prints the most seen. Tile
@@ -147,16 +166,13 @@ bool judge(const SoakPlot::Run& run, double warmUp) {
         return false;
     }
     bool ok = true;
-    const auto firstMemory = floorBetween(run, warmUp, firstCycleEnd, &SoakSample::residentBytes);
-    const auto lastMemory = floorBetween(run, lastCycleStart, last, &SoakSample::residentBytes);
-    const double growth = static_cast<double>(lastMemory - firstMemory) /
-                          static_cast<double>(std::max<std::int64_t>(firstMemory, 1));
-    std::printf(
-        "  %s: resident memory floor %.2f MiB after the warm-up, %.2f MiB at the end (%+.2f %%)\n",
-        run.backend.c_str(), static_cast<double>(firstMemory) / (1024.0 * 1024.0),
-        static_cast<double>(lastMemory) / (1024.0 * 1024.0), growth * 100.0);
-    if (growth > 0.02) {
-        std::printf("  %s: FAIL resident memory grew by more than 2 %%\n", run.backend.c_str());
+    const double residentGrowth = floorGrowth(run, warmUp, firstCycleEnd, lastCycleStart, last,
+                                              &SoakSample::residentBytes, "resident memory");
+    std::printf("  %s: (the resident set is shown, not judged: %+.2f %%)\n", run.backend.c_str(),
+                residentGrowth * 100.0);
+    if (floorGrowth(run, warmUp, firstCycleEnd, lastCycleStart, last, &SoakSample::heapBytes,
+                    "heap held") > 0.02) {
+        std::printf("  %s: FAIL the heap held grew by more than 2 %%\n", run.backend.c_str());
         ok = false;
     }
     struct Count {

@@ -191,14 +191,20 @@ bool SoakPlot::write(const std::vector<Run>& runs, double warmUpMinutes,
         const double left = kMargin + columnWidth * static_cast<double>(i);
         context.drawText("Soak on " + run.backend, cg::Point{left, 12}, textStyle(16, true));
 
-        const auto mb = [](const SoakSample& s) {
+        const auto resident = [](const SoakSample& s) {
             return double(s.residentBytes) / (1024.0 * 1024.0);
         };
-        const auto [memLow, memHigh] = rangeOf(run.samples, mb);
-        Panel memory(context, {left, kMargin + 10, kPanelWidth, kPanelHeight}, minutes, memLow,
-                     memHigh);
-        memory.drawFrame("resident memory", warmUpMinutes, "MiB");
-        memory.drawLine(run.samples, {"resident", cg::Color::rgba(0.12, 0.47, 0.71), mb});
+        const auto heap = [](const SoakSample& s) {
+            return double(s.heapBytes) / (1024.0 * 1024.0);
+        };
+        const auto residentRange = rangeOf(run.samples, resident);
+        const auto heapRange = rangeOf(run.samples, heap);
+        Panel memory(context, {left, kMargin + 10, kPanelWidth, kPanelHeight}, minutes,
+                     std::min(residentRange.first, heapRange.first),
+                     std::max(residentRange.second, heapRange.second));
+        memory.drawFrame("memory: resident (blue), heap held (green)", warmUpMinutes, "MiB");
+        memory.drawLine(run.samples, {"resident", cg::Color::rgba(0.12, 0.47, 0.71), resident});
+        memory.drawLine(run.samples, {"heap held", cg::Color::rgba(0.17, 0.63, 0.17), heap});
 
         double countHigh = 1;
         for (const auto& s : series) {

@@ -6,9 +6,9 @@
 
 #include "SoakSample.h"
 
-// The soak curves as a PNG picture: for each backend run, resident memory over the
-// virtual minutes above, the live-object counts below, the first ten minutes (warm-up)
-// shaded.
+// The soak curves as a PNG picture: for each backend run, memory (resident set and heap
+// held) over the virtual minutes above, the live-object counts below, the first ten
+// minutes (warm-up) shaded.
 class SoakPlot {
   public:
     struct Run {

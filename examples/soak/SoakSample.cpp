@@ -1,5 +1,6 @@
 #include "SoakSample.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -31,6 +32,11 @@ std::int64_t SoakSample::residentSetBytes() {
     return residentPages * static_cast<std::int64_t>(sysconf(_SC_PAGESIZE));
 }
 
+std::int64_t SoakSample::heapInUseBytes() {
+    const auto heap = mallinfo2();
+    return static_cast<std::int64_t>(heap.uordblks + heap.hblkhd);
+}
+
 std::int64_t SoakSample::bundleImageFiles() {
     const auto bundle = QVLWendmoorResourceBundle::bundle();
     if (!bundle) {
@@ -48,6 +54,7 @@ SoakSample SoakSample::take(double minute) {
     SoakSample sample;
     sample.minute = minute;
     sample.residentBytes = residentSetBytes();
+    sample.heapBytes = heapInUseBytes();
     sample.sceneNodes = rt::LiveCount<scn::Node>::live();
     sample.standInElements = rt::LiveCount<googlemaps::MapElement>::live();
     sample.mapMarkers = rt::LiveCount<QVLIndoorMapSDKMarkerWrapper>::live();

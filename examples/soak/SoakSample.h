@@ -2,11 +2,12 @@
 
 #include <cstdint>
 
-// What the soak run reads every virtual minute: the process's resident memory and the
-// live-object counts that a leak would make grow.
+// What the soak run reads every virtual minute: the process's memory and the live-object
+// counts that a leak would make grow.
 struct SoakSample {
     double minute = 0;
-    std::int64_t residentBytes = 0;
+    std::int64_t residentBytes = 0;    // what the system sees the process hold
+    std::int64_t heapBytes = 0;        // what the program holds of malloc's heap
     std::int64_t sceneNodes = 0;       // engine scene nodes
     std::int64_t standInElements = 0;  // Google Maps stand-in map elements
     std::int64_t mapMarkers = 0;       // map marker adapters
@@ -30,6 +31,10 @@ struct SoakSample {
     static SoakSample take(double minute);
     // The process's resident set in bytes (0 where it cannot be read).
     static std::int64_t residentSetBytes();
+    // The bytes of malloc's heap that are handed out and not freed, in every arena and in
+    // blocks of their own (mallinfo2: uordblks + hblkhd). Unlike the resident set it does
+    // not move when glibc keeps freed memory or gives it back.
+    static std::int64_t heapInUseBytes();
     // How many images the view library's resource bundle holds: the bound of the kept
     // bundle images (0 when the bundle is missing).
     static std::int64_t bundleImageFiles();
