@@ -28,7 +28,7 @@
 #include "QuorvelWendmoor/adapters/googlemaps/GMSMutablePath.h"
 #include "QuorvelWendmoor/adapters/googlemaps/GMSPolygon.h"
 #include "QuorvelWendmoor/adapters/googlemaps/GMSPolyline.h"
-#include "tests/GoogleMaps/support/ThreadPoolHold.h"
+#include "support/ThreadPoolHold.h"
 
 namespace standin_test {
 namespace {
@@ -400,7 +400,7 @@ class StandInTiles : public StandInDrawing {
     }
     // Lets the requests queued so far run and their answers arrive.
     static void settleTiles() {
-        ASSERT_TRUE(googlemaps_test::waitForThePoolToDrain());
+        ASSERT_TRUE(qv_test::waitForThePoolToDrain());
         dispatch::RunLoop::main().runFor(0.1);
     }
     static bool showsTiles(googlemaps::MapView& map) {
@@ -431,7 +431,7 @@ TEST_F(StandInTiles, ALayerOffItsMapOrReleasedNeverAsksItsProvider) {
         auto layer = googlemaps::SyncTileLayer::create(greenTiles(log));
         layer->setMap(map);
         {
-            googlemaps_test::ThreadPoolHold hold;
+            qv_test::ThreadPoolHold hold;
             ASSERT_TRUE(hold.holding());
             map->snapshotImage(1);  // asks for the tiles in view; they wait for the pool
             ASSERT_GT(layer->knownTileCount(), 0u);
