@@ -113,6 +113,11 @@ TEST(StandInTileCache, CountsTheTilePicturesItKeepsWithinItsBound) {
     const auto kept = [&] { return TileCache::keptPictures() - keptBefore; };
     const auto picture = gfx::Image::filled(256, 256, {10, 20, 30, 255});
     {
+        // The tally counts the whole process's answers, which pool threads make for tiles
+        // asked for by tests before this one: with the pool held, none comes or goes between
+        // the two readings.
+        qv_test::ThreadPoolHold hold;
+        ASSERT_TRUE(hold.holding());
         const auto onTheirWay = TileCache::picturesOnTheirWay();
         const TileCache::Answer some(picture);
         const TileCache::Answer none(nullptr);
