@@ -14,6 +14,7 @@
 #include "Platform/dispatch/Semaphore.h"
 #include "Platform/ns/URLSession.h"
 #include "support/ProcessScratchFolder.h"
+#include "support/RefusingPort.h"
 
 using namespace ns;
 using dispatch::RunLoop;
@@ -79,7 +80,6 @@ class LoopbackServer {
             release_.signal();
         }
     }
-    int port() const { return port_; }
 
   private:
     void count(const std::string& path) {
@@ -260,13 +260,9 @@ TEST(URLSession, CancelledTasksCompleteOnceWithCancelled) {
 }
 
 TEST(URLSession, ConnectionErrorsAndUnsupportedSchemes) {
-    int closedPort;
-    {
-        LoopbackServer gone;
-        closedPort = gone.port();
-    }
-    Outcome refused = load(
-        URLRequest(*URL::withString("http://127.0.0.1:" + std::to_string(closedPort) + "/ok")));
+    const qv_test::RefusingPort closed;
+    ASSERT_NE(closed.port(), 0);
+    Outcome refused = load(URLRequest(*URL::withString(closed.base() + "/ok")));
     ASSERT_TRUE(refused.error);
     EXPECT_EQ(refused.error->code(), URLErrorCannotConnectToHost);
 
