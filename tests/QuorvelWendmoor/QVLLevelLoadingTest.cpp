@@ -62,7 +62,10 @@ class LevelLoadingTest : public ::testing::Test {
     void TearDown() override {
         view.reset();
         wendmoor.reset();
-        // Let late worker deliveries land before the platform is reset.
+        // Let late worker deliveries land before the platform is reset: those still on the
+        // pool are waited for, however long they take, then the run loop serves what they
+        // and the views left.
+        EXPECT_TRUE(qv_test::finishThePoolsWorkAndItsMainQueueTasks());
         dispatch::RunLoop::main().runFor(1.0);
         controller()->reset();
     }
