@@ -28,7 +28,7 @@
 #include "QuorvelWendmoor/adapters/googlemaps/GMSMutablePath.h"
 #include "QuorvelWendmoor/adapters/googlemaps/GMSPolygon.h"
 #include "QuorvelWendmoor/adapters/googlemaps/GMSPolyline.h"
-#include "tests/GoogleMaps/support/ThreadPoolHold.h"
+#include "support/ThreadPoolHold.h"
 
 namespace standin_test {
 namespace {
@@ -113,6 +113,11 @@ TEST(StandInTileCache, CountsTheTilePicturesItKeepsWithinItsBound) {
     const auto kept = [&] { return TileCache::keptPictures() - keptBefore; };
     const auto picture = gfx::Image::filled(256, 256, {10, 20, 30, 255});
     {
+        // The tally counts the whole process's answers, which pool threads make for tiles
+        // asked for by tests before this one: with the pool held, none comes or goes between
+        // the two readings.
+        qv_test::ThreadPoolHold hold;
+        ASSERT_TRUE(hold.holding());
         const auto onTheirWay = TileCache::picturesOnTheirWay();
         const TileCache::Answer some(picture);
         const TileCache::Answer none(nullptr);
@@ -400,7 +405,7 @@ class StandInTiles : public StandInDrawing {
     }
     // Lets the requests queued so far run and their answers arrive.
     static void settleTiles() {
-        ASSERT_TRUE(googlemaps_test::waitForThePoolToDrain());
+        ASSERT_TRUE(qv_test::waitForThePoolToDrain());
         dispatch::RunLoop::main().runFor(0.1);
     }
     static bool showsTiles(googlemaps::MapView& map) {
@@ -431,7 +436,7 @@ TEST_F(StandInTiles, ALayerOffItsMapOrReleasedNeverAsksItsProvider) {
         auto layer = googlemaps::SyncTileLayer::create(greenTiles(log));
         layer->setMap(map);
         {
-            googlemaps_test::ThreadPoolHold hold;
+            qv_test::ThreadPoolHold hold;
             ASSERT_TRUE(hold.holding());
             map->snapshotImage(1);  // asks for the tiles in view; they wait for the pool
             ASSERT_GT(layer->knownTileCount(), 0u);

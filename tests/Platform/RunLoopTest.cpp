@@ -116,7 +116,8 @@ TEST(Semaphore, TimedWaitFailsWithoutSignalAndSucceedsWithOne) {
     dispatch::Semaphore semaphore(0);
     EXPECT_FALSE(semaphore.wait(0.0));
     std::thread signaller([&] { semaphore.signal(); });
-    EXPECT_TRUE(semaphore.wait(5.0));
+    // A bound only against a hang: a loaded machine may be slow to start the thread.
+    EXPECT_TRUE(semaphore.wait(30.0));
     signaller.join();
 }
 

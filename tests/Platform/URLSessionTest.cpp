@@ -14,6 +14,7 @@
 #include "Platform/dispatch/Semaphore.h"
 #include "Platform/ns/URLSession.h"
 #include "support/ProcessScratchFolder.h"
+#include "support/RefusingPort.h"
 
 using namespace ns;
 using dispatch::RunLoop;
@@ -49,7 +50,7 @@ class LoopbackServer {
         });
         server_.Get("/slow", [this](const httplib::Request& req, httplib::Response& res) {
             count(req.path);
-            release_.wait(20.0);  // the server thread waits; the test never sleeps
+            release_.wait(60.0);  // the server thread waits; the test never sleeps
             res.set_content("late", "text/plain");
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
@@ -79,7 +80,6 @@ class LoopbackServer {
             release_.signal();
         }
     }
-    int port() const { return port_; }
 
   private:
     void count(const std::string& path) {
@@ -244,8 +244,11 @@ TEST(URLSession, CancelledTasksCompleteOnceWithCancelled) {
     ASSERT_TRUE(cancelledEarly.error);
     EXPECT_EQ(cancelledEarly.error->code(), URLErrorCancelled);
 
-    PendingLoad slow = start(URLRequest(server.url("/slow")));
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.requests("/slow") == 1; }, 10.0));
+    // Only the cancel may end this load: with the default time-out of 10 s, a loaded machine
+    // that is slow to reach the cancel would see the load time out instead.
+    PendingLoad slow = start(
+        URLRequest(server.url("/slow"), URLRequestCachePolicy::UseProtocolCachePolicy, 600.0));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.requests("/slow") == 1; }, 30.0));
     slow.task->cancel();
     Outcome cancelledLate = slow.wait();
     server.releaseSlowAnswers();
@@ -257,13 +260,9 @@ TEST(URLSession, CancelledTasksCompleteOnceWithCancelled) {
 }
 
 TEST(URLSession, ConnectionErrorsAndUnsupportedSchemes) {
-    int closedPort;
-    {
-        LoopbackServer gone;
-        closedPort = gone.port();
-    }
-    Outcome refused = load(
-        URLRequest(*URL::withString("http://127.0.0.1:" + std::to_string(closedPort) + "/ok")));
+    const qv_test::RefusingPort closed;
+    ASSERT_NE(closed.port(), 0);
+    Outcome refused = load(URLRequest(*URL::withString(closed.base() + "/ok")));
     ASSERT_TRUE(refused.error);
     EXPECT_EQ(refused.error->code(), URLErrorCannotConnectToHost);
 

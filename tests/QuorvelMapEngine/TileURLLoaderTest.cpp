@@ -7,6 +7,7 @@
 #include "Platform/dispatch/RunLoop.h"
 #include "Platform/ns/URLCache.h"
 #include "QuorvelMapEngine/TileLayer/MapTileURLLoader.h"
+#include "support/RefusingPort.h"
 #include "tests/QuorvelMapEngine/support/LoopbackTileServer.h"
 
 // Named, so the helpers stay apart from other test files in a unity build.
@@ -105,12 +106,10 @@ TEST(TileURLLoader, BytesInTheCacheThatAreNoPictureAreLoadedAfresh) {
 }
 
 TEST(TileURLLoader, AnUnreachableServerFails) {
-    std::string base;
-    {
-        LoopbackTileServer gone;
-        base = gone.base();
-    }
-    auto result = load(*ns::URL::withString(base + LoopbackTileServer::path(0, 0, 1)));
+    const qv_test::RefusingPort unreachable;
+    ASSERT_NE(unreachable.port(), 0);
+    auto result =
+        load(*ns::URL::withString(unreachable.base() + LoopbackTileServer::path(0, 0, 1)));
     EXPECT_EQ(result->outcome, Outcome::Failed);
     EXPECT_EQ(result->image, nullptr);
 }

@@ -25,6 +25,7 @@
 #include "QuorvelWendmoor/support/NavigationFixture.h"
 #include "QuorvelWendmoor/support/NavigationPanelsFixture.h"
 #include "QuorvelWendmoor/support/ScopedClassOverride.h"
+#include "support/ThreadPoolHold.h"
 
 namespace navigationtest {
 namespace {
@@ -344,8 +345,10 @@ TEST_P(NavigationModeTest, ResultsFromAPlatformThreadAreHandledOnTheMainThread) 
     controller()->behaviour().setDeliveryMode(tarnwick::Callback::NavigationResult,
                                               DeliveryMode::WorkerThread);
     navigateFromCorridorTo({targetAt(80, 30, 0)});
-    ASSERT_TRUE(dispatch::RunLoop::main().runUntil(
-        [&] { return view->lastCalculatedNavigationRoute().has_value(); }, 5.0));
+    // The route is worked out and answered on the pool; the answer's handling is then
+    // queued for the main thread. Read once all of it is through, however long it took.
+    ASSERT_TRUE(qv_test::finishThePoolsWorkAndItsMainQueueTasks());
+    ASSERT_TRUE(view->lastCalculatedNavigationRoute());
     EXPECT_EQ(host->messages, Messages{"calculatedNavigationPath"});
     EXPECT_TRUE(host->offMainThread.empty());
     EXPECT_FALSE(routeLines().empty());

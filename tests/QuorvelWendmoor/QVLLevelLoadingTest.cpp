@@ -25,6 +25,7 @@
 #include "QuorvelWendmoor/navigation/QVLIndoorMapNavigationView.h"
 #include "QuorvelWendmoor/support/BackendChoiceGuard.h"
 #include "QuorvelWendmoor/support/InertMapWrapper.h"
+#include "support/ThreadPoolHold.h"
 
 namespace {
 
@@ -61,7 +62,10 @@ class LevelLoadingTest : public ::testing::Test {
     void TearDown() override {
         view.reset();
         wendmoor.reset();
-        // Let late worker deliveries land before the platform is reset.
+        // Let late worker deliveries land before the platform is reset: those still on the
+        // pool are waited for, however long they take, then the run loop serves what they
+        // and the views left.
+        EXPECT_TRUE(qv_test::finishThePoolsWorkAndItsMainQueueTasks());
         dispatch::RunLoop::main().runFor(1.0);
         controller()->reset();
     }
@@ -189,6 +193,30 @@ TEST_F(LevelLoadingTest, BetaTilingWithTheAutomaticFormatTakesUrlTiles) {
     EXPECT_TRUE(handler->tileUrlLayer());
 }
 
+// The tiles an engine tile layer holds, over every zoom, that `counts` accepts.
+template <class Predicate>
+std::size_t countTiles(const MapTileNode& layer, Predicate counts) {
+    std::size_t count = 0;
+    for (const auto& [zoom, tiles] : layer.mapTiles()) {
+        count += static_cast<std::size_t>(std::count_if(
+            tiles.begin(), tiles.end(), [&](const auto& tile) { return counts(*tile); }));
+    }
+    return count;
+}
+
+std::size_t tileCount(const MapTileNode& layer) {
+    return countTiles(layer, [](const SingleMapTileNode&) { return true; });
+}
+
+std::size_t finishedTileCount(const MapTileNode& layer) {
+    return countTiles(layer, [](const SingleMapTileNode& tile) { return tile.finishedLoading(); });
+}
+
+std::size_t tileWithPictureCount(const MapTileNode& layer) {
+    return countTiles(layer,
+                      [](const SingleMapTileNode& tile) { return tile.tileImage() != nullptr; });
+}
+
 // The platform hands the tile file over later, from one of its threads: the level shows
 // it, the engine asks for the tiles it needs, and the answers, read from the file off the
 // main thread, reach the engine's tiles.
@@ -214,21 +242,14 @@ TEST_F(LevelLoadingTest, ATileFileHandedOverLateFromAPlatformThreadFillsTheEngin
     const auto layer = std::dynamic_pointer_cast<MapTileNode>(adapter->tileLayer());
     ASSERT_TRUE(layer);
     EXPECT_TRUE(layer->map());
-    auto tilesWithPicture = [&] {
-        std::size_t count = 0;
-        for (const auto& [zoom, tiles] : layer->mapTiles()) {
-            for (const auto& tile : tiles) {
-                count += tile->tileImage() ? 1 : 0;
-            }
-        }
-        return count;
-    };
-    // Frames let the engine ask; the answers come back through the main queue.
-    for (int round = 0; round < 20 && tilesWithPicture() == 0; ++round) {
-        loop.runFor(0.1);
-        loop.runUntil([&] { return tilesWithPicture() > 0; }, 0.5);
-    }
-    EXPECT_GT(tilesWithPicture(), 0u);
+    // Frames let the engine check its tiles and ask for them.
+    loop.runFor(0.1);
+    ASSERT_GT(tileCount(*layer), 0u);
+    // The lookups run on the pool; their answers come back through the main queue. Once
+    // both are through, every tile asked for has its answer, however long the lookups took.
+    ASSERT_TRUE(qv_test::finishThePoolsWorkAndItsMainQueueTasks());
+    EXPECT_EQ(finishedTileCount(*layer), tileCount(*layer));
+    EXPECT_GT(tileWithPictureCount(*layer), 0u);
     wendmoor->removeFromSuperview();
 }
 

@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <future>
 #include <memory>
-#include <thread>
 
 #include "Platform/dispatch/RunLoop.h"
 #include "QuorvelWendmoor/adapters/QVLIndoorMapSDKQuorvelMapEngineWrapperHelper.h"
 #include "QuorvelWendmoor/adapters/QVLMapEngineTilesFileLayerWrapper.h"
 #include "QuorvelWendmoor/support/EngineAdapterTest.h"
 #include "QuorvelWendmoor/support/MBTilesFixture.h"
+#include "support/ThreadPoolHold.h"
 
 // Everything of this file in a namespace of its own: in unity builds the test files
 // share translation units, and their file-local helpers must not meet.
@@ -50,18 +49,9 @@ class QVLMapEngineTilesFileLayerTest : public EngineAdapterTest {
         // Their answers are applied on the main thread.
         dispatch::RunLoop::main().runPendingTasks();
     }
-    // Waits for the background lookups to end without serving the main thread, so their
-    // answers are still on their way to it.
-    bool waitForLookupsOffTheMainThread() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (model.use_count() != 2) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            std::this_thread::yield();
-        }
-        return true;
-    }
+    // Waits for the background lookups, which run on the pool, to end without serving the
+    // main thread, so their answers are still on their way to it.
+    static bool waitForLookupsOffTheMainThread() { return qv_test::waitForThePoolToDrain(); }
 
     MBTilesFixture fixture;
     std::string redPath;

@@ -12,6 +12,7 @@
 #include "QuorvelWendmoor/Utils/QVLWendmoorAppearance.h"
 #include "QuorvelWendmoor/support/FakeMarkerLayer.h"
 #include "VenueMarkerTestSupport.h"
+#include "support/ThreadPoolHold.h"
 
 namespace {
 
@@ -123,8 +124,10 @@ TEST_F(QVLIndoorMapMarkerTarnwickFacilityWrapperTest, LogoFromAWorkerThreadIsDra
     auto* recording = dynamic_cast<RecordingFacilityMarker*>(marker.get());
     ASSERT_NE(recording, nullptr);
     marker->setImageForMarker(adapter_);
-    ASSERT_TRUE(dispatch::RunLoop::main().runUntil(
-        [&] { return whitePixelsInLogoSquare(adapter_->icon()) > 0; }));
+    // Read once every picture has come back from the pool and been handled, so a hand-over
+    // off the main thread cannot come after the count.
+    ASSERT_TRUE(qv_test::finishThePoolsWorkAndItsMainQueueTasks());
+    EXPECT_GT(whitePixelsInLogoSquare(adapter_->icon()), 0);
     EXPECT_EQ(recording->offMainThread, 0);
 }
 

@@ -10,6 +10,7 @@
 #include "QuorvelWendmoor/Markers/QVLIndoorMapVenueMarkerBuilder.h"
 #include "QuorvelWendmoor/support/FakeMarkerLayer.h"
 #include "VenueMarkerTestSupport.h"
+#include "support/ThreadPoolHold.h"
 
 namespace {
 
@@ -205,7 +206,10 @@ TEST_F(QVLIndoorMapMarkerTarnwickVenueWrapperTest,
     ASSERT_NE(recording, nullptr);
     marker->setImageForMarker(adapter_);
     EXPECT_EQ(recording->handOvers, 1);  // the fallback
-    ASSERT_TRUE(dispatch::RunLoop::main().runUntil([&] { return recording->handOvers >= 2; }));
+    // Counted once every picture has come back from the pool and been handled, so a hand-over
+    // off the main thread cannot come after the count.
+    ASSERT_TRUE(qv_test::finishThePoolsWorkAndItsMainQueueTasks());
+    EXPECT_GE(recording->handOvers, 2);
     EXPECT_EQ(recording->offMainThread, 0);
 }
 

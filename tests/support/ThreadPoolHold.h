@@ -1,17 +1,20 @@
 #pragma once
 
 // Control over the shared thread pool for tests of work queued on it: hold every worker
-// so that tasks queued meanwhile wait, and wait until the tasks queued so far are done.
-// State the workers touch is shared, so nothing breaks if a test gives up early.
+// so that tasks queued meanwhile wait, wait until the tasks queued so far are done, and run
+// such work to its end together with the main-queue tasks it posts. A test that waits so
+// reads its counts once the work is over, whatever the machine's speed or load. State the
+// workers touch is shared, so nothing breaks if a test gives up early.
 
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 
+#include "Platform/dispatch/RunLoop.h"
 #include "Platform/dispatch/ThreadPool.h"
 
-namespace googlemaps_test {
+namespace qv_test {
 
 namespace pool_detail {
 
@@ -89,4 +92,17 @@ inline bool waitForThePoolToDrain() {
     return drained;
 }
 
-}  // namespace googlemaps_test
+// Runs the pool's work to its end: waits until the tasks queued on the pool so far are
+// done, runs the main-queue tasks they posted, and goes on while those queued more work
+// on either. Virtual time does not move, so no timer or display-link frame runs. False
+// when the pool did not drain within the patience (a hang).
+inline bool finishThePoolsWorkAndItsMainQueueTasks() {
+    do {
+        if (!waitForThePoolToDrain()) {
+            return false;
+        }
+    } while (dispatch::RunLoop::main().runPendingTasks() > 0);
+    return true;
+}
+
+}  // namespace qv_test
