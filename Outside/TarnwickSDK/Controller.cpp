@@ -109,7 +109,7 @@ bool Controller::preloadImage(const std::string& relativePath) {
 
 std::vector<Controller::RecordedRequest> Controller::recordedRequests() const {
     std::lock_guard lock(mutex_);
-    return requests_;
+    return {requests_.begin(), requests_.end()};
 }
 
 void Controller::clearRecordedRequests() {
@@ -119,6 +119,9 @@ void Controller::clearRecordedRequests() {
 
 void Controller::recordRequest(RecordedRequest request) {
     std::lock_guard lock(mutex_);
+    if (requests_.size() == kRecordedRequestLimit) {
+        requests_.pop_front();
+    }
     requests_.push_back(std::move(request));
 }
 

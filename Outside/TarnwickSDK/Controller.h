@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -30,7 +32,8 @@ struct VenueLoadResult {
 // venue file into the shared controller; the view library then reaches it only through
 // the class registry. Tests script it through behaviour() (delivery modes, optional
 // members) and setLastCalculatedIndoorLocation(), and read what was asked of it through
-// recordedRequests(). Thread-safe.
+// recordedRequests(), which keeps the most recent kRecordedRequestLimit requests, so a host
+// left running does not grow. Thread-safe.
 class Controller final : public TarnwickSDKController,
                          public std::enable_shared_from_this<Controller> {
   public:
@@ -42,6 +45,10 @@ class Controller final : public TarnwickSDKController,
 
         friend bool operator==(const RecordedRequest&, const RecordedRequest&) = default;
     };
+
+    // How many of the most recent requests recordedRequests() keeps; older ones are let go.
+    // Far beyond what a test asks of the platform between two resets.
+    static constexpr std::size_t kRecordedRequestLimit = 1024;
 
     static std::shared_ptr<Controller> shared();
 
@@ -67,6 +74,8 @@ class Controller final : public TarnwickSDKController,
     // cannot be had.
     bool preloadImage(const std::string& relativePath);
 
+    // The requests received since the last reset or clear, oldest first: the most recent
+    // kRecordedRequestLimit of them.
     std::vector<RecordedRequest> recordedRequests() const;
     void clearRecordedRequests();
     void recordRequest(RecordedRequest request);
@@ -110,7 +119,7 @@ class Controller final : public TarnwickSDKController,
     mutable std::mutex mutex_;
     std::shared_ptr<const Venue> venue_;
     cl::LocationPtr lastLocation_;
-    std::vector<RecordedRequest> requests_;
+    std::deque<RecordedRequest> requests_;  // at most kRecordedRequestLimit, oldest first
     struct RunningTask {
         std::weak_ptr<NavigationTask> task;
         std::weak_ptr<NavigationTask> owners;

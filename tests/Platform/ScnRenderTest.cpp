@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,16 +23,12 @@
 #include "Platform/scn/UniformBinding.h"
 #include "ScnTestSupport.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QV_RENDER_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QV_RENDER_TEST_ASAN 1
-#endif
-#endif
-#if QV_RENDER_TEST_ASAN
-#include <sanitizer/allocator_interface.h>
-#endif
+// The sanitizers' runtimes (address and thread, clang's and GCC's alike) replace the C
+// library's allocator and answer how much of it is handed out. Declared here rather than
+// taken from <sanitizer/allocator_interface.h>, which GCC does not ship, and weak, so that
+// every build compiles and links the same code and asks at run time whether a sanitizer's
+// allocator is there.
+extern "C" __attribute__((weak)) std::size_t __sanitizer_get_current_allocated_bytes();
 
 using gfx::Rgba8;
 using scn::Material;
@@ -553,15 +550,15 @@ TEST_F(ScnRender, ContentIdentifierChangesExactlyWhenTheFramebufferContentDoes) 
 
 namespace {
 
-// Bytes the allocator has handed out and not taken back (the driver's included). Under the
-// address sanitizer, whose allocator stands in for the C library's, that allocator's count.
+// Bytes the allocator has handed out and not taken back (the driver's included). Under a
+// sanitizer, whose allocator stands in for the C library's, that allocator's count: the C
+// library's arena is then left unused and would show no growth whatever the renderer keeps.
 std::int64_t heapInUse() {
-#if QV_RENDER_TEST_ASAN
-    return static_cast<std::int64_t>(__sanitizer_get_current_allocated_bytes());
-#else
+    if (__sanitizer_get_current_allocated_bytes != nullptr) {
+        return static_cast<std::int64_t>(__sanitizer_get_current_allocated_bytes());
+    }
     const struct mallinfo2 info = mallinfo2();
     return static_cast<std::int64_t>(info.uordblks + info.hblkhd);
-#endif
 }
 
 // Sets an environment variable for its lifetime, then puts back what was there.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
 
 #include "Outside/TarnwickSDK/PictureLoader.h"
 #include "Outside/TarnwickSDK/ResourceFolder.h"
@@ -154,6 +155,29 @@ TEST_F(ImageRequestTest, RequestsAreRecordedForTests) {
                                                         "logos/food.png", 24}));
     EXPECT_EQ(recorded[1].operation, "synchronouslyRequestImageAtRelativeServerRestPath");
     EXPECT_EQ(recorded[1].maximumDimension, 100);
+}
+
+TEST_F(ImageRequestTest, TheRequestLogKeepsOnlyTheMostRecentRequests) {
+    // A host runs for as long as it likes: the log lets the oldest requests go.
+    controller()->clearRecordedRequests();
+    constexpr std::size_t kLimit = Controller::kRecordedRequestLimit;
+    constexpr std::size_t kBeyond = 5;
+    for (std::size_t i = 0; i < kLimit + kBeyond - 1; ++i) {
+        controller()->recordRequest({"runTask", std::to_string(i), 0});
+    }
+    // The last one through a real request, so the platform's own recording is bounded too.
+    request("logos/food.png", 24);
+    auto recorded = controller()->recordedRequests();
+    ASSERT_EQ(recorded.size(), kLimit);
+    EXPECT_EQ(recorded.front().path, std::to_string(kBeyond));
+    EXPECT_EQ(recorded[kLimit - 2].path, std::to_string(kLimit + kBeyond - 2));
+    EXPECT_EQ(recorded.back(), (Controller::RecordedRequest{"requestImageAtRelativeServerRestPath",
+                                                            "logos/food.png", 24}));
+    // Clearing still empties it, and it fills again from the start.
+    controller()->clearRecordedRequests();
+    request("plan0.png", 10);
+    ASSERT_EQ(controller()->recordedRequests().size(), 1u);
+    EXPECT_EQ(controller()->recordedRequests()[0].path, "plan0.png");
 }
 
 TEST(ResourceFolder, ResolvesOnlyPathsInside) {
