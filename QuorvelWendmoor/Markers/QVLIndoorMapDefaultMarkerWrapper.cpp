@@ -78,18 +78,20 @@ void QVLIndoorMapDefaultMarkerWrapper::setLastRenderedIcon(gfx::ImagePtr icon) {
     lastRenderedIconAddress_.store(lastRenderedIcon_.get(), std::memory_order_release);
     const std::uint32_t version = iconDimensionsVersion_.load(std::memory_order_relaxed);
     iconDimensionsVersion_.store(version + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    iconWidth_.store(dimensions.width, std::memory_order_relaxed);
-    iconHeight_.store(dimensions.height, std::memory_order_relaxed);
+    // Release stores rather than a fence (which the race detector cannot follow): a reader
+    // that sees either new value also sees the odd version stored before it.
+    iconWidth_.store(dimensions.width, std::memory_order_release);
+    iconHeight_.store(dimensions.height, std::memory_order_release);
     iconDimensionsVersion_.store(version + 2, std::memory_order_release);
 }
 
 cg::Size QVLIndoorMapDefaultMarkerWrapper::markerDimensions() const {
     for (;;) {
         const std::uint32_t before = iconDimensionsVersion_.load(std::memory_order_acquire);
-        const cg::Size dimensions{iconWidth_.load(std::memory_order_relaxed),
-                                  iconHeight_.load(std::memory_order_relaxed)};
-        std::atomic_thread_fence(std::memory_order_acquire);
+        // Acquire loads: the version read after them is at least the one a writer stored
+        // before the values they saw.
+        const cg::Size dimensions{iconWidth_.load(std::memory_order_acquire),
+                                  iconHeight_.load(std::memory_order_acquire)};
         // An odd version or a changed one means a writer was at work: read again.
         if ((before & 1u) == 0 &&
             iconDimensionsVersion_.load(std::memory_order_relaxed) == before) {
